@@ -1,0 +1,44 @@
+# Debian's JUCE 7 module sources, compiled once into one static library that every
+# program and test links. The modules folder is a SYSTEM include so that the project's
+# own warnings stay meaningful.
+
+set(JUCE_MODULES_DIR "/usr/share/juce/modules" CACHE PATH "Folder holding the JUCE module sources")
+if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
+  message(FATAL_ERROR "JUCE modules not found in ${JUCE_MODULES_DIR} (install juce-modules-source-data)")
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(JUCE_DEPS REQUIRED IMPORTED_TARGET freetype2 alsa libcurl libpng libjpeg zlib)
+
+set(VQ_JUCE_MODULES
+  juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+  juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp)
+
+set(_juce_sources)
+foreach(_m IN LISTS VQ_JUCE_MODULES)
+  list(APPEND _juce_sources "${JUCE_MODULES_DIR}/${_m}/${_m}.cpp")
+endforeach()
+
+add_library(juce STATIC ${_juce_sources})
+target_include_directories(juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+target_compile_options(juce PRIVATE -w)
+target_compile_definitions(juce PUBLIC
+  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+  JUCE_STANDALONE_APPLICATION=1
+  JUCE_USE_CURL=1
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_USE_XRENDER=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_STRICT_REFCOUNTEDPOINTER=1
+  $<$<CONFIG:Debug>:DEBUG=1>
+  $<$<CONFIG:Debug>:_DEBUG=1>
+  $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
+foreach(_m IN LISTS VQ_JUCE_MODULES)
+  target_compile_definitions(juce PUBLIC JUCE_MODULE_AVAILABLE_${_m}=1)
+endforeach()
+target_link_libraries(juce PUBLIC PkgConfig::JUCE_DEPS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -1,0 +1,15 @@
+# One GoogleTest binary per library; every test it holds is one ctest test carrying the
+# given labels (the library's name first), so `ctest -L <library>` runs one library.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(vq_add_test_binary name)
+  cmake_parse_arguments(ARG "" "" "LABELS;LIBS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE testsupport_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  vq_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <list>
+#include <map>
+#include <memory>
+
+namespace common
+{
+// A registry entry: whether it owns its object, and the scope depth it was made at.
+class Service
+{
+public:
+    Service(bool ownsObject, int scopeDepth) : owns(ownsObject), scope(scopeDepth) {}
+    virtual ~Service() = default;
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    const bool owns;
+    const int scope;
+};
+
+template <typename T> class ServiceInstance : public Service
+{
+public:
+    ServiceInstance(T* object, bool ownsObject, int scopeDepth) : Service(ownsObject, scopeDepth), instance(object) {}
+    ~ServiceInstance() override
+    {
+        if (owns)
+            delete instance;
+    }
+
+    T* get() const { return instance; }
+
+private:
+    T* instance;
+};
+
+// Process-wide services by name (the qualified class name of the interface, as text).
+// Scopes let a test put substitutes in front of the real services and drop them again.
+// Created on first use and never destroyed; registrations happen on the message thread
+// at start-up, later the registry is only read.
+class ServiceRegistry
+{
+public:
+    static ServiceRegistry& getInstance();
+
+    // Stores the object under the trimmed name in the front scope, replacing (and deleting)
+    // an entry of the same name there.
+    template <typename T> void registerService(const juce::String& name, T* object, bool owns)
+    {
+        auto& scope = scopes.front();
+        scope[name.trim()] = std::make_unique<ServiceInstance<T>>(object, owns, depth);
+    }
+
+    // The object under the name as a T, searching the scopes front to back and passing over
+    // entries of another type; null when none matches.
+    template <typename T> T* getService(const juce::String& name) const
+    {
+        const auto key = name.trim();
+        for (const auto& scope : scopes)
+        {
+            auto it = scope.find(key);
+            if (it == scope.end())
+                continue;
+            if (auto* typed = dynamic_cast<ServiceInstance<T>*>(it->second.get()))
+                return typed->get();
+        }
+        return nullptr;
+    }
+
+    void pushScope();
+    // Drops the front scope and its entries; the base scope is never popped.
+    void popScope();
+    int getDepth() const { return depth; }
+
+private:
+    ServiceRegistry();
+
+    std::list<std::map<juce::String, std::unique_ptr<Service>>> scopes;
+    int depth = 0;
+};
+
+// Pushes a registry scope for its lifetime: the usual way for a test to substitute services.
+class ScopedServiceScope
+{
+public:
+    ScopedServiceScope() { ServiceRegistry::getInstance().pushScope(); }
+    ~ScopedServiceScope() { ServiceRegistry::getInstance().popScope(); }
+    ScopedServiceScope(const ScopedServiceScope&) = delete;
+    ScopedServiceScope& operator=(const ScopedServiceScope&) = delete;
+};
+} // namespace common

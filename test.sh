@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test headless:
+#  - build/asan: all tests under AddressSanitizer and UndefinedBehaviorSanitizer;
+#  - build/tsan: the tests labelled "tsan" (threaded components) under ThreadSanitizer.
+# Extra arguments are passed to ctest (for example: ./test.sh -L common).
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+scripts/install-deps.sh
+
+JOBS=$(nproc)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp}
+
+build() {
+  local dir=$1 sanitize=$2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE="$sanitize" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+# GUI tests need a display: start a virtual one when there is none.
+run_headless() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+
+build build/asan address
+build build/tsan thread
+
+status=0
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+(cd build/asan && run_headless ctest --output-on-failure -j "$JOBS" "$@") || status=1
+echo "== Threaded tests under ThreadSanitizer"
+(cd build/tsan && run_headless ctest --output-on-failure -j "$JOBS" -L tsan "$@") || status=1
+
+exit $status

@@ -1,0 +1,57 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+
+namespace testsupport
+{
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return condition();
+        mm->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+void pumpFor(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+TempFolder::TempFolder()
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("vqtest", "", false))
+{
+    folder.createDirectory();
+}
+
+TempFolder::~TempFolder()
+{
+    folder.deleteRecursively();
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char* n, const char* value) : name(n)
+{
+    if (const char* old = std::getenv(n))
+    {
+        hadValue = true;
+        oldValue = old;
+    }
+    if (value != nullptr)
+        ::setenv(n, value, 1);
+    else
+        ::unsetenv(n);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (hadValue)
+        ::setenv(name.toRawUTF8(), oldValue.toRawUTF8(), 1);
+    else
+        ::unsetenv(name.toRawUTF8());
+}
+} // namespace testsupport
