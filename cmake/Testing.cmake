@@ -5,6 +5,9 @@ include(GoogleTest)
 
 function(vq_add_test_binary name)
   cmake_parse_arguments(ARG "" "" "LABELS;LIBS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_main ${ARG_LIBS} GTest::gtest GTest::gmock)
   vq_warnings(${name})
@@ -12,4 +15,11 @@ function(vq_add_test_binary name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# The usual test folder: every .cpp file in it is part of the library's test binary.
+function(vq_add_library_tests library)
+  cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vq_add_test_binary(${library}_tests LABELS ${library} ${ARG_LABELS} LIBS ${library} ${ARG_LIBS} SOURCES ${_tests})
 endfunction()

@@ -23,8 +23,7 @@ void pumpFor(int milliseconds)
 }
 
 TempFolder::TempFolder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("vqtest", "", false))
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("vqtest", "", false))
 {
     folder.createDirectory();
 }

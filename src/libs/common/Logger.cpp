@@ -14,10 +14,14 @@ juce::String Logger::levelPrefix(int level)
 {
     switch (level)
     {
-        case information: return ": ";
-        case warning: return "[Warning]: ";
-        case error: return "[Error]: ";
-        default: return {};
+        case information:
+            return ": ";
+        case warning:
+            return "[Warning]: ";
+        case error:
+            return "[Error]: ";
+        default:
+            return {};
     }
 }
 

@@ -86,10 +86,7 @@ public:
     using Callback = std::function<void(const Event&)>;
 
     explicit ObserverFunction(Callback cb) : callback(std::move(cb)) {}
-    ObserverFunction(Subject<Event>& subject, Callback cb) : callback(std::move(cb))
-    {
-        subject.addObserver(this);
-    }
+    ObserverFunction(Subject<Event>& subject, Callback cb) : callback(std::move(cb)) { subject.addObserver(this); }
 
     void observe(const Event& event) override
     {
@@ -107,7 +104,8 @@ template <typename Event> Subject<Event>::~Subject()
     for (auto* frame = innermostPass; frame != nullptr; frame = frame->outer)
         frame->subjectDestroyed = true;
 
-    auto leave = [this](Observer<Event>* o) {
+    auto leave = [this](Observer<Event>* o)
+    {
         if (o == nullptr || o->destroyed)
             return;
         auto& list = o->subjects;
