@@ -34,6 +34,8 @@ public:
 
     // Reads "<program name>.features" beside the program, else in the documents root.
     bool loadDefaultFile();
+    // The same search in the two given folders (the documents root is created when missing).
+    bool loadDefaultFile(const juce::File& programFolder, const juce::File& documentsRoot);
     // Reads one file; adds to the features already held.
     bool load(const juce::File& file);
     // Reads the features from XML text (what load does after reading the file).
@@ -51,6 +53,7 @@ private:
     };
 
     const Feature* find(const juce::String& name) const;
+    bool read(juce::XmlDocument& document);
 
     juce::String lastError;
     std::map<juce::String, Feature> features;
