@@ -24,7 +24,10 @@ void ServiceRegistry::popScope()
 {
     if (scopes.size() <= 1)
         return;
+    // Take the scope out first: an owned service's destructor may still look services up.
+    auto front = std::move(scopes.front());
     scopes.pop_front();
     --depth;
+    front.clear();
 }
 } // namespace common

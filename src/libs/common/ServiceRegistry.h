@@ -17,7 +17,17 @@ public:
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    const bool owns;
+    bool ownsObject() const { return owns; }
+    int getScope() const { return scope; }
+    // The object's address, to tell whether two entries hold the same object.
+    virtual const void* getAddress() const = 0;
+
+protected:
+    friend class ServiceRegistry;
+    // Hands the object over to a newer entry for it, so that only one entry deletes it.
+    void releaseOwnership() { owns = false; }
+
+    bool owns;
     const int scope;
 };
 
@@ -32,6 +42,7 @@ public:
     }
 
     T* get() const { return instance; }
+    const void* getAddress() const override { return instance; }
 
 private:
     T* instance;
@@ -48,10 +59,21 @@ public:
 
     // Stores the object under the trimmed name in the front scope, replacing (and deleting)
     // an entry of the same name there.
+    // Registering the object that the entry already holds does not delete it: the new
+    // entry takes it over (and owns it when either registration did).
     template <typename T> void registerService(const juce::String& name, T* object, bool owns)
     {
-        auto& scope = scopes.front();
-        scope[name.trim()] = std::make_unique<ServiceInstance<T>>(object, owns, depth);
+        auto& slot = scopes.front()[name.trim()];
+        const bool sameObject =
+            slot != nullptr && object != nullptr && slot->getAddress() == static_cast<const void*>(object);
+        const bool ownsNew = owns || (sameObject && slot->ownsObject());
+        if (sameObject)
+            slot->releaseOwnership();
+        auto entry = std::make_unique<ServiceInstance<T>>(object, ownsNew, depth);
+        // The old entry (and its object, when owned) goes only after the new one is in place,
+        // so a destructor that looks services up sees a consistent registry.
+        std::unique_ptr<Service> old = std::move(slot);
+        slot = std::move(entry);
     }
 
     // The object under the name as a T, searching the scopes front to back and passing over

@@ -146,7 +146,10 @@ template <typename Event> void Subject<Event>::removeObserver(Observer<Event>* o
     {
         if (observer->destroyed)
             forgetDestroyed(observer);
-        else
+        // Removals are applied before additions, so queuing one for an observer that is not
+        // in the list would change nothing; it would also leave an entry that nothing
+        // clears if that observer were destroyed before the pass ends.
+        else if (std::find(observers.begin(), observers.end(), observer) != observers.end())
             pendingRemovals.push_back(observer);
         return;
     }
