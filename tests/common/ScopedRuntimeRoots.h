@@ -1,12 +1,23 @@
 #pragma once
 
+#include "LogCapture.h"
+
 #include "common/RuntimeEnvironment.h"
 #include "support/TestSupport.h"
 
 namespace commontest
 {
+// Runs the function with the logger's console output swallowed.
+template <typename Function> auto quietly(Function function)
+{
+    LogCapture silence;
+    return function();
+}
+
 // Points the runtime environment's two company folders at a fresh temporary folder, so that
 // nothing is written below the real home folder, and restores the environment afterwards.
+// The presets folder logs an error while it is empty; saving and restoring it is not worth a
+// line in the test's output.
 class ScopedRuntimeRoots
 {
 public:
@@ -15,7 +26,8 @@ public:
           oldApplicationDataRoot(environment.getApplicationDataRoot()),
           oldDocumentsRoot(environment.getDocumentsRoot()), oldDisplayName(environment.getDisplayName()),
           oldShortName(environment.getShortName()), oldVersion(environment.getVersionNumber()),
-          oldSuffix(environment.getVersionSuffix()), oldPresets(environment.getPresetsDirectory()),
+          oldSuffix(environment.getVersionSuffix()),
+          oldPresets(quietly([this] { return environment.getPresetsDirectory(); })),
           oldImpulses(environment.getImpulsesDirectory())
     {
         environment.setRootDirectories(applicationDataRoot(), documentsRoot());
@@ -25,7 +37,7 @@ public:
     {
         // Names first, while the roots still point into the temporary folder.
         environment.setApplicationNames(oldDisplayName, oldShortName);
-        environment.setPresetsDirectory(oldPresets);
+        quietly([this] { return (environment.setPresetsDirectory(oldPresets), 0); });
         environment.setImpulsesDirectory(oldImpulses);
         environment.setVersionNumber(oldVersion);
         environment.setVersionSuffix(oldSuffix);

@@ -1,5 +1,8 @@
 #include "common/Logger.h"
 
+#include "common/DiagnosticsSettings.h"
+#include "common/RuntimeEnvironment.h"
+
 #include <iostream>
 
 namespace common
@@ -25,49 +28,172 @@ juce::String Logger::levelPrefix(int level)
     }
 }
 
+juce::String Logger::formatTimeStamp(const juce::Time& time)
+{
+    return time.formatted("%d/%m/%Y %H:%M:%S");
+}
+
 juce::String Logger::timeStamp()
 {
-    return juce::Time::getCurrentTime().formatted("%d/%m/%Y %H:%M:%S");
+    return formatTimeStamp(juce::Time::getCurrentTime());
+}
+
+juce::String Logger::composeConsoleLine(int level, const juce::String& stamp, const juce::String& text)
+{
+    return levelPrefix(level) + " - " + stamp + ":" + text;
+}
+
+juce::String Logger::composeFileLine(int level, const juce::String& stamp, const juce::String& text)
+{
+    return stamp + levelPrefix(level) + text;
+}
+
+juce::String Logger::withFileLineEnds(const juce::String& line)
+{
+    // A CR LF already in the text stays one line end.
+    return (line + "\n").replace("\r\n", "\n").replace("\n", "\r\n");
+}
+
+void Logger::setDebuggerOutput(DebuggerOutput output)
+{
+    const juce::ScopedLock sl(lock);
+    debuggerOutput = std::move(output);
+}
+
+void Logger::sendToDebugger(const juce::String& text)
+{
+    if (debuggerOutput)
+        debuggerOutput(text);
+    else
+        writeToDebuggerOutput(text);
 }
 
 void Logger::write(int level, const juce::String& text)
 {
     const juce::ScopedLock sl(lock);
     const auto stamp = timeStamp();
-    const auto prefix = levelPrefix(level);
-    const auto consoleLine = prefix + " - " + stamp + ":" + text;
-    std::cout << consoleLine.toStdString() << std::endl;
-    writeToDebuggerOutput(consoleLine);
-    writeToDebuggerOutput("\n");
+    const auto consoleLine = composeConsoleLine(level, stamp, text);
+    auto& diagnostics = DiagnosticsSettings::getInstance();
+    diagnostics.getConsoleStream() << consoleLine.toStdString() << std::endl;
+    if (diagnostics.isDebuggerOutputEnabled())
+    {
+        sendToDebugger(consoleLine);
+        sendToDebugger("\n");
+    }
     if (fileLogging)
-        writeToFile(stamp + prefix + text);
+        writeToFile(composeFileLine(level, stamp, text));
+}
+
+juce::File Logger::getLogFile() const
+{
+    const juce::ScopedLock sl(lock);
+    return logFile;
 }
 
 void Logger::writeToFile(const juce::String& line)
 {
-    if (logFile == juce::File())
-        return;
-    juce::FileOutputStream out(logFile);
-    if (!out.openedOk())
-        return;
-    const auto withEnd = (line + "\n").replace("\r\n", "\n").replace("\n", "\r\n");
-    out.writeText(withEnd, false, false, nullptr);
-    out.flush();
+    const juce::ScopedLock sl(lock);
+    if (logFile != juce::File())
+    {
+        // Opened and closed per line, so a crash loses at most the line being written.
+        juce::FileOutputStream out(logFile);
+        if (out.openedOk())
+        {
+            out.writeText(withFileLineEnds(line), false, false, nullptr);
+            out.flush();
+        }
+    }
     if (debuggerEchoOfFileLines)
-        writeToDebuggerOutput(line);
+        sendToDebugger(line);
 }
 
 bool Logger::setLogFile(const juce::File& path)
 {
-    logFile = path; // completed with the default location and the start-up cut
-    return true;
+    const juce::ScopedLock sl(lock);
+    try
+    {
+        auto file = path;
+        if (file == juce::File())
+        {
+            const auto folder = RuntimeEnvironment::getInstance().getApplicationDataDirectory();
+            if (folder == juce::File())
+                return false; // logged by the runtime environment
+            file = folder.getChildFile("LogFile.txt");
+        }
+        logFile = file;
+
+        if (!file.existsAsFile())
+            file.create(); // makes the missing folders too
+        // Without a file every line would be lost while the caller believes it is logging.
+        if (!file.existsAsFile())
+            return false;
+
+        const auto size = file.getSize();
+        if (size > sizeCap.load())
+            cutToLastQuarter(file, size);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
-void Logger::writeHeader() {}
-
-bool Logger::copyLogFile(const juce::File&)
+bool Logger::cutToLastQuarter(const juce::File& file, juce::int64 size)
 {
-    return false;
+    const auto keep = sizeCap.load() / 4;
+    juce::MemoryBlock tail;
+    {
+        juce::FileInputStream in(file);
+        if (!in.openedOk() || !in.setPosition(size - keep))
+            return false;
+        in.readIntoMemoryBlock(tail, keep);
+    }
+
+    // The kept part is written beside the log and renamed over it, so an interrupted cut
+    // leaves the old log whole instead of half of it.
+    juce::TemporaryFile temporary(file);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !out.write(tail.getData(), tail.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+void Logger::writeHeader()
+{
+    const juce::ScopedLock sl(lock);
+    writeToFile("\n\n" + juce::String::repeatedString("*", 38));
+    writeToFile(RuntimeEnvironment::getInstance().getDisplayName());
+    writeToFile("Log started: " + timeStamp());
+    writeToFile("Operating System: " + juce::SystemStats::getOperatingSystemName());
+    writeToFile(juce::SystemStats::isOperatingSystem64Bit() ? "64 bit" : "32 bit");
+    writeToFile("Display language: " + juce::SystemStats::getDisplayLanguage());
+    writeToFile("Num CPUs: " + juce::String(juce::SystemStats::getNumCpus()));
+    writeToFile("Num physical CPUs: " + juce::String(juce::SystemStats::getNumPhysicalCpus()));
+    writeToFile("\n");
+}
+
+bool Logger::copyLogFile(const juce::File& destination)
+{
+    const juce::ScopedLock sl(lock);
+    if (destination == logFile)
+        return true;
+    if (logFile == juce::File() || !logFile.existsAsFile())
+        return false;
+    if (destination.isDirectory())
+        return false;
+
+    // The copy is complete before it takes the destination's place: a failure leaves an
+    // existing destination as it was.
+    juce::TemporaryFile temporary(destination);
+    if (!logFile.copyFileTo(temporary.getFile()))
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 bool Logger::enableFileLogging()
