@@ -1,0 +1,92 @@
+#pragma once
+
+#include "calvora/HardwareDescription.h"
+#include "calvora/LockedSubject.h"
+#include "calvora/MessageEvent.h"
+#include "calvora/StatusInformationEvent.h"
+#include "common/CommunicationChannel.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace calvora
+{
+namespace protocol
+{
+class OutgoingMessage;
+class IncomingMessage;
+} // namespace protocol
+
+// A connected unit as the editor sees it: it owns the unit's channel and hardware description,
+// runs protocol messages against the unit and tells observers what happened through four
+// subjects, on the message thread.
+class Calvora
+{
+public:
+    // The unit has been identified again after a reconnection (also when that failed).
+    struct ReconnectedEvent
+    {
+        Calvora* unit = nullptr;
+    };
+
+    using OutgoingMessageSubject = LockedSubject<MessageEvent<protocol::OutgoingMessage>>;
+    using IncomingMessageSubject = LockedSubject<MessageEvent<protocol::IncomingMessage>>;
+    using StatusSubject = LockedSubject<StatusInformationEvent>;
+    using ReconnectedSubject = LockedSubject<ReconnectedEvent>;
+
+    explicit Calvora(std::unique_ptr<common::CommunicationChannel> channel);
+    virtual ~Calvora();
+    Calvora(const Calvora&) = delete;
+    Calvora& operator=(const Calvora&) = delete;
+
+    virtual bool isRunning() const = 0;
+    // Queues a status record for the status subject.
+    virtual void reportStatus(const StatusInformationEvent& status) = 0;
+    virtual bool isReconnecting() const = 0;
+    virtual bool isPaused() const = 0;
+    // Delivers the events waiting for the message thread now.
+    virtual void deliverPendingEvents() = 0;
+    virtual bool replaceChannel(std::unique_ptr<common::CommunicationChannel> channel) = 0;
+    virtual void setReconnecting(bool reconnecting) = 0;
+    virtual void setPaused(bool paused) = 0;
+    // Hands a command over to the unit; its end is announced on its own subject and on the
+    // outgoing subject, on the message thread, after which the unit destroys it.
+    virtual void enqueue(int timeoutMs, std::unique_ptr<protocol::OutgoingMessage> command) = 0;
+    // Runs a command that the caller keeps and returns when it has ended (done or failed).
+    virtual void execute(protocol::OutgoingMessage& command, int timeoutMs) = 0;
+    // Hands a parsed unsolicited report to the incoming subject.
+    virtual void publishIncoming(std::unique_ptr<protocol::IncomingMessage> message) = 0;
+    // Builds, acknowledges and publishes a report that no waiting message accepted, when it is
+    // one the incoming-message factory knows; drops it otherwise.
+    virtual void dispatchIncoming(const std::uint8_t* report, std::size_t size) = 0;
+
+    common::CommunicationChannel& getChannel() const { return *channel; }
+    const HardwareDescription& getHardwareDescription() const { return hardwareDescription; }
+
+    OutgoingMessageSubject& getOutgoingMessageSubject() { return outgoingMessageSubject; }
+    IncomingMessageSubject& getIncomingMessageSubject() { return incomingMessageSubject; }
+    StatusSubject& getStatusSubject() { return statusSubject; }
+    ReconnectedSubject& getReconnectedSubject() { return reconnectedSubject; }
+
+    // True while an identification runs: reports read meanwhile are parsed but not published.
+    bool isIdentifying() const { return identifying.load(); }
+
+protected:
+    HardwareDescription& getMutableHardwareDescription() { return hardwareDescription; }
+    void setIdentifying(bool value) { identifying = value; }
+    // Destroys the channel; for a derived destructor that must release it before its own
+    // members (after the loop using it has ended).
+    void releaseChannel() { channel.reset(); }
+
+private:
+    OutgoingMessageSubject outgoingMessageSubject;
+    IncomingMessageSubject incomingMessageSubject;
+    StatusSubject statusSubject;
+    ReconnectedSubject reconnectedSubject;
+    std::unique_ptr<common::CommunicationChannel> channel;
+    HardwareDescription hardwareDescription;
+    std::atomic<bool> identifying{false};
+};
+} // namespace calvora

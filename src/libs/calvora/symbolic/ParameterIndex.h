@@ -1,0 +1,62 @@
+#pragma once
+
+namespace calvora::symbolic
+{
+// Symbolic indexes of the unit parameters: the same numbers for every unit type. The parameter
+// table of a unit type maps them to the positions its reports use.
+enum ParameterIndex
+{
+    PARAM_SIMUAMP = 0,
+    PARAM_SIMUAMP_MODELE,
+    PARAM_SIMUAMP_GAIN,
+    PARAM_SIMUAMP_PRESENCE,
+    PARAM_SIMUAMP_DEPTH,
+    PARAM_SIMUAMP_CHARACTER,
+    PARAM_SIMUHP,
+    PARAM_SIMUHP_PREVIEW,
+    PARAM_SIMUHP_SPEAKER,
+    PARAM_SIMUHP_WAVE0,
+    PARAM_SIMUHP_WAVE1,
+    PARAM_SIMUHP_FOLDER_IR_0,
+    PARAM_SIMUHP_FOLDER_IR_1,
+    PARAM_SIMUHP_MIC,
+    PARAM_SIMUHP_DISTANCE,
+    PARAM_SIMUHP_CENTER,
+    PARAM_SIMUHP_POSITION,
+    PARAM_EQ,
+    PARAM_EQ_MODE,
+    PARAM_EQ_F0,
+    PARAM_EQ_F1,
+    PARAM_EQ_F2,
+    PARAM_EQ_F3,
+    PARAM_EQ_F4,
+    PARAM_PRESET_LEVEL,
+    PARAM_REVERB,
+    PARAM_REVERB_ROOM,
+    PARAM_REVERB_DRYWET,
+    PARAM_ARCADE_GUITARBASS,
+    PARAM_ARCADE_POWERAMP,
+    PARAM_ARCADE_DISTANCE,
+    PARAM_ARCADE_TONE,
+    PARAM_ARCADE_CONTOUR,
+    PARAM_ARCADE_LEVEL,
+    PARAM_PRESET_MODE,
+    PARAM_SIMUHP_LEVEL,
+    PARAM_SIMUHP_PHASE,
+    PARAM_SIMUHP_MUTE,
+    PARAM_SIMUHP_MIC_2,
+    PARAM_SIMUHP_DISTANCE_2,
+    PARAM_SIMUHP_CENTER_2,
+    PARAM_SIMUHP_POSITION_2,
+    PARAM_SIMUHP_LEVEL_2,
+    PARAM_SIMUHP_PHASE_2,
+    PARAM_SIMUHP_MUTE_2,
+    PARAM_EQ_FREQ_LOW,
+    PARAM_EQ_FREQ_F0,
+    PARAM_EQ_FREQ_F1,
+    PARAM_EQ_FREQ_F2,
+    PARAM_EQ_FREQ_F3,
+    PARAM_EQ_FREQ_F4,
+    PARAM_COUNT // number of parameter indexes, not a parameter
+};
+} // namespace calvora::symbolic
