@@ -52,28 +52,77 @@ void RuntimeEnvironment::notifyChanged()
 
 void RuntimeEnvironment::setApplicationNames(const juce::String& newDisplayName, const juce::String& newShortName)
 {
-    displayName = newDisplayName;
-    shortName = newShortName;
-    presetsDirectory = getDefaultPresetsDirectory();
-    impulsesDirectory = getDefaultImpulsesDirectory();
+    const auto presets = getDefaultPresetsDirectory();
+    const auto impulses = getDefaultImpulsesDirectory();
+    {
+        const juce::ScopedLock sl(stateLock);
+        displayName = newDisplayName;
+        shortName = newShortName;
+        presetsDirectory = presets;
+        impulsesDirectory = impulses;
+    }
     notifyChanged();
+}
+
+juce::String RuntimeEnvironment::getDisplayName() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return displayName;
+}
+
+juce::String RuntimeEnvironment::getShortName() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return shortName;
+}
+
+void RuntimeEnvironment::setVersionNumber(const VersionNumber& newVersion)
+{
+    const juce::ScopedLock sl(stateLock);
+    version = newVersion;
+}
+
+VersionNumber RuntimeEnvironment::getVersionNumber() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return version;
+}
+
+void RuntimeEnvironment::setVersionSuffix(const juce::String& suffix)
+{
+    const juce::ScopedLock sl(stateLock);
+    versionSuffix = suffix;
+}
+
+juce::String RuntimeEnvironment::getVersionSuffix() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return versionSuffix;
 }
 
 void RuntimeEnvironment::setVersion(int major, int minor, int patch, int build, const juce::String& suffix)
 {
+    const juce::ScopedLock sl(stateLock);
     version = VersionNumber(major, minor, patch);
     buildNumber = build;
     versionSuffix = suffix;
 }
 
+int RuntimeEnvironment::getBuildNumber() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return buildNumber;
+}
+
 juce::String RuntimeEnvironment::getVersion() const
 {
-    return version.toString();
+    return getVersionNumber().toString();
 }
 
 juce::String RuntimeEnvironment::getVersionString() const
 {
-    auto text = getVersion();
+    const juce::ScopedLock sl(stateLock);
+    auto text = version.toString();
     if (versionSuffix.isNotEmpty())
         text << " " << versionSuffix;
     return text;
@@ -81,6 +130,7 @@ juce::String RuntimeEnvironment::getVersionString() const
 
 juce::String RuntimeEnvironment::getApplicationTitle() const
 {
+    const juce::ScopedLock sl(stateLock);
     return displayName + " " + getVersionString();
 }
 
@@ -113,9 +163,21 @@ int RuntimeEnvironment::getHostType() const
     return FeatureFlagChecker::getFeatureValue("FakeHostType").equalsIgnoreCase("tablet") ? tabletHost : desktopHost;
 }
 
+juce::File RuntimeEnvironment::getApplicationDataRoot() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return applicationDataRoot;
+}
+
+juce::File RuntimeEnvironment::getDocumentsRoot() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return documentsRoot;
+}
+
 juce::File RuntimeEnvironment::getApplicationDataDirectory() const
 {
-    return createDirIfNotExist(applicationDataRoot.getChildFile(displayName));
+    return createDirIfNotExist(getApplicationDataRoot().getChildFile(getDisplayName()));
 }
 
 juce::File RuntimeEnvironment::getBackupsDirectory() const
@@ -136,22 +198,22 @@ juce::File RuntimeEnvironment::getFirmwareDirectory() const
 
 juce::File RuntimeEnvironment::getCabinetsDirectory() const
 {
-    return createDirIfNotExist(applicationDataRoot.getChildFile("Cabinets"));
+    return createDirIfNotExist(getApplicationDataRoot().getChildFile("Cabinets"));
 }
 
 juce::File RuntimeEnvironment::getDefaultPresetsDirectory() const
 {
-    return createDirIfNotExist(documentsRoot.getChildFile("Presets"));
+    return createDirIfNotExist(getDocumentsRoot().getChildFile("Presets"));
 }
 
 juce::File RuntimeEnvironment::getDefaultImpulsesDirectory() const
 {
-    return createDirIfNotExist(documentsRoot.getChildFile("Impulses"));
+    return createDirIfNotExist(getDocumentsRoot().getChildFile("Impulses"));
 }
 
 juce::File RuntimeEnvironment::getDocumentsRootDirectory() const
 {
-    return createDirIfNotExist(documentsRoot);
+    return createDirIfNotExist(getDocumentsRoot());
 }
 
 juce::File RuntimeEnvironment::getExecutableDirectory()
@@ -159,33 +221,48 @@ juce::File RuntimeEnvironment::getExecutableDirectory()
     return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
 }
 
+juce::File RuntimeEnvironment::currentPresetsDirectory() const
+{
+    const juce::ScopedLock sl(stateLock);
+    return presetsDirectory;
+}
+
 juce::File RuntimeEnvironment::getPresetsDirectory() const
 {
-    if (presetsDirectory == juce::File())
+    const auto folder = currentPresetsDirectory();
+    if (folder == juce::File())
         VQ_LOG_ERROR("invalid preset Directory");
-    return presetsDirectory;
+    return folder;
 }
 
 void RuntimeEnvironment::setPresetsDirectory(const juce::File& folder)
 {
-    if (presetsDirectory == juce::File())
+    // Logged outside the state lock: the logger may ask this object for folders under its own.
+    if (currentPresetsDirectory() == juce::File())
         VQ_LOG_ERROR("invalid preset Directory");
-    if (folder.getFullPathName() == presetsDirectory.getFullPathName())
-        return;
-    presetsDirectory = folder;
+    {
+        const juce::ScopedLock sl(stateLock);
+        if (folder.getFullPathName() == presetsDirectory.getFullPathName())
+            return;
+        presetsDirectory = folder;
+    }
     notifyChanged();
 }
 
 juce::File RuntimeEnvironment::getImpulsesDirectory() const
 {
+    const juce::ScopedLock sl(stateLock);
     return impulsesDirectory;
 }
 
 void RuntimeEnvironment::setImpulsesDirectory(const juce::File& folder)
 {
-    if (folder.getFullPathName() == impulsesDirectory.getFullPathName())
-        return;
-    impulsesDirectory = folder;
+    {
+        const juce::ScopedLock sl(stateLock);
+        if (folder.getFullPathName() == impulsesDirectory.getFullPathName())
+            return;
+        impulsesDirectory = folder;
+    }
     notifyChanged();
 }
 
@@ -210,6 +287,7 @@ juce::File RuntimeEnvironment::createDirIfNotExist(const juce::File& folder)
 void RuntimeEnvironment::setRootDirectories(const juce::File& newApplicationDataRoot,
                                             const juce::File& newDocumentsRoot)
 {
+    const juce::ScopedLock sl(stateLock);
     applicationDataRoot = newApplicationDataRoot;
     documentsRoot = newDocumentsRoot;
 }

@@ -10,7 +10,8 @@ namespace common
 // Who and where the running editor is: names, version, platform and host type, the company
 // folders below the user's application-data and documents folders, the user's presets and
 // impulse-response folders, and the maker's support links. One instance per process; it is
-// set up on the message thread at start-up and later only read by other threads.
+// set up on the message thread at start-up; any thread may read it, also while the user
+// changes a folder.
 // Observers hear a ChangedEvent after the names, the presets folder or the impulses folder
 // changed (on the thread that made the change).
 class RuntimeEnvironment
@@ -48,15 +49,15 @@ public:
     // Stores both names, resets the presets and impulses folders to their defaults (creating
     // them) and announces the change.
     void setApplicationNames(const juce::String& displayName, const juce::String& shortName);
-    juce::String getDisplayName() const { return displayName; }
-    juce::String getShortName() const { return shortName; }
+    juce::String getDisplayName() const;
+    juce::String getShortName() const;
 
-    void setVersionNumber(const VersionNumber& newVersion) { version = newVersion; }
-    const VersionNumber& getVersionNumber() const { return version; }
-    void setVersionSuffix(const juce::String& suffix) { versionSuffix = suffix; }
-    juce::String getVersionSuffix() const { return versionSuffix; }
+    void setVersionNumber(const VersionNumber& newVersion);
+    VersionNumber getVersionNumber() const;
+    void setVersionSuffix(const juce::String& suffix);
+    juce::String getVersionSuffix() const;
     void setVersion(int major, int minor, int patch, int build, const juce::String& suffix);
-    int getBuildNumber() const { return buildNumber; }
+    int getBuildNumber() const;
 
     // "5.0.9"
     juce::String getVersion() const;
@@ -86,8 +87,8 @@ public:
     // Folders. The getters that create do so at every call; a folder that cannot be created,
     // or a file standing in its place, is logged and returned as the empty juce::File().
     // The two company folders themselves, not created.
-    juce::File getApplicationDataRoot() const { return applicationDataRoot; }
-    juce::File getDocumentsRoot() const { return documentsRoot; }
+    juce::File getApplicationDataRoot() const;
+    juce::File getDocumentsRoot() const;
     // The application-data root joined with the display name (the root itself before the
     // names are set), created.
     juce::File getApplicationDataDirectory() const;
@@ -118,7 +119,10 @@ public:
 private:
     RuntimeEnvironment();
     void notifyChanged();
+    juce::File currentPresetsDirectory() const;
 
+    // Guards everything that can change after construction; never held while notifying.
+    mutable juce::CriticalSection stateLock;
     juce::File applicationDataRoot;
     juce::File documentsRoot;
     juce::String displayName;

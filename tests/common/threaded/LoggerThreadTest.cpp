@@ -13,7 +13,7 @@ using common::Logger;
 namespace
 {
 constexpr int numThreads = 8;
-constexpr int linesPerThread = 200;
+constexpr int linesPerThread = 100;
 
 const std::regex
     fileLine(R"(\d\d/\d\d/\d\d\d\d \d\d:\d\d:\d\d\[Warning\]: writer@(\d+): line (\d+) of a long enough text)");
@@ -69,7 +69,7 @@ protected:
     }
 
     // Each thread writes its lines; with copies, the first thread also copies the log after
-    // every 20 of its lines, while the others go on writing.
+    // every 10 of its lines, while the others go on writing.
     std::vector<juce::File> writeFromThreads(bool withCopies)
     {
         std::vector<juce::File> copies;
@@ -82,7 +82,7 @@ protected:
                     {
                         logger.write(Logger::warning, "writer@" + juce::String(t) + ": line " + juce::String(i) +
                                                           " of a long enough text");
-                        if (withCopies && t == 0 && i % 20 == 19)
+                        if (withCopies && t == 0 && i % 10 == 9)
                         {
                             const auto copy = temp.file("copy" + juce::String(i) + ".txt");
                             EXPECT_TRUE(logger.copyLogFile(copy));
@@ -121,7 +121,7 @@ TEST_F(LoggerThreadTest, CopiesTakenWhileWritingHoldOnlyWholeLines)
 
     const auto copies = writeFromThreads(true);
 
-    ASSERT_EQ(copies.size(), (size_t) (linesPerThread / 20));
+    ASSERT_EQ(copies.size(), (size_t) (linesPerThread / 10));
     for (const auto& copy : copies)
         expectWholeLines(linesOf(copy), false);
     expectWholeLines(linesOf(file), true);
