@@ -1,0 +1,72 @@
+#pragma once
+
+#include "units/ListedDevice.h"
+#include "units/SimulatedUnit.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim
+{
+// The process-wide USB bus of simulated units behind the simulated hid library. Tests plug and
+// pull units from C++; a program started as a process gets the units described in the
+// environment variable VQ_SIM_UNITS (see UnitList). Every path on this bus begins with "sim:";
+// a unit's path changes with every appearance (plugging, coming back from a reboot).
+class UnitBus
+{
+public:
+    static UnitBus& instance();
+
+    static constexpr const char* pathPrefix = "sim:";
+
+    // Plugs a unit built from the description; null (and the reason) when it is invalid.
+    std::shared_ptr<SimulatedUnit> plug(const UnitDescription& description, std::string* error = nullptr);
+    // Plugs a unit (again): it appears anew, at the end of the enumeration order.
+    void plug(const std::shared_ptr<SimulatedUnit>& unit);
+    // Pulls a unit out; its open connections fail from then on. False when it was not plugged.
+    bool unplug(const std::shared_ptr<SimulatedUnit>& unit);
+    bool unplug(const std::string& serialNumber);
+    void plugListedDevice(const ListedDevice& device);
+    // Pulls everything out.
+    void clear();
+
+    std::shared_ptr<SimulatedUnit> find(const std::string& serialNumber) const;
+    std::vector<std::shared_ptr<SimulatedUnit>> units() const;
+
+    // One enumeration entry.
+    struct Entry
+    {
+        std::string path;
+        ListedDevice listing;
+    };
+    // The present devices with the ids, in plugging order; 0 and 0 list everything.
+    std::vector<Entry> enumerate(std::uint16_t vendorId, std::uint16_t productId);
+    int enumerationCount() const;
+
+    // The unit at a path and the appearance the path belongs to; null when no present unit
+    // has that path (a listed device, a unit gone, an old path).
+    std::shared_ptr<SimulatedUnit> unitAtPath(const std::string& path, std::uint64_t& generation);
+    static bool isSimulatedPath(const char* path);
+
+private:
+    UnitBus() = default;
+
+    struct Slot
+    {
+        int number = 0;
+        std::shared_ptr<SimulatedUnit> unit; // null for a listed device
+        ListedDevice listing;
+    };
+
+    static std::string pathOf(const Slot& slot, std::uint64_t generation);
+    static ListedDevice listingOf(const UnitDescription& description);
+
+    mutable std::mutex mutex;
+    std::vector<Slot> slots;
+    int slotCounter = 0;
+    int enumerations = 0;
+};
+} // namespace sim

@@ -1,0 +1,238 @@
+#include "units/UnitList.h"
+
+#include "units/UnitBus.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+
+namespace sim
+{
+namespace
+{
+std::string trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;)
+    {
+        const auto end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// A whole decimal or 0x-hexadecimal integer.
+bool toInteger(const std::string& text, long& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    value = std::strtol(text.c_str(), &end, hex ? 16 : 10);
+    return errno == 0 && end != nullptr && *end == '\0' && value >= INT_MIN && value <= INT_MAX;
+}
+
+bool toVersion(const std::string& text, Version& version)
+{
+    const auto parts = split(text, '.');
+    long majorNumber = 0, minorNumber = 0;
+    if (parts.size() != 2 || !toInteger(parts[0], majorNumber) || !toInteger(parts[1], minorNumber))
+        return false;
+    version = {(int) majorNumber, (int) minorNumber};
+    return true;
+}
+
+bool toFlag(const std::string& text, bool& flag)
+{
+    if (text == "1" || text == "true" || text == "yes")
+        flag = true;
+    else if (text == "0" || text == "false" || text == "no")
+        flag = false;
+    else
+        return false;
+    return true;
+}
+
+bool toId(const std::string& text, std::uint16_t& id)
+{
+    long value = 0;
+    if (!toInteger(text, value) || value < 0 || value > 0xFFFF)
+        return false;
+    id = (std::uint16_t) value;
+    return true;
+}
+
+// Parses one unit; the type (and sub-type) come first so that forType gives the defaults that
+// the other fields then change.
+bool parseUnit(const std::string& text, UnitSpec& spec, std::string& error)
+{
+    std::map<std::string, std::string> fields;
+    std::vector<std::string> order;
+    for (const auto& part : split(text, ','))
+    {
+        const auto field = trim(part);
+        if (field.empty())
+            continue;
+        const auto equals = field.find('=');
+        if (equals == std::string::npos)
+        {
+            error = "field \"" + field + "\" is not key=value";
+            return false;
+        }
+        const auto key = trim(field.substr(0, equals));
+        if (fields.count(key) > 0)
+        {
+            error = "field \"" + key + "\" given twice";
+            return false;
+        }
+        fields[key] = trim(field.substr(equals + 1));
+        order.push_back(key);
+    }
+
+    long type = 0, subType = -1;
+    if (fields.count("type") == 0 || !toInteger(fields["type"], type))
+    {
+        error = "a unit needs type=<number>";
+        return false;
+    }
+    if (fields.count("subtype") > 0 && !toInteger(fields["subtype"], subType))
+    {
+        error = "subtype is not a number";
+        return false;
+    }
+    spec.description = UnitDescription::forType((int) type, fields["serial"], (int) subType);
+    spec.description.subType = (int) subType; // kept even where the type has none, so validation refuses it
+    spec.faults = FaultProfile();
+    auto& d = spec.description;
+    auto& f = spec.faults;
+
+    for (const auto& key : order)
+    {
+        const auto& value = fields[key];
+        auto toInt = [&value](int& target)
+        {
+            long number = 0;
+            if (!toInteger(value, number))
+                return false;
+            target = (int) number;
+            return true;
+        };
+        bool ok = true;
+        if (key == "type" || key == "subtype" || key == "serial")
+            continue;
+        else if (key == "answer-serial")
+            d.answerSerial = value;
+        else if (key == "manufacturer")
+            d.manufacturer = value;
+        else if (key == "product")
+            d.product = value;
+        else if (key == "vid")
+            ok = toId(value, d.vendorId);
+        else if (key == "pid")
+            ok = toId(value, d.productId);
+        else if (key == "release")
+            ok = toId(value, d.releaseNumber);
+        else if (key == "fw")
+            ok = toVersion(value, d.firmware);
+        else if (key == "boot")
+            ok = toVersion(value, d.bootLoader);
+        else if (key == "code")
+            ok = toInt(d.answerCode);
+        else if (key == "busy")
+            ok = toFlag(value, f.busy);
+        else if (key == "refuse-open")
+            ok = toFlag(value, f.refuseOpen);
+        else if (key == "reboot-ms")
+            ok = toInt(f.rebootDownMs);
+        else if (key == "disconnect-after")
+            ok = toInt(f.disconnectAfterReceived);
+        else if (key == "fw-after-reboot")
+        {
+            Version v;
+            ok = toVersion(value, v);
+            f.firmwareAfterReboot = v;
+        }
+        else
+        {
+            error = "unknown field \"" + key + "\"";
+            return false;
+        }
+        if (!ok)
+        {
+            error = "field " + key + " has the invalid value \"" + value + "\"";
+            return false;
+        }
+    }
+
+    error = d.validate();
+    return error.empty();
+}
+} // namespace
+
+bool UnitList::parse(const std::string& text, std::vector<UnitSpec>& units, std::string& error)
+{
+    units.clear();
+    int number = 0;
+    for (const auto& part : split(text, ';'))
+    {
+        if (trim(part).empty())
+            continue;
+        ++number;
+        UnitSpec spec;
+        std::string reason;
+        if (!parseUnit(part, spec, reason))
+        {
+            error = std::string(environmentVariable) + ": unit " + std::to_string(number) + " (\"" + trim(part) +
+                    "\"): " + reason;
+            units.clear();
+            return false;
+        }
+        for (const auto& earlier : units)
+        {
+            if (earlier.description.serialNumber == spec.description.serialNumber)
+            {
+                error = std::string(environmentVariable) + ": unit " + std::to_string(number) + ": serial number " +
+                        spec.description.serialNumber + " is already used";
+                units.clear();
+                return false;
+            }
+        }
+        units.push_back(spec);
+    }
+    return true;
+}
+
+bool UnitList::plugFromEnvironment(std::string& error)
+{
+    const char* text = std::getenv(environmentVariable);
+    if (text == nullptr)
+        return true;
+    std::vector<UnitSpec> units;
+    if (!parse(text, units, error))
+        return false;
+    auto& bus = UnitBus::instance();
+    for (const auto& spec : units)
+    {
+        auto unit = SimulatedUnit::create(spec.description, &error);
+        if (unit == nullptr)
+            return false; // cannot happen: parse validated every description
+        unit->setFaults(spec.faults);
+        bus.plug(unit);
+    }
+    return true;
+}
+} // namespace sim

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "units/FaultProfile.h"
+#include "units/UnitDescription.h"
+
+#include <string>
+#include <vector>
+
+namespace sim
+{
+// Units described in one line of text, as a program started as a process gets them through
+// the environment variable VQ_SIM_UNITS:
+//
+//     type=3,serial=ARVO0001,fw=4.12;type=14,serial=DRAVIK01,busy=1
+//
+// Units are separated by ";", fields by ","; each field is key=value (see sim/README.md for
+// the keys). A list with any error is refused as a whole.
+struct UnitSpec
+{
+    UnitDescription description;
+    FaultProfile faults;
+};
+
+class UnitList
+{
+public:
+    static constexpr const char* environmentVariable = "VQ_SIM_UNITS";
+
+    // Parses the text; false with the reason (naming the unit and the field) on any error.
+    static bool parse(const std::string& text, std::vector<UnitSpec>& units, std::string& error);
+
+    // Plugs the units that VQ_SIM_UNITS describes into the bus. True when the variable is unset
+    // or empty, or every unit was plugged; false with the reason, plugging nothing, otherwise.
+    static bool plugFromEnvironment(std::string& error);
+};
+} // namespace sim
