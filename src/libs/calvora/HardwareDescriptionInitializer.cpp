@@ -18,6 +18,16 @@ void setTables(HardwareDescription& description, symbolic::TableVariant variant)
     description.stringTable = &tables.strings;
 }
 
+// Serial numbers come from the device: control characters are shown as "?" in log lines, so
+// that a unit cannot break or fake a line of the log.
+juce::String printable(const juce::String& text)
+{
+    juce::String result;
+    for (auto c : text)
+        result += (c < 0x20 || c == 0x7F) ? juce::String("?") : juce::String::charToString(c);
+    return result;
+}
+
 void clearTables(HardwareDescription& description)
 {
     description.parameterTable = nullptr;
@@ -113,7 +123,7 @@ bool HardwareDescriptionInitializer::initializeDescription(const juce::String& c
     else
         description.name = UnitCatalogue::unknownTypeName;
 
-    juce::String line = description.name + " #" + description.serialNumber +
+    juce::String line = description.name + " #" + printable(description.serialNumber) +
                         " firmware: " + description.firmwareVersion.toShortString();
     if (description.hasBuildDate)
         line << " build date:" << juce::Time(description.buildDate).formatted("%d/%m/%Y %H:%M:%S");
@@ -130,7 +140,7 @@ juce::String HardwareDescriptionInitializer::getCalvoraSerialNumber(const juce::
     const auto conversion = converter->convert(serial);
     if (conversion.ok)
         return conversion.text;
-    VQ_LOG_ERROR(converter->getError());
+    VQ_LOG_ERROR(printable(converter->getError()));
     return serial;
 }
 
