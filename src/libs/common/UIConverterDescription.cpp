@@ -1,0 +1,10 @@
+#include "common/UIConverterDescription.h"
+
+namespace common
+{
+void UIConverterDescription::readFromXml(const juce::XmlElement& element)
+{
+    type = element.getStringAttribute("type");
+    xmlText = element.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+} // namespace common
