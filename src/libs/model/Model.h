@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/Command.h"
+#include "model/CommandInputEvent.h"
+#include "model/CommandPendingEvent.h"
+
+#include "common/DefaultProgressBarProvider.h"
+#include "common/Subject.h"
+
+#include <list>
+#include <memory>
+
+namespace model
+{
+class CommandQueueTransaction;
+class ExecutionContext;
+class ParameterSet;
+
+// The work queue of one model (a unit's parameters, the application's session): commands
+// queued in FIFO order and run one step at a time by a ModelCommandRunner, the execution
+// contexts that show their progress (one active at a time), and a block switch that holds
+// the queue while the user answers a message box. Message thread only.
+class Model : public common::Subject<CommandPendingEvent>
+{
+public:
+    // Holds the queue for its lifetime: nothing runs and nothing is superseded. Blockers may
+    // nest; the queue runs again when the last one ends, which raises CommandPendingEvent.
+    class ExecutionBlocker
+    {
+    public:
+        explicit ExecutionBlocker(Model& model);
+        ~ExecutionBlocker();
+        ExecutionBlocker(const ExecutionBlocker&) = delete;
+        ExecutionBlocker& operator=(const ExecutionBlocker&) = delete;
+
+        bool isActive() const { return active; }
+
+    private:
+        Model& model;
+        bool active = true;
+    };
+
+    Model();
+    // Deletes the commands still queued without running or announcing them, and the
+    // execution contexts still queued.
+    virtual ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    virtual ParameterSet* getParameterSet() = 0;
+
+    // A transaction bound to the current progress provider, else to the default one.
+    std::unique_ptr<CommandQueueTransaction> beginTransaction();
+
+    // Queues the command (normally through a transaction's push). A command at the front that
+    // the new one supersedes is cancelled, announced and deleted first, as long as the queue
+    // is not blocked; only the front is ever tested, and never while it is being run.
+    void enqueueCommand(std::unique_ptr<Command> command);
+
+    bool hasQueuedCommands() const { return !queue.empty(); }
+    size_t getNumQueuedCommands() const { return queue.size(); }
+    Command* getFrontCommand() const { return queue.empty() ? nullptr : queue.front().get(); }
+    bool isExecutionBlocked() const { return blockCount > 0; }
+
+    common::Subject<CommandInputEvent>& getInputSubject() { return inputSubject; }
+
+    void setCurrentProgressProvider(common::ProgressBarProvider* provider) { currentProvider = provider; }
+    void clearCurrentProgressProvider() { currentProvider = nullptr; }
+    common::ProgressBarProvider* getCurrentProgressProvider() const { return currentProvider; }
+    common::DefaultProgressBarProvider& getDefaultProgressProvider() { return defaultProvider; }
+
+    // Queues the context; the first one queued becomes active at once, later ones wait for
+    // the contexts before them to finish. The model holds the context until it finishes.
+    void pushExecutionContext(std::unique_ptr<ExecutionContext> context);
+    ExecutionContext* getActiveExecutionContext() const;
+    size_t getNumExecutionContexts() const { return contexts.size(); }
+
+private:
+    friend class CommandQueueTransaction;
+    friend class ExecutionContext;
+
+    // Takes the command out of the queue and deletes it.
+    void removeCommand(Command* command);
+    // Takes the finishing context out, activates the next one and hands the finished one back.
+    std::unique_ptr<ExecutionContext> releaseExecutionContext(ExecutionContext& context);
+    void endBlock();
+
+    std::list<std::unique_ptr<Command>> queue;
+    common::DefaultProgressBarProvider defaultProvider;
+    common::ProgressBarProvider* currentProvider = nullptr;
+    int blockCount = 0;
+    std::list<std::unique_ptr<ExecutionContext>> contexts;
+    common::Subject<CommandInputEvent> inputSubject;
+    // The command a transaction is running right now; a command queued meanwhile must not
+    // supersede (and delete) it.
+    Command* running = nullptr;
+};
+} // namespace model

@@ -1,0 +1,139 @@
+#include "model/ModelCommandRunner.h"
+
+#include "model/CommandQueueTransaction.h"
+#include "model/Model.h"
+
+#include "common/ServiceRegistry.h"
+
+namespace model
+{
+namespace
+{
+// Collects progress posted from other threads for the duration of a slice; switched off
+// again however the slice ends.
+class ScopedCollecting
+{
+public:
+    explicit ScopedCollecting(common::ProgressBarRefreshingService* s) : service(s)
+    {
+        if (service != nullptr)
+            service->setCollecting(true);
+    }
+    ~ScopedCollecting()
+    {
+        if (service != nullptr)
+            service->setCollecting(false);
+    }
+    ScopedCollecting(const ScopedCollecting&) = delete;
+    ScopedCollecting& operator=(const ScopedCollecting&) = delete;
+
+private:
+    common::ProgressBarRefreshingService* service;
+};
+} // namespace
+
+ModelCommandRunner::ModelCommandRunner(Model& m)
+    : model(m), timer([this] { runSlice(); }),
+      refreshingService(common::ServiceRegistry::getInstance().getService<common::ProgressBarRefreshingService>(
+          "common::ProgressBarRefreshingService")),
+      clock(&ModelCommandRunner::systemClock)
+{
+    model.addObserver(static_cast<common::Observer<CommandPendingEvent>*>(this));
+    model.getInputSubject().addObserver(static_cast<common::Observer<CommandInputEvent>*>(this));
+}
+
+ModelCommandRunner::~ModelCommandRunner()
+{
+    timer.stopTimer();
+}
+
+void ModelCommandRunner::addStepListener(std::function<void()> listener)
+{
+    stepListeners.push_back(std::move(listener));
+}
+
+void ModelCommandRunner::pause()
+{
+    timer.stopTimer();
+}
+
+void ModelCommandRunner::resume()
+{
+    if (enabled && !waitingForInput)
+        ensureTimerRunning();
+}
+
+void ModelCommandRunner::setClock(Clock newClock)
+{
+    clock = newClock ? std::move(newClock) : Clock(&ModelCommandRunner::systemClock);
+}
+
+juce::int64 ModelCommandRunner::systemClock()
+{
+    const auto ticks = juce::Time::getHighResolutionTicks();
+    const auto perSecond = juce::Time::getHighResolutionTicksPerSecond();
+    return static_cast<juce::int64>(static_cast<double>(ticks) * 10000000.0 / static_cast<double>(perSecond));
+}
+
+void ModelCommandRunner::ensureTimerRunning()
+{
+    if (enabled && !waitingForInput && !timer.isTimerRunning())
+        timer.startTimer(timerPeriodMs);
+}
+
+void ModelCommandRunner::runSlice()
+{
+    if (!model.hasQueuedCommands() || model.isExecutionBlocked())
+        return;
+
+    auto transaction = model.beginTransaction();
+    const auto start = clock();
+    {
+        ScopedCollecting collecting(refreshingService);
+        bool timerSeenTo = false;
+        do
+        {
+            transaction->executeNext(false);
+            for (auto& listener : stepListeners)
+                if (listener)
+                    listener();
+
+            if (refreshingService != nullptr && refreshingService->refresh() && !timerSeenTo)
+            {
+                ensureTimerRunning();
+                timerSeenTo = true;
+            }
+
+            if (clock() - start > sliceLength)
+            {
+                if (!timerSeenTo && model.hasQueuedCommands())
+                    ensureTimerRunning();
+                break;
+            }
+        } while (model.hasQueuedCommands());
+
+        if (!model.hasQueuedCommands())
+            timer.stopTimer();
+    }
+    transaction.reset();
+}
+
+void ModelCommandRunner::observe(const CommandPendingEvent&)
+{
+    ensureTimerRunning();
+}
+
+void ModelCommandRunner::observe(const CommandInputEvent& event)
+{
+    if (event.kind == CommandInputEvent::waiting)
+    {
+        waitingForInput = true;
+        timer.stopTimer();
+    }
+    else if (event.kind == CommandInputEvent::ended)
+    {
+        waitingForInput = false;
+        ensureTimerRunning();
+    }
+}
+} // namespace model

@@ -1,0 +1,259 @@
+#include "TestCommands.h"
+
+#include "model/CommandQueueTransaction.h"
+#include "model/ModelCommandRunner.h"
+
+#include "common/DefaultProgressBarRefreshingService.h"
+#include "common/ServiceRegistry.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using modeltest::EndRecorder;
+using modeltest::ScriptedCommand;
+using modeltest::Status;
+
+namespace
+{
+// A clock that moves 10 ms each time it is read: a slice then holds six steps (the sixth
+// reading is 60 ms after the start).
+struct FakeClock
+{
+    juce::int64 now = 0;
+    int reads = 0;
+    model::ModelCommandRunner::Clock get()
+    {
+        return [this]
+        {
+            ++reads;
+            return now += 100000;
+        };
+    }
+};
+
+void queue(model::Model& model, std::unique_ptr<model::Command> command, EndRecorder* ends = nullptr)
+{
+    auto transaction = model.beginTransaction();
+    transaction->push(std::move(command), ends);
+}
+
+// An input ended by the test.
+class ManualInput : public model::edition::Input
+{
+public:
+    using Input::Input;
+    void start() override {}
+};
+
+// Waits for the user once, then finishes.
+class AskingCommand : public model::ASyncCommand
+{
+public:
+    ManualInput* input = nullptr;
+    int stepsWhileWaiting = 0;
+    bool supersedes(const model::Command&) const override { return false; }
+
+    Status execute(model::Model* m, common::ProgressBarProvider* p) override
+    {
+        if (getPendingInput() != nullptr && getPendingInput()->isOpen())
+            ++stepsWhileWaiting;
+        return ASyncCommand::execute(m, p);
+    }
+
+protected:
+    Status start() override
+    {
+        auto owned = std::make_unique<ManualInput>([this] { return done(); });
+        input = owned.get();
+        return waitForInput(std::move(owned));
+    }
+};
+} // namespace
+
+TEST(ModelCommandRunner, SlicesEndAfter50Milliseconds)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    FakeClock clock;
+    runner.setClock(clock.get());
+
+    auto command = std::make_unique<ScriptedCommand>(std::vector<Status>(20, Status::pending));
+    auto* pointer = command.get();
+    queue(model, std::move(command));
+
+    runner.runSlice();
+    EXPECT_EQ(pointer->steps, 6u);
+    runner.runSlice();
+    EXPECT_EQ(pointer->steps, 12u);
+}
+
+TEST(ModelCommandRunner, ASliceGoesOnToTheNextCommandAndStopsWhenTheQueueIsEmpty)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    FakeClock clock;
+    runner.setClock(clock.get());
+    EndRecorder ends;
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::pending, Status::done}), &ends);
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}), &ends);
+    runner.runSlice();
+    EXPECT_EQ(ends.ends.size(), 2u);
+    EXPECT_FALSE(model.hasQueuedCommands());
+    EXPECT_EQ(clock.reads, 4); // start, then once after each of the three steps
+}
+
+TEST(ModelCommandRunner, StepListenersRunAfterEveryStepInOrder)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    std::vector<juce::String> log;
+    runner.addStepListener([&] { log.push_back("a"); });
+    runner.addStepListener([&] { log.push_back("b"); });
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::pending, Status::done}));
+    runner.runSlice();
+    EXPECT_EQ(log, (std::vector<juce::String>{"a", "b", "a", "b"}));
+}
+
+TEST(ModelCommandRunner, ARunnerNeverEnabledNeverStartsItsTimer)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    for (int i = 0; i < 3; ++i)
+        queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}));
+    EXPECT_FALSE(runner.isTimerRunning());
+    runner.resume();
+    EXPECT_FALSE(runner.isTimerRunning());
+    EXPECT_EQ(model.getNumQueuedCommands(), 3u);
+}
+
+TEST(ModelCommandRunner, AnEnabledRunnerWorksThroughTheQueueAndGoesIdle)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    EXPECT_FALSE(runner.isTimerRunning()); // enabling starts nothing by itself
+    EndRecorder ends;
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::pending, Status::pending, Status::done}),
+          &ends);
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::failed}), &ends);
+    EXPECT_TRUE(runner.isTimerRunning());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !model.hasQueuedCommands(); }));
+    EXPECT_FALSE(runner.isTimerRunning());
+    ASSERT_EQ(ends.ends.size(), 2u);
+    EXPECT_EQ(ends.ends[0].status, Status::done);
+    EXPECT_EQ(ends.ends[1].status, Status::failed);
+}
+
+TEST(ModelCommandRunner, ACommandWaitingForInputPausesTheQueue)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    FakeClock clock;
+    runner.setClock(clock.get());
+    runner.enable();
+    EndRecorder ends;
+    auto asking = std::make_unique<AskingCommand>();
+    auto* command = asking.get();
+    queue(model, std::move(asking), &ends);
+    auto behind = std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done});
+    auto* behindPointer = behind.get();
+    queue(model, std::move(behind), &ends);
+
+    runner.runSlice();
+    EXPECT_TRUE(runner.isWaitingForInput());
+    EXPECT_FALSE(runner.isTimerRunning());
+    EXPECT_EQ(model.getFrontCommand(), command);
+    EXPECT_EQ(command->getStatus(), Status::waitingForInput);
+    // The rest of the slice keeps asking the waiting command, which keeps answering 5.
+    EXPECT_EQ(command->stepsWhileWaiting, 5);
+    EXPECT_EQ(behindPointer->steps, 0u);
+
+    // More pending work does not wake a runner that waits for the user.
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}), &ends);
+    EXPECT_FALSE(runner.isTimerRunning());
+
+    command->input->done();
+    EXPECT_FALSE(runner.isWaitingForInput());
+    EXPECT_TRUE(runner.isTimerRunning());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !model.hasQueuedCommands(); }));
+    ASSERT_EQ(ends.ends.size(), 3u);
+    EXPECT_EQ(ends.ends[0].status, Status::done);
+}
+
+TEST(ModelCommandRunner, ABlockedModelIsNotRunAndTheEndOfTheBlockResumes)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    auto command = std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done});
+    auto* pointer = command.get();
+    EndRecorder ends;
+    {
+        model::Model::ExecutionBlocker blocker(model);
+        queue(model, std::move(command), &ends);
+        runner.runSlice();
+        EXPECT_EQ(pointer->steps, 0u);
+        runner.pause();
+        EXPECT_FALSE(runner.isTimerRunning());
+    }
+    EXPECT_TRUE(runner.isTimerRunning());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !ends.ends.empty(); }));
+    EXPECT_EQ(ends.ends[0].status, Status::done);
+}
+
+TEST(ModelCommandRunner, AThrowingStepFailsItsCommandAndTheQueueGoesOn)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    EndRecorder ends;
+    queue(model, std::make_unique<modeltest::ThrowingCommand>(), &ends);
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}), &ends);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ends.ends.size() == 2; }));
+    EXPECT_EQ(ends.ends[0].status, Status::failed);
+    EXPECT_EQ(ends.ends[0].error, "device table is corrupt");
+    EXPECT_EQ(ends.ends[1].status, Status::done);
+}
+
+TEST(ModelCommandRunner, CollectsProgressExactlyWhileASliceRuns)
+{
+    common::ScopedServiceScope scope;
+    common::DefaultProgressBarRefreshingService service;
+    common::ServiceRegistry::getInstance().registerService<common::ProgressBarRefreshingService>(
+        "common::ProgressBarRefreshingService", &service, false);
+
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    std::vector<bool> collectingDuringSteps;
+    auto command = std::make_unique<ScriptedCommand>(std::vector<Status>{Status::pending, Status::done});
+    command->onStep = [&](ScriptedCommand&) { collectingDuringSteps.push_back(service.isCollecting()); };
+    queue(model, std::move(command));
+
+    EXPECT_FALSE(service.isCollecting());
+    runner.runSlice();
+    EXPECT_EQ(collectingDuringSteps, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(service.isCollecting());
+}
+
+TEST(ModelCommandRunner, CollectingEndsAlsoWhenASliceIsLeftByAnException)
+{
+    common::ScopedServiceScope scope;
+    common::DefaultProgressBarRefreshingService service;
+    common::ServiceRegistry::getInstance().registerService<common::ProgressBarRefreshingService>(
+        "common::ProgressBarRefreshingService", &service, false);
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.addStepListener([] { throw std::runtime_error("listener"); });
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}));
+    EXPECT_THROW(runner.runSlice(), std::runtime_error);
+    EXPECT_FALSE(service.isCollecting());
+}
+
+TEST(ModelCommandRunner, WithoutARefreshingServiceSlicesStillRun)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}));
+    runner.runSlice();
+    EXPECT_FALSE(model.hasQueuedCommands());
+}
