@@ -334,6 +334,12 @@ void ASyncCalvora::runPass(std::uint8_t* buffer)
         dispatchIncoming(buffer, (std::size_t) count);
 }
 
+bool ASyncCalvora::hasSynchronousCommand() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return syncCommand != nullptr && !syncDone;
+}
+
 bool ASyncCalvora::hasWork() const
 {
     return (syncCommand != nullptr && !syncDone) || !fifo.empty();

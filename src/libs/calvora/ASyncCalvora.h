@@ -66,6 +66,9 @@ public:
     // answer in time or its answer was refused.
     bool updateHardwareDescription();
 
+    // Whether a command waits in (or runs from) the synchronous slot; for diagnostics.
+    bool hasSynchronousCommand() const;
+
 private:
     struct QueueEntry
     {
@@ -92,7 +95,7 @@ private:
     std::atomic<bool> reconnecting{false};
 
     // Guards the FIFO, the synchronous slot and the loop's life flags.
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::condition_variable workCondition;
     std::condition_variable doneCondition;
     std::deque<QueueEntry> fifo;

@@ -87,6 +87,15 @@ public:
         return (int) std::count_if(all.begin(), all.end(), isAcknowledgement);
     }
     int readsWithData() const { return dataReads.load(); }
+    // Waits, without running the message loop, until the editor has acknowledged this many
+    // reports; false when the hang guard passed first.
+    bool waitForAcknowledgements(int count, int hangGuardMs = 10000)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return condition.wait_for(lock, std::chrono::milliseconds(hangGuardMs),
+                                  [&]
+                                  { return std::count_if(writes.begin(), writes.end(), isAcknowledgement) >= count; });
+    }
     size_t pendingCount() const
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -123,6 +132,7 @@ public:
             writes.push_back(copy);
             r = responder;
         }
+        condition.notify_all();
         if (r)
             r(*this, copy);
         return true;
