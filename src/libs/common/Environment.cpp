@@ -1,0 +1,19 @@
+#include "common/Environment.h"
+
+#include <cstdlib>
+
+namespace common
+{
+juce::String getEnvironmentVariable(const char* name)
+{
+    if (name == nullptr)
+        return {};
+    const char* value = std::getenv(name);
+    return value == nullptr ? juce::String() : juce::String::fromUTF8(value);
+}
+
+bool isContinuousIntegration()
+{
+    return getEnvironmentVariable("VQ_CONTINUOUS_INTEGRATION").isNotEmpty();
+}
+} // namespace common

@@ -1,0 +1,267 @@
+#include "common/TextConversions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace common
+{
+namespace
+{
+template <typename T> T fail(bool* ok)
+{
+    if (ok != nullptr)
+        *ok = false;
+    return std::numeric_limits<T>::max();
+}
+
+template <typename T> T succeed(bool* ok, T value)
+{
+    if (ok != nullptr)
+        *ok = true;
+    return value;
+}
+
+const char* skipBlanks(const char* p)
+{
+    while (*p != 0 && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+int hexDigitValue(juce::juce_wchar c)
+{
+    if (c >= '0' && c <= '9')
+        return (int) (c - '0');
+    if (c >= 'a' && c <= 'f')
+        return (int) (c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return (int) (c - 'A' + 10);
+    return -1;
+}
+
+// Decodes one UTF-8 sequence at bytes[i]; returns its length, or 0 when it is not a valid,
+// shortest-form sequence of a code point that is not a surrogate.
+size_t decodeUtf8(const juce::uint8* bytes, size_t size, size_t i, juce::juce_wchar& codePoint)
+{
+    const auto lead = bytes[i];
+    size_t length = 0;
+    juce::uint32 value = 0;
+    juce::uint32 minimum = 0;
+    if (lead < 0x80)
+    {
+        codePoint = (juce::juce_wchar) lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        value = lead & 0x1Fu;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        value = lead & 0x0Fu;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        value = lead & 0x07u;
+        minimum = 0x10000;
+    }
+    else
+        return 0;
+
+    if (size - i < length)
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+    {
+        const auto next = bytes[i + k];
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (next & 0x3Fu);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    codePoint = (juce::juce_wchar) value;
+    return length;
+}
+} // namespace
+
+template <> int fromString<int>(const juce::String& text, bool* ok)
+{
+    const std::string bytes = text.toStdString();
+    const char* start = bytes.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(start, &end, 10);
+    if (end == start || errno == ERANGE || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        return fail<int>(ok);
+    return succeed(ok, (int) value);
+}
+
+template <> unsigned fromString<unsigned>(const juce::String& text, bool* ok)
+{
+    static_assert(sizeof(unsigned) == 4, "unsigned is expected to have 32 bits");
+    const std::string bytes = text.toStdString();
+    // strtoul would quietly wrap a negative number around.
+    const char* start = skipBlanks(bytes.c_str());
+    if (*start == '-')
+        return fail<unsigned>(ok);
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(start, &end, 10);
+    if (end == start || errno == ERANGE || value > std::numeric_limits<unsigned>::max())
+        return fail<unsigned>(ok);
+    return succeed(ok, (unsigned) value);
+}
+
+template <> float fromString<float>(const juce::String& text, bool* ok)
+{
+    const std::string bytes = text.toStdString();
+    const char* start = bytes.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(start, &end);
+    if (end == start || errno == ERANGE)
+        return fail<float>(ok);
+    return succeed(ok, value);
+}
+
+template <> juce::String fromString<juce::String>(const juce::String& text, bool* ok)
+{
+    return succeed(ok, text);
+}
+
+juce::String toString(int value)
+{
+    return juce::String(value);
+}
+
+juce::String toString(const juce::String& text)
+{
+    return text;
+}
+
+juce::String toString(const juce::MemoryBlock& block)
+{
+    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
+    const size_t size = block.getSize();
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve(size + 1);
+    for (size_t i = 0; i < size && bytes[i] != 0;)
+    {
+        juce::juce_wchar c = 0;
+        const auto length = decodeUtf8(bytes, size, i, c);
+        if (length == 0)
+        {
+            characters.push_back((juce::juce_wchar) 0xFFFD);
+            ++i;
+        }
+        else
+        {
+            characters.push_back(c);
+            i += length;
+        }
+    }
+    characters.push_back(0);
+    return juce::String(juce::CharPointer_UTF32(characters.data()));
+}
+
+bool isAllowedNameCharacter(juce::juce_wchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == ' ';
+}
+
+juce::juce_wchar sanitizeNameCharacter(juce::juce_wchar character)
+{
+    return isAllowedNameCharacter(character) ? character : (juce::juce_wchar) ' ';
+}
+
+juce::String toHexString(const juce::MemoryBlock& block)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(block.getSize() * 2);
+    for (size_t i = 0; i < block.getSize(); ++i)
+    {
+        const auto byte = (juce::uint8) block[i];
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return juce::String(text);
+}
+
+juce::MemoryBlock fromHexString(const juce::String& text, bool* ok)
+{
+    auto invalid = [ok]
+    {
+        if (ok != nullptr)
+            *ok = false;
+        return juce::MemoryBlock();
+    };
+    std::vector<juce::uint8> bytes;
+    int high = -1;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const int value = hexDigitValue(c);
+        if (value < 0)
+        {
+            if (juce::CharacterFunctions::isLetterOrDigit(c))
+                return invalid();
+            continue;
+        }
+        if (high < 0)
+            high = value;
+        else
+        {
+            bytes.push_back((juce::uint8)((high << 4) | value));
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        return invalid();
+    if (ok != nullptr)
+        *ok = true;
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+void toMemoryBlock(const juce::String& text, juce::MemoryBlock& block)
+{
+    const char* bytes = text.toRawUTF8();
+    block.replaceAll(bytes, text.getNumBytesAsUTF8() + 1);
+}
+
+juce::MemoryBlock toMemoryBlock(const juce::String& text)
+{
+    juce::MemoryBlock block;
+    toMemoryBlock(text, block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> createXmlDocument(juce::String& error, const juce::String& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    juce::XmlDocument document(text);
+    auto root = document.getDocumentElement();
+    if (root == nullptr)
+    {
+        // The parser leaves its message empty for some texts (no element at all); a failure
+        // must still say so.
+        error = document.getLastParseError();
+        if (error.isEmpty())
+            error = "not an XML document";
+        return nullptr;
+    }
+    error.clear();
+    return root;
+}
+} // namespace common
