@@ -75,7 +75,8 @@ TEST_F(ConfigurationFileTest, SavesSectionsInNameOrder)
 TEST_F(ConfigurationFileTest, FirstOfTwoSectionsWithOneNameStays)
 {
     writeText(file, "<remote><section name=\"s\"><value name=\"first\"/></section>"
-                    "<section name=\"s\"><value name=\"second\"/></section><other name=\"s\"/></remote>");
+                    "<section name=\"s\"><value name=\"second\"/></section><other name=\"s\"/>"
+                    "<Section name=\"t\"/></remote>");
     ConfigurationFile configuration("remote");
     configuration.setFile(file);
     ASSERT_NE(configuration.getSection("s"), nullptr);

@@ -199,6 +199,7 @@ TEST(PropertySet, UnknownNamesAndOtherElementsAreSkipped)
     Preferences prefs;
     ASSERT_TRUE(prefs.set.fromXmlText("<settings><other name=\"count\" defined=\"1\">3</other>"
                                       "<property name=\"nobody\" defined=\"1\">x</property>"
+                                      "<Property name=\"count\" defined=\"1\">99</Property>"
                                       "<property name=\"count\" defined=\"1\">12</property></settings>"));
     EXPECT_EQ(prefs.count.getValue(), 12);
 

@@ -42,8 +42,10 @@ bool Configuration::fromXml(const juce::XmlElement& element)
         return false;
 
     sections.clear();
-    for (auto* child : element.getChildWithTagNameIterator("section"))
+    for (auto* child : element.getChildIterator())
     {
+        if (child->getTagName() != "section") // tag names are compared exactly
+            continue;
         const auto sectionName = getSectionName(*child);
         if (sections.count(sectionName) == 0)
             sections.emplace(sectionName, copySection(*child));

@@ -159,8 +159,10 @@ bool PropertySet::fromXmlText(const juce::String& text)
     if (root == nullptr)
         return false;
 
-    for (auto* element : root->getChildWithTagNameIterator("property"))
+    for (auto* element : root->getChildIterator())
     {
+        if (element->getTagName() != "property") // tag names are compared exactly
+            continue;
         auto* property = getProperty(element->getStringAttribute("name"));
         if (property == nullptr)
             continue;
