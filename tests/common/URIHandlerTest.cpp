@@ -1,0 +1,312 @@
+#include "LogCapture.h"
+#include "ScopedNetworkSettings.h"
+#include "ScopedResourceSource.h"
+
+#include "common/CommonModule.h"
+#include "common/FileHandler.h"
+#include "common/FtpHandler.h"
+#include "common/HttpHandler.h"
+#include "common/HttpsHandler.h"
+#include "common/ResourceURIHandler.h"
+#include "common/URIHandlerFactory.h"
+#include "common/URIInfo.h"
+#include "httpserver/HttpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using common::URIInfo;
+
+namespace
+{
+juce::MemoryBlock bytesOf(const std::string& text)
+{
+    return juce::MemoryBlock(text.data(), text.size());
+}
+
+std::string textOf(const juce::MemoryBlock& block)
+{
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+URIInfo fileUri(const juce::File& file)
+{
+    // The way the cabinet library names its files.
+    return URIInfo(juce::URL(file).toString(false));
+}
+
+TEST(URIHandlerFactory, EachSchemeHasItsHandler)
+{
+    common::initializeModule();
+    auto& factory = common::URIHandlerFactory::getInstance();
+    for (const char* scheme : {"file", "http", "https", "ftp", "resource"})
+    {
+        auto handler = factory.create(scheme);
+        ASSERT_NE(nullptr, handler) << scheme;
+        EXPECT_EQ(juce::String(scheme), handler->getScheme());
+        EXPECT_FALSE(handler->hasError());
+        EXPECT_TRUE(handler->getData().isEmpty());
+    }
+    EXPECT_NE(nullptr, dynamic_cast<common::FileHandler*>(factory.create("file").get()));
+    EXPECT_NE(nullptr, dynamic_cast<common::HttpsHandler*>(factory.create("https").get()));
+    EXPECT_EQ(nullptr, factory.create("gopher"));
+}
+
+class FileLoads : public ::testing::Test
+{
+protected:
+    void SetUp() override { common::initializeModule(); }
+    testsupport::TempFolder temp;
+};
+
+TEST_F(FileLoads, AFileIsReadWhole)
+{
+    const auto file = temp.file("plain.bin");
+    const std::string contents("\x00\x01 binary \xff bytes", 17);
+    ASSERT_TRUE(file.replaceWithData(contents.data(), contents.size()));
+
+    URIInfo uri = fileUri(file);
+    EXPECT_EQ(juce::String("file"), uri.getScheme());
+    EXPECT_TRUE(uri.load());
+    EXPECT_FALSE(uri.hasError());
+    EXPECT_EQ(contents, textOf(uri.getData()));
+}
+
+TEST_F(FileLoads, EscapedNamesAreUnescapedWhenOpened)
+{
+    const auto file = temp.file("My Files/vaz cab.png");
+    ASSERT_TRUE(file.create());
+    ASSERT_TRUE(file.replaceWithText("image"));
+
+    const URIInfo fromText("file://" + file.getFullPathName());
+    EXPECT_TRUE(fromText.toString().contains("My%20Files/vaz%20cab.png"));
+    EXPECT_EQ(fileUri(file), fromText);
+
+    URIInfo loading(fromText);
+    ASSERT_TRUE(loading.load()) << loading.getErrorMessage();
+    EXPECT_EQ("image", textOf(loading.getData()));
+}
+
+TEST_F(FileLoads, AnEmptyFileLoadsAsNoBytes)
+{
+    const auto file = temp.file("empty.txt");
+    ASSERT_TRUE(file.create());
+    URIInfo uri = fileUri(file);
+    EXPECT_TRUE(uri.load());
+    EXPECT_TRUE(uri.getData().isEmpty());
+}
+
+TEST_F(FileLoads, MissingFilesAndFoldersFailAndAreLogged)
+{
+    for (const auto& target : {temp.file("missing.xml"), temp.get()})
+    {
+        URIInfo uri = fileUri(target);
+        commontest::LogCapture log;
+        const bool loaded = uri.load();
+        const auto logged = log.text();
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(uri.hasError());
+        EXPECT_EQ("Failed to open " + uri.toString(), uri.getErrorMessage());
+        EXPECT_TRUE(uri.getData().isEmpty());
+        EXPECT_TRUE(logged.contains("common::FileHandler::open")) << logged;
+        EXPECT_TRUE(logged.contains("[Error]: ")) << logged;
+        EXPECT_TRUE(logged.contains("Failed to open ")) << logged;
+    }
+}
+
+TEST_F(FileLoads, EachLoadReplacesTheLastOne)
+{
+    const auto file = temp.file("changing.txt");
+    ASSERT_TRUE(file.replaceWithText("one"));
+    URIInfo uri = fileUri(file);
+    ASSERT_TRUE(uri.load());
+    EXPECT_EQ("one", textOf(uri.getData()));
+    ASSERT_TRUE(file.deleteFile());
+    EXPECT_FALSE(uri.load());
+    EXPECT_TRUE(uri.getData().isEmpty());
+    ASSERT_TRUE(file.replaceWithText("two"));
+    EXPECT_TRUE(uri.load());
+    EXPECT_EQ("two", textOf(uri.getData()));
+}
+
+class ResourceLoads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        common::initializeModule();
+        ASSERT_TRUE(temp.file("config/usermessages.xml").create());
+        ASSERT_TRUE(temp.file("config/usermessages.xml").replaceWithText("<messages/>"));
+        ASSERT_TRUE(temp.file("config/empty.xml").create());
+        source = std::make_unique<commontest::ScopedResourceSource>(temp.get());
+    }
+    void TearDown() override { source.reset(); }
+
+    testsupport::TempFolder temp;
+    std::unique_ptr<commontest::ScopedResourceSource> source;
+};
+
+TEST_F(ResourceLoads, AnEntryIsReadByItsPath)
+{
+    URIInfo uri(juce::String("resource://config/usermessages.xml"));
+    EXPECT_TRUE(uri.load());
+    EXPECT_FALSE(uri.hasError());
+    EXPECT_EQ("<messages/>", textOf(uri.getData()));
+}
+
+TEST_F(ResourceLoads, MissingAndEmptyEntriesFailWithoutLogging)
+{
+    for (const char* path : {"config/missing.xml", "config/empty.xml"})
+    {
+        URIInfo uri("resource://" + juce::String(path));
+        commontest::LogCapture log;
+        const bool loaded = uri.load();
+        const auto logged = log.text();
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(logged.isEmpty()) << logged;
+        EXPECT_TRUE(uri.hasError());
+        EXPECT_EQ("Cannot find resource " + juce::String(path), uri.getErrorMessage());
+        EXPECT_TRUE(uri.getData().isEmpty());
+    }
+}
+
+// Loads through "http" against the local test server.
+class HttpLoads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        common::initializeModule();
+        ASSERT_TRUE(server.start());
+    }
+
+    URIInfo uriFor(const std::string& path) const { return URIInfo(juce::String(server.urlFor(path))); }
+
+    sim::HttpTestServer server;
+};
+
+TEST_F(HttpLoads, OnlyA2xxAnswerIsASuccess)
+{
+    struct Case
+    {
+        int status;
+        std::string body;
+        bool success;
+    };
+    const Case cases[] = {{200, "the resource", true},     {204, "", true},
+                          {404, "error page", false},      {500, "server error page", false},
+                          {503, "try again later", false}, {301, "moved, no location", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        const auto path = "/status" + std::to_string(c.status);
+        server.addRoute(sim::makeRoute(path, c.body, c.status));
+        auto uri = uriFor(path);
+        commontest::LogCapture log;
+        const bool loaded = uri.load();
+        const auto logged = log.text();
+        EXPECT_EQ(c.success, loaded);
+        EXPECT_EQ(!c.success, uri.hasError());
+        if (c.success)
+        {
+            EXPECT_EQ(c.body, textOf(uri.getData()));
+            EXPECT_TRUE(uri.getErrorMessage().isEmpty());
+        }
+        else
+        {
+            EXPECT_TRUE(uri.getData().isEmpty()); // an error page is not the resource
+            EXPECT_EQ("Failed to open " + uri.toString() + " (HTTP status " + juce::String(c.status) + ")",
+                      uri.getErrorMessage());
+            EXPECT_TRUE(logged.contains("common::HttpHandler::open")) << logged;
+        }
+    }
+}
+
+TEST_F(HttpLoads, RedirectsAreFollowed)
+{
+    server.addRoute(sim::makeRedirect("/old", "/new", 301));
+    server.addRoute(sim::makeRoute("/new", "here now"));
+    auto uri = uriFor("/old");
+    EXPECT_TRUE(uri.load()) << uri.getErrorMessage();
+    EXPECT_EQ("here now", textOf(uri.getData()));
+}
+
+TEST_F(HttpLoads, LargeBodiesArriveWhole)
+{
+    const auto body = sim::makePatternBody(8 * 1024 * 1024 + 3);
+    server.addRoute(sim::makeRoute("/large", body));
+    auto uri = uriFor("/large");
+    ASSERT_TRUE(uri.load()) << uri.getErrorMessage();
+    EXPECT_EQ(bytesOf(body), uri.getData());
+}
+
+TEST_F(HttpLoads, ABodyCutShortIsAFailure)
+{
+    auto route = sim::makeRoute("/cut", sim::makePatternBody(200000));
+    route.responses.front().truncateAfter = 5000;
+    server.addRoute(route);
+    auto uri = uriFor("/cut");
+    commontest::LogCapture log;
+    const bool loaded = uri.load();
+    const auto logged = log.text();
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(uri.getData().isEmpty());
+    // Whether the break is noticed while connecting or while reading depends on timing.
+    const auto error = uri.getErrorMessage();
+    EXPECT_TRUE(error == "Failed to read " + uri.toString() || error == "Failed to open " + uri.toString()) << error;
+    EXPECT_TRUE(logged.contains(error)) << logged;
+}
+
+TEST_F(HttpLoads, ASilentServerTimesOut)
+{
+    commontest::ScopedNetworkSettings settings(1000, common::defaultNetworkSizeLimit);
+    auto route = sim::makeRoute("/silent", "too late");
+    route.responses.front().delay = std::chrono::minutes(5); // cut short when the server stops
+    server.addRoute(route);
+    auto uri = uriFor("/silent");
+    commontest::LogCapture log;
+    const bool loaded = uri.load();
+    log.text();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ("Failed to open " + uri.toString(), uri.getErrorMessage());
+    EXPECT_TRUE(uri.getData().isEmpty());
+}
+
+TEST_F(HttpLoads, AnswersBeyondTheSizeLimitAreRefused)
+{
+    commontest::ScopedNetworkSettings settings(30000, 1000);
+    server.addRoute(sim::makeRoute("/small", std::string(1000, 's')));
+    server.addRoute(sim::makeRoute("/toolarge", std::string(1001, 'x')));
+
+    auto small = uriFor("/small");
+    EXPECT_TRUE(small.load()) << small.getErrorMessage();
+    EXPECT_EQ(1000u, small.getData().getSize());
+
+    auto large = uriFor("/toolarge");
+    commontest::LogCapture log;
+    const bool loaded = large.load();
+    log.text();
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(large.getErrorMessage().startsWith("Failed to read " + large.toString())) << large.getErrorMessage();
+    EXPECT_TRUE(large.getErrorMessage().contains("1000")) << large.getErrorMessage();
+    EXPECT_TRUE(large.getData().isEmpty());
+}
+
+TEST_F(HttpLoads, NoServerIsAFailureToOpen)
+{
+    const auto url = server.urlFor("/gone");
+    server.stop();
+    for (const auto& text : {juce::String(url), juce::String(url).replace("http://", "ftp://")})
+    {
+        URIInfo uri(text);
+        commontest::LogCapture log;
+        const bool loaded = uri.load();
+        const auto logged = log.text();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ("Failed to open " + uri.toString(), uri.getErrorMessage());
+        const auto expectedLogName =
+            uri.getScheme() == "ftp" ? "common::FtpHandler::open" : "common::HttpHandler::open";
+        EXPECT_TRUE(logged.contains(expectedLogName)) << logged;
+    }
+}
+} // namespace
