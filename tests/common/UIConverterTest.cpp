@@ -1,11 +1,14 @@
 #include "common/CommonModule.h"
+#include "common/DefaultUserMessageLibrary.h"
 #include "common/EQFrequencyConverter.h"
 #include "common/MidiPercentConverter.h"
 #include "common/PercentConverter.h"
 #include "common/ReleaseLowConverter.h"
+#include "common/ServiceRegistry.h"
 #include "common/ShiftedValueConverter.h"
 #include "common/UIConverterDescription.h"
 #include "common/UIConverterFactory.h"
+#include "common/UserMessageConverter.h"
 #include "common/dBConverter.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +43,13 @@ struct FromTextCase
 };
 } // namespace
 
-TEST(UIConverterFactory, RegistersTheConvertersByName)
+TEST(UIConverterFactory, RegistersTheSevenConvertersByName)
 {
     common::UIConverterFactory factory;
     common::registerUIConverters(factory);
-    EXPECT_EQ(factory.size(), 6u);
+    EXPECT_EQ(factory.size(), 7u);
     for (auto* name :
-         {"dBLinear", "percent", "midi_percent", "eq_frequency", "release_low", "shifted_values"})
+         {"dBLinear", "percent", "midi_percent", "eq_frequency", "release_low", "shifted_values", "user_message"})
         EXPECT_NE(factory.create(name), nullptr) << name;
     EXPECT_EQ(factory.create("dblinear"), nullptr);
     EXPECT_NE(dynamic_cast<common::EQFrequencyConverter*>(factory.create("eq_frequency").get()), nullptr);
@@ -227,4 +230,43 @@ TEST(UIConverterDescription, KeepsTypeAndOneLineXml)
     untyped.readFromXml(juce::XmlElement("converter"));
     EXPECT_TRUE(untyped.getType().isEmpty());
     EXPECT_TRUE(untyped.isEmpty());
+}
+
+TEST(UserMessageConverter, ShowsTheItemTextsOfItsSection)
+{
+    common::ScopedServiceScope scope;
+    common::DefaultUserMessageLibrary library;
+    auto messages = juce::parseXML(R"(<messages><group id="Parameters"><group id="CabinetSize">
+        <string id="Item0">1x12</string><string id="Item2">4x12</string></group></group>
+        <string id="Item1">top level</string></messages>)");
+    ASSERT_NE(messages, nullptr);
+    library.loadFromXml(*messages);
+    common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
+        common::UserMessageLibrary::serviceName, &library, false);
+
+    struct Case
+    {
+        const char* xml;
+        int value;
+        juce::String text;
+    };
+    const Case cases[] = {
+        {R"(<converter type="user_message" context="Parameters/CabinetSize"/>)", 2, "4x12"},
+        {R"(<converter type="user_message" context="Parameters/CabinetSize/"/>)", 0, "1x12"},
+        {R"(<converter type="user_message" context="Parameters/CabinetSize"/>)", 1,
+         common::UserMessageLibrary::missingText},
+        {R"(<converter type="user_message"/>)", 1, "top level"},
+    };
+    for (const auto& c : cases)
+    {
+        auto converter = makeConverter("user_message", c.xml);
+        ASSERT_NE(converter, nullptr);
+        EXPECT_EQ(converter->toText(c.value), c.text) << c.xml << " " << c.value;
+        for (auto* typed : {"4x12", "2", ""})
+        {
+            const auto result = converter->fromText(typed);
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.value, 0);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "common/PercentConverter.h"
 #include "common/ReleaseLowConverter.h"
 #include "common/ShiftedValueConverter.h"
+#include "common/UserMessageConverter.h"
 #include "common/dBConverter.h"
 
 namespace common
@@ -17,5 +18,6 @@ void registerUIConverters(UIConverterFactory& factory)
     factory.registerType<EQFrequencyConverter>("eq_frequency");
     factory.registerType<ReleaseLowConverter>("release_low");
     factory.registerType<ShiftedValueConverter>("shifted_values");
+    factory.registerType<UserMessageConverter>("user_message");
 }
 } // namespace common
