@@ -357,3 +357,36 @@ TEST(ComponentModelService, MapsModelsToComponents)
     service.unregisterComponent(&a);
     EXPECT_EQ(service.getComponent(&a), nullptr);
 }
+
+TEST(Model, ACommandIsDeletedRightAfterItsEndEvent)
+{
+    // Notes its own deletion in a flag that outlives it.
+    class ProbeCommand : public ScriptedCommand
+    {
+    public:
+        explicit ProbeCommand(bool& deletedFlag) : ScriptedCommand({Status::done}), deleted(deletedFlag) {}
+        ~ProbeCommand() override { deleted = true; }
+
+    private:
+        bool& deleted;
+    };
+
+    for (const bool superseded : {false, true})
+    {
+        modeltest::TestModel model;
+        bool deleted = false;
+        bool aliveDuringEvent = false;
+        common::ObserverFunction<model::CommandExecutionEvent> end([&](const model::CommandExecutionEvent&)
+                                                                   { aliveDuringEvent = !deleted; });
+        auto transaction = model.beginTransaction();
+        auto probe = std::make_unique<ProbeCommand>(deleted);
+        probe->supersedesOwnKey = true;
+        transaction->push(std::move(probe), &end);
+        if (superseded)
+            transaction->push(send(0));
+        else
+            transaction->executeNext(false);
+        EXPECT_TRUE(aliveDuringEvent) << superseded;
+        EXPECT_TRUE(deleted) << superseded;
+    }
+}
