@@ -4,15 +4,12 @@
 // machine is touched.
 
 #include "units/UnitBus.h"
-#include "units/UnitList.h"
 
 #include <hidapi/hidapi.h>
 
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include <mutex>
 #include <string>
 
 struct hid_device_
@@ -29,10 +26,6 @@ struct hid_device_
 namespace
 {
 thread_local std::wstring globalError = L"Success";
-
-std::once_flag environmentOnce;
-bool environmentOk = true;
-std::wstring environmentError;
 
 std::wstring widen(const std::string& text)
 {
@@ -58,23 +51,15 @@ char* duplicate(const std::string& text)
     return copy;
 }
 
-// The units described in VQ_SIM_UNITS join the bus once, at the first use of the library.
+// The bus plugs the units of VQ_SIM_UNITS when it is created; a refused description fails the
+// initialisation with the reason.
 bool loadEnvironment()
 {
-    std::call_once(environmentOnce,
-                   []
-                   {
-                       std::string error;
-                       environmentOk = sim::UnitList::plugFromEnvironment(error);
-                       if (!environmentOk)
-                       {
-                           environmentError = widen(error);
-                           std::fprintf(stderr, "simhid: %s\n", error.c_str());
-                       }
-                   });
-    if (!environmentOk)
-        globalError = environmentError;
-    return environmentOk;
+    const auto& error = sim::UnitBus::instance().getEnvironmentError();
+    if (error.empty())
+        return true;
+    globalError = widen(error);
+    return false;
 }
 
 int fail(hid_device* device, const wchar_t* text)

@@ -1,6 +1,9 @@
 #include "units/UnitBus.h"
 
+#include "units/UnitList.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace sim
@@ -8,8 +11,29 @@ namespace sim
 UnitBus& UnitBus::instance()
 {
     // Never destroyed: simulated connections may still be closed while the process ends.
-    static auto* bus = new UnitBus();
+    static auto* bus = []
+    {
+        auto* created = new UnitBus();
+        created->plugEnvironmentUnits();
+        return created;
+    }();
     return *bus;
+}
+
+void UnitBus::plugEnvironmentUnits()
+{
+    std::vector<UnitSpec> units;
+    if (!UnitList::parseEnvironment(units, environmentError))
+    {
+        std::fprintf(stderr, "unitsim: %s\n", environmentError.c_str());
+        return;
+    }
+    for (const auto& spec : units)
+    {
+        auto unit = std::make_shared<SimulatedUnit>(spec.description); // validated by the parser
+        unit->setFaults(spec.faults);
+        plug(unit);
+    }
 }
 
 ListedDevice UnitBus::listingOf(const UnitDescription& d)

@@ -13,12 +13,17 @@ namespace sim
 {
 // The process-wide USB bus of simulated units behind the simulated hid library. Tests plug and
 // pull units from C++; a program started as a process gets the units described in the
-// environment variable VQ_SIM_UNITS (see UnitList). Every path on this bus begins with "sim:";
-// a unit's path changes with every appearance (plugging, coming back from a reboot).
+// environment variable VQ_SIM_UNITS (see UnitList), plugged when the bus is created. Every path on this bus begins with
+// "sim:"; a unit's path changes with every appearance (plugging, coming back from a reboot).
 class UnitBus
 {
 public:
+    // The bus, created at the first call with the units of VQ_SIM_UNITS plugged in.
     static UnitBus& instance();
+
+    // Why the units of VQ_SIM_UNITS were refused (none of them is plugged then); empty when
+    // they were plugged or the variable is unset.
+    const std::string& getEnvironmentError() const { return environmentError; }
 
     static constexpr const char* pathPrefix = "sim:";
 
@@ -64,6 +69,9 @@ private:
     static std::string pathOf(const Slot& slot, std::uint64_t generation);
     static ListedDevice listingOf(const UnitDescription& description);
 
+    void plugEnvironmentUnits();
+
+    std::string environmentError;
     mutable std::mutex mutex;
     std::vector<Slot> slots;
     int slotCounter = 0;

@@ -1,7 +1,5 @@
 #include "units/UnitList.h"
 
-#include "units/UnitBus.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -216,23 +214,10 @@ bool UnitList::parse(const std::string& text, std::vector<UnitSpec>& units, std:
     return true;
 }
 
-bool UnitList::plugFromEnvironment(std::string& error)
+bool UnitList::parseEnvironment(std::vector<UnitSpec>& units, std::string& error)
 {
+    units.clear();
     const char* text = std::getenv(environmentVariable);
-    if (text == nullptr)
-        return true;
-    std::vector<UnitSpec> units;
-    if (!parse(text, units, error))
-        return false;
-    auto& bus = UnitBus::instance();
-    for (const auto& spec : units)
-    {
-        auto unit = SimulatedUnit::create(spec.description, &error);
-        if (unit == nullptr)
-            return false; // cannot happen: parse validated every description
-        unit->setFaults(spec.faults);
-        bus.plug(unit);
-    }
-    return true;
+    return text == nullptr || parse(text, units, error);
 }
 } // namespace sim

@@ -29,8 +29,8 @@ public:
     // Parses the text; false with the reason (naming the unit and the field) on any error.
     static bool parse(const std::string& text, std::vector<UnitSpec>& units, std::string& error);
 
-    // Plugs the units that VQ_SIM_UNITS describes into the bus. True when the variable is unset
-    // or empty, or every unit was plugged; false with the reason, plugging nothing, otherwise.
-    static bool plugFromEnvironment(std::string& error);
+    // The units that VQ_SIM_UNITS describes (none when it is unset); false with the reason when
+    // the text has an error. The bus plugs them when it is created.
+    static bool parseEnvironment(std::vector<UnitSpec>& units, std::string& error);
 };
 } // namespace sim
