@@ -142,6 +142,36 @@ TEST(URIInfo, CopiesCarryTheValueButNotTheLoadState)
     EXPECT_TRUE(loaded.getErrorMessage().startsWith("Cannot find resource "));
 }
 
+TEST(URIInfo, TheTextIsItsOneObservableProperty)
+{
+    URIInfo uri(juce::String("resource://a b"));
+    ASSERT_EQ(1u, uri.getProperties().size());
+    auto* property = uri.getProperty("uri");
+    ASSERT_NE(nullptr, property);
+    EXPECT_EQ(juce::String("vq::String"), property->getType());
+    EXPECT_TRUE(property->isDefined());
+    EXPECT_EQ(juce::String("resource://a%20b"), property->toString());
+    EXPECT_FALSE(URIInfo().getProperty("uri")->isDefined());
+
+    int changes = 0;
+    common::ObserverFunction<common::PropertyChangeEvent> watch(uri,
+                                                                [&](const common::PropertyChangeEvent& e)
+                                                                {
+                                                                    EXPECT_EQ(property, e.property);
+                                                                    ++changes;
+                                                                });
+    uri = URIInfo(juce::String("resource://b"));
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(juce::String("resource://b"), property->toString());
+
+    // A copy has its own property and no observers.
+    URIInfo copy(uri);
+    EXPECT_NE(property, copy.getProperty("uri"));
+    copy = URIInfo(juce::String("resource://c"));
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(juce::String("resource://b"), uri.toString());
+}
+
 TEST(URIInfo, NothingLoadedYetIsAnError)
 {
     const URIInfo uri(juce::String("resource://x"));

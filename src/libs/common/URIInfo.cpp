@@ -22,33 +22,44 @@ const juce::MemoryBlock& emptyBlock()
 }
 } // namespace
 
-URIInfo::URIInfo() = default;
+URIInfo::URIInfo()
+{
+    addUriProperty();
+}
 
 URIInfo::URIInfo(const juce::String& text) : valid(true)
 {
+    addUriProperty();
     setText(escape(text));
 }
 
-URIInfo::URIInfo(const URIInfo& other) : valid(other.valid)
+URIInfo::URIInfo(const URIInfo& other) : PropertySet(), valid(other.valid)
 {
-    setText(other.uriText);
+    addUriProperty();
+    setText(other.toString());
 }
 
 URIInfo& URIInfo::operator=(const URIInfo& other)
 {
     if (this != &other)
     {
-        setText(other.uriText);
         valid = other.valid;
+        setText(other.toString());
     }
     return *this;
 }
 
 URIInfo::~URIInfo() = default;
 
+void URIInfo::addUriProperty()
+{
+    uri.setType("vq::String");
+    addProperty("uri", &uri);
+}
+
 void URIInfo::setText(const juce::String& text)
 {
-    uriText = text;
+    uri.setValue(text);
 }
 
 juce::String URIInfo::escape(const juce::String& text)
@@ -89,7 +100,7 @@ juce::String URIInfo::escape(const juce::String& text)
 
 juce::String URIInfo::getScheme() const
 {
-    auto p = uriText.getCharPointer();
+    auto p = toString().getCharPointer();
     int length = 0;
     while (!p.isEmpty())
     {
@@ -99,21 +110,21 @@ juce::String URIInfo::getScheme() const
         ++p;
         ++length;
     }
-    return juce::String(p).startsWith("://") ? uriText.substring(0, length) : juce::String();
+    return juce::String(p).startsWith("://") ? toString().substring(0, length) : juce::String();
 }
 
 juce::String URIInfo::getPath() const
 {
     const auto scheme = getScheme();
     if (scheme.isNotEmpty())
-        return uriText.substring(scheme.length() + 3);
-    const int colon = uriText.indexOfChar(':');
-    return colon < 0 ? uriText : uriText.substring(colon + 1);
+        return toString().substring(scheme.length() + 3);
+    const int colon = toString().indexOfChar(':');
+    return colon < 0 ? toString() : toString().substring(colon + 1);
 }
 
 URIInfo URIInfo::getChild(const juce::String& relativePath) const
 {
-    return URIInfo(juce::URL(uriText).getChildURL(relativePath).toString(true));
+    return URIInfo(juce::URL(toString()).getChildURL(relativePath).toString(true));
 }
 
 bool URIInfo::loadThroughHandler()
@@ -127,7 +138,7 @@ bool URIInfo::loadThroughHandler()
     handler = URIHandlerFactory::getInstance().create(scheme);
     if (handler == nullptr)
     {
-        loadError = "No handler for the scheme of " + (valid ? uriText : juce::String("[invalid uri]"));
+        loadError = "No handler for the scheme of " + (valid ? toString() : juce::String("[invalid uri]"));
         return false;
     }
     return handler->open(*this);

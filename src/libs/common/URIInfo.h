@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PropertyImpl.h"
+#include "common/PropertySet.h"
 #include "common/URIHandler.h"
 
 #include <juce_core/juce_core.h>
@@ -13,10 +15,13 @@ namespace common
 // loaded through the handler of its scheme (URIHandlerFactory.h), optionally through the
 // URI data cache.
 //
+// The text is the URI's one property, "uri" (type "vq::String"): observers of the URI
+// hear when it is set, by construction or assignment.
+//
 // Loading state (handler, cache mark, cached bytes) belongs to the object that loads and
 // is never copied: a copy, or an object assigned to, carries the text and the valid flag
 // only. A URI object is used by one thread at a time.
-class URIInfo
+class URIInfo : public PropertySet
 {
 public:
     // An invalid URI with an empty text.
@@ -29,7 +34,7 @@ public:
     ~URIInfo();
 
     // The escaped text.
-    const juce::String& toString() const { return uriText; }
+    const juce::String& toString() const { return uri.getValue(); }
     bool isValid() const { return valid; }
 
     // The scheme as juce::URL reads it: the leading run of letters, digits, "+", "-" and
@@ -57,10 +62,10 @@ public:
     // Why the last load failed; empty when it did not (or nothing was loaded).
     juce::String getErrorMessage() const;
 
-    bool operator==(const URIInfo& other) const { return uriText == other.uriText; }
+    bool operator==(const URIInfo& other) const { return toString() == other.toString(); }
     bool operator!=(const URIInfo& other) const { return !(*this == other); }
     // Orders by text, for use as a map key.
-    bool operator<(const URIInfo& other) const { return uriText < other.uriText; }
+    bool operator<(const URIInfo& other) const { return toString() < other.toString(); }
 
     // The escaping applied by the text constructor: in the part after the first ":",
     // " " becomes "%20", "\" becomes "/" and ":" becomes "%3A" (in that order), except the
@@ -69,10 +74,11 @@ public:
     static juce::String escape(const juce::String& text);
 
 private:
+    void addUriProperty();
     void setText(const juce::String& text);
     bool loadThroughHandler();
 
-    juce::String uriText;
+    PropertyImpl<juce::String> uri;
     bool valid = false;
 
     // Loading state, never copied.
