@@ -319,16 +319,20 @@ void ASyncCalvora::runPass(std::uint8_t* buffer)
     // each of them ends with "Not connected" instead of waiting for ever.
     serveNextCommand();
 
+    bool moreQueued = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (syncCommand != nullptr && !syncDone)
             return;
+        moreQueued = !fifo.empty();
     }
     if (channel.isDisconnected())
         return;
 
+    // Between queued commands the unit's own reports are only looked for, not waited for:
+    // the loop waits for them only when it has nothing else to do.
     std::memset(buffer, 0, protocol::OutgoingMessage::reportSize);
-    const int count = channel.read(buffer, protocol::OutgoingMessage::reportSize, readTimeoutMs);
+    const int count = channel.read(buffer, protocol::OutgoingMessage::reportSize, moreQueued ? 0 : readTimeoutMs);
     common::CommunicationChannel::reportRead(channel.getProbe(), buffer, protocol::OutgoingMessage::reportSize, count);
     if (count > 0)
         dispatchIncoming(buffer, (std::size_t) count);
