@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -23,9 +24,17 @@ void pumpFor(int milliseconds)
 }
 
 TempFolder::TempFolder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("vqtest", "", false))
 {
-    folder.createDirectory();
+    // Test binaries run in parallel: the name carries the process id and a random part, and
+    // the folder must not exist before, so two processes never share one.
+    const auto base = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    for (;;)
+    {
+        folder = base.getChildFile("vqtest-" + juce::String(::getpid()) + "-" +
+                                   juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+        if (!folder.exists() && folder.createDirectory().wasOk())
+            return;
+    }
 }
 
 TempFolder::~TempFolder()
