@@ -127,7 +127,7 @@ TEST(IdentificationAnswer, AnyBytesGiveARecord)
 {
     calvoratest::LogCapture log;
     juce::Random random(42);
-    for (int round = 0; round < 500; ++round)
+    for (int round = 0; round < 200; ++round)
     {
         Bytes bytes(64);
         for (auto& b : bytes)

@@ -27,7 +27,6 @@ class RecordedReport : public calvora::protocol::TypedIncomingMessage<recordedMo
 public:
     std::array<std::uint8_t, 64> bytes{};
 
-protected:
     void processMessage(calvora::Calvora&, const std::uint8_t* report) override
     {
         std::copy(report, report + 64, bytes.begin());
@@ -41,7 +40,7 @@ class RangedReport : public RecordedReport
 // Passes a status record to the unit, as the unit's status report does.
 class StatusReport : public calvora::protocol::TypedIncomingMessage<statusReportMode>
 {
-protected:
+public:
     void processMessage(calvora::Calvora& unit, const std::uint8_t* report) override
     {
         unit.reportStatus({report[2], report[3], report[1]});

@@ -20,8 +20,8 @@ public:
     // reads on its own come after the acknowledgement. Always true.
     virtual bool receive(const std::uint8_t* report, Calvora& unit);
 
-protected:
-    // Reads the 64-byte report.
+    // Reads the 64-byte report (after the acknowledgement; messages that read the reports of
+    // other exchanges call it directly).
     virtual void processMessage(Calvora& unit, const std::uint8_t* report) = 0;
 };
 } // namespace calvora::protocol
