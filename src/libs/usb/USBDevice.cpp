@@ -74,8 +74,7 @@ int USBDevice::open(int timeoutMs)
         pause(attemptPeriodMs);
         result = notAnswering;
     }
-    if (result != opened)
-        errorFlag = true;
+    errorFlag = true;
     return result;
 }
 
