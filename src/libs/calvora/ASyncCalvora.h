@@ -30,7 +30,8 @@ public:
     // How long the idle loop waits for work or for a report.
     static constexpr int readTimeoutMs = 5;
     static constexpr int identificationTimeoutMs = 6000;
-    static constexpr int startTimeoutMs = 100;
+    // How long the constructor waits for the loop thread to run; it returns as soon as it does.
+    static constexpr int startTimeoutMs = 1000;
     static constexpr int stopTimeoutMs = 1000;
     // A step reads for at most this long at a time, whatever the command's time-out, so the
     // loop sees a stop request soon; the command's deadline still decides its "Timeout".
