@@ -1,0 +1,125 @@
+#include "units/UnitReports.h"
+
+#include <algorithm>
+
+namespace sim
+{
+namespace
+{
+constexpr int commandMode = 4;
+constexpr int speakerNameAnswer = 15;
+constexpr int speakerContinuationAnswer = 49;
+constexpr int pathContinuations = 3;
+
+void put(Report& report, std::size_t offset, const std::string& text, std::size_t maxBytes)
+{
+    for (std::size_t i = 0; i < maxBytes && i < text.size() && offset + i < report.size(); ++i)
+        report[offset + i] = (std::uint8_t) text[i];
+}
+
+Report continuation(int speaker, int part, const std::string& name)
+{
+    auto report = makeReport({commandMode, speakerContinuationAnswer, speaker, part});
+    put(report, 4, UnitReports::namePart(name, part), UnitReports::speakerNamePartBytes);
+    return report;
+}
+} // namespace
+
+int UnitReports::versionCode(const UnitDescription& description)
+{
+    return description.firmware.majorNumber * 10000 + description.firmware.minorNumber * 100;
+}
+
+int UnitReports::speakerNameContinuations(const UnitDescription& description)
+{
+    if (versionCode(description) < 41300)
+        return 0;
+    return description.type == UnitDescription::partnerType ? 1 : 3;
+}
+
+Report UnitReports::parameter(int wireIndex, int value)
+{
+    return makeReport({1, wireIndex, value});
+}
+
+Report UnitReports::setup(int wireIndex, int value)
+{
+    return makeReport({12, wireIndex, value});
+}
+
+Report UnitReports::presetName(int position, int kindByte, const std::string& name)
+{
+    auto report = makeReport({3, position, kindByte});
+    put(report, 3, name, presetNameBytes);
+    return report;
+}
+
+Report UnitReports::fullPreset(int position, const std::vector<int>& values)
+{
+    auto report = makeReport({2, position});
+    for (std::size_t w = 0; w < values.size() && w + 2 < reportSize; ++w)
+        report[w + 2] = (std::uint8_t) values[w];
+    return report;
+}
+
+Report UnitReports::ping()
+{
+    return makeReport({commandMode, 2});
+}
+
+Report UnitReports::status(int level, int code, int value)
+{
+    return makeReport({8, level, code, value});
+}
+
+Report UnitReports::error(int code, int value)
+{
+    return makeReport({9, 3, code, value});
+}
+
+Report UnitReports::information(const UnitDescription& description, int volumeIn, int volumeOut, int flags, int error)
+{
+    if (versionCode(description) <= 40900)
+        return makeReport({5, volumeIn, 0, volumeOut, 0, 0, 0, flags, error});
+    return makeReport({5, volumeIn, volumeOut, flags, error});
+}
+
+std::vector<Report> UnitReports::speakerName(const UnitDescription& description, int speaker, const std::string& name)
+{
+    std::vector<Report> reports;
+    if (description.firmware.majorNumber > 3)
+    {
+        auto first = makeReport({commandMode, speakerNameAnswer, speaker});
+        put(first, 3, namePart(name, 0), speakerNamePartBytes);
+        reports.push_back(first);
+    }
+    else
+    {
+        auto first = makeReport({commandMode, speakerNameAnswer});
+        put(first, 2, namePart(name, 0), speakerNamePartBytes);
+        reports.push_back(first);
+    }
+    const int continuations = speakerNameContinuations(description);
+    for (int part = 1; part <= continuations; ++part)
+        reports.push_back(continuation(speaker, part, name));
+    return reports;
+}
+
+std::vector<Report> UnitReports::speakerPath(int speaker, const std::string& path)
+{
+    auto first = makeReport({commandMode, speakerNameAnswer, speaker});
+    put(first, 3, namePart(path, 0), speakerNamePartBytes);
+    std::vector<Report> reports{first};
+    for (int part = 1; part <= pathContinuations; ++part)
+        reports.push_back(continuation(speaker, part, path));
+    return reports;
+}
+
+std::string UnitReports::namePart(const std::string& name, int part)
+{
+    const auto start = (std::size_t) part * (std::size_t) speakerNamePartBytes;
+    if (part < 0 || start >= name.size())
+        return {};
+    return name.substr(start, (std::size_t) speakerNamePartBytes);
+}
+} // namespace sim
