@@ -22,7 +22,15 @@ class ParametersQuery;
 class SetupParametersQuery;
 class PresetNamesQuery;
 class SpeakerFilenameQuery;
+class CabinetBankQuery;
+class UserIRBankQuery;
+class SetPresetNameCommand;
+class SavePresetCommand;
 } // namespace protocol
+
+class PresetManager;
+class CabinetBankManager;
+class UserIRBankManager;
 
 // A connected unit as the editor sees it: it owns the unit's channel and hardware description,
 // runs protocol messages against the unit and tells observers what happened through four
@@ -77,6 +85,22 @@ public:
     std::unique_ptr<protocol::PresetNamesQuery> queryPresetNames(int timeoutMs);
     // The path of speaker 0 or 1 of the current preset.
     std::unique_ptr<protocol::SpeakerFilenameQuery> querySpeakerFilename(int speaker, int timeoutMs);
+    // Bank 0, without progress bar.
+    std::unique_ptr<protocol::CabinetBankQuery> queryCabinetBank(int timeoutMs);
+    // One of the banks 1 to 4, without progress bar.
+    std::unique_ptr<protocol::UserIRBankQuery> queryUserIRBank(int timeoutMs, int bank);
+    // Renames the preset at the position (upper-cased on the unit); 1000 ms.
+    std::unique_ptr<protocol::SetPresetNameCommand> setPresetName(const juce::String& name, int position);
+    // Stores the star preset into the slot; 1000 ms.
+    std::unique_ptr<protocol::SavePresetCommand> savePreset(int position);
+    // Queues the end-of-batch command that closes a series of preset or bank changes; the
+    // observer (may be null) hears of its end on the message thread.
+    void postEndOfBatch(int timeoutMs, common::Observer<MessageEvent<protocol::OutgoingMessage>>* observer);
+
+    // The editor's copies of the unit's preset names and memory banks.
+    PresetManager& getPresetManager() const { return *presetManager; }
+    CabinetBankManager& getCabinetBankManager() const { return *cabinetBankManager; }
+    UserIRBankManager& getUserIRBankManager() const { return *userIRBankManager; }
 
     common::CommunicationChannel& getChannel() const { return *channel; }
     const HardwareDescription& getHardwareDescription() const { return hardwareDescription; }
@@ -104,5 +128,9 @@ private:
     std::unique_ptr<common::CommunicationChannel> channel;
     HardwareDescription hardwareDescription;
     std::atomic<bool> identifying{false};
+    // After the subjects, which the preset manager observes, so that it goes first.
+    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<CabinetBankManager> cabinetBankManager;
+    std::unique_ptr<UserIRBankManager> userIRBankManager;
 };
 } // namespace calvora

@@ -1,5 +1,7 @@
 #include "calvora/protocol/CompositeMessage.h"
 
+#include "calvora/protocol/SetPresetNameCommand.h"
+
 #include <array>
 
 namespace calvora::protocol
@@ -18,6 +20,11 @@ void CompositeMessage::add(std::unique_ptr<OutgoingMessage> message)
 {
     if (message != nullptr)
         pendingMessages.push_back(std::move(message));
+}
+
+void CompositeMessage::addPresetName(const juce::String& name, int position)
+{
+    add(std::make_unique<SetPresetNameCommand>(name, position));
 }
 
 int CompositeMessage::step(Calvora& unit, int readTimeoutMs)

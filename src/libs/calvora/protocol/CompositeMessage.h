@@ -23,6 +23,8 @@ public:
 
     // Appends a sub-message to run after the ones already pending.
     void add(std::unique_ptr<OutgoingMessage> message);
+    // Appends a SetPresetNameCommand (the name upper-cased, cut to its field).
+    void addPresetName(const juce::String& name, int position);
 
     const MessageList& getPendingMessages() const { return pendingMessages; }
     const MessageList& getDoneMessages() const { return doneMessages; }
