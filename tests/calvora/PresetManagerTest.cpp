@@ -8,6 +8,7 @@
 #include "calvora/CalvoraModule.h"
 #include "calvora/Preset.h"
 #include "calvora/PresetManager.h"
+#include "calvora/UserContent.h"
 #include "calvora/UserIRBankManager.h"
 #include "calvora/protocol/PresetNameChangedMessage.h"
 #include "calvora/symbolic/ParameterIndex.h"
@@ -255,6 +256,24 @@ TEST_F(PresetManagerTest, NextAndPreviousWrapAndSkipTheStar)
     EXPECT_EQ(manager.getNextPosition(0), 1);
     EXPECT_EQ(manager.getNextPosition(2), 0);
     EXPECT_EQ(manager.getPreviousPosition(0), 2);
+}
+
+TEST_F(PresetManagerTest, UserContentFromPresetNamesAndCabinets)
+{
+    auto unit = unitOfType(3);
+    std::vector<PresetNameEntry> allEmpty(129, PresetNameEntry{0, "USER"});
+    unit->getPresetManager().setPresets(allEmpty);
+    EXPECT_FALSE(calvora::hasNonDefaultPresets(*unit));
+    EXPECT_FALSE(calvora::hasUserContent(*unit));
+
+    unit->getCabinetBankManager().setBank({{0, "Cab", {}}});
+    EXPECT_TRUE(calvora::hasCabinets(*unit));
+    EXPECT_TRUE(calvora::hasUserContent(*unit));
+
+    unit->getCabinetBankManager().setBank({});
+    unit->getPresetManager().applyPresetNames({7}, {{1, "MINE"}});
+    EXPECT_TRUE(calvora::hasNonDefaultPresets(*unit));
+    EXPECT_TRUE(calvora::hasUserContent(*unit));
 }
 
 TEST(Preset, DefaultAndBuilt)
