@@ -32,12 +32,16 @@ constexpr int done = OutgoingMessage::done;
 constexpr int failed = OutgoingMessage::failed;
 constexpr int pending = OutgoingMessage::pending;
 
-// Steps a message until it ends or nothing more is to be read; returns the last result.
-int runOut(OutgoingMessage& message, calvora::Calvora& unit, int maxSteps = 2000)
+// Steps a message until it ends or has read everything the unit sent; returns the last result.
+int runOut(OutgoingMessage& message, FakeUnit& unit)
 {
     int result = pending;
-    for (int i = 0; i < maxSteps && result == pending; ++i)
+    for (int i = 0; i < 1000 && result == pending; ++i)
+    {
         result = message.step(unit, 0);
+        if (result == pending && unit.channel.pendingCount() == 0 && i > 0)
+            break;
+    }
     return result;
 }
 

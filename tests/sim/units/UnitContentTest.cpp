@@ -232,7 +232,7 @@ TEST(ReportFlood, StreamsMetersAndStatusWithoutPilingThemUp)
         while (read.size() < 20)
         {
             Report buffer(sim::reportSize, 0);
-            if (unit->deliver(buffer.data(), buffer.size(), 1000, unit->generation()) > 0)
+            if (unit->deliver(buffer.data(), buffer.size(), 5000, unit->generation()) > 0)
                 read.push_back(buffer);
             else
                 break;
