@@ -46,9 +46,10 @@ void ReportFlood::run()
                 return;
             if (unit->isPresent() && unit->pendingReplyCount() < maxWaiting)
             {
+                // Counted before the editor can read it.
+                ++sent;
                 unit->reply(reports[next]);
                 next = (next + 1) % reports.size();
-                ++sent;
             }
         }
         stopCondition.wait_for(lock, std::chrono::milliseconds(period), [this] { return stopping; });
