@@ -27,8 +27,9 @@ class IdentificationQuery;
 class ASyncCalvora : public Calvora
 {
 public:
-    // How long the idle loop waits for work or for a report.
-    static constexpr int readTimeoutMs = 5;
+    // How long the idle loop waits for work, then for a report. A read cannot be woken by a new
+    // command, so this is what a knob change may wait behind an idle read: keep it short.
+    static constexpr int readTimeoutMs = 1;
     static constexpr int identificationTimeoutMs = 6000;
     // How long the constructor waits for the loop thread to run; it returns as soon as it does.
     static constexpr int startTimeoutMs = 1000;
