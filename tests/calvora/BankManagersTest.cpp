@@ -178,7 +178,7 @@ TEST(UserIRBanks, FailedOrInvalidLoadKeepsTheCache)
     manager.setBank(1, entriesNamed({"Kept"}));
     unit->channel.setDisconnected(true);
     {
-        calvoratest::LogCapture log;
+        testsupport::LogCapture log;
         EXPECT_FALSE(manager.loadBank(1, 1000));
         EXPECT_TRUE(log.text().contains("Device not connected")) << log.text();
         EXPECT_TRUE(log.text().contains("[Error]")) << log.text();
@@ -213,7 +213,7 @@ TEST(CabinetBank, LoadAndSetRaiseTheChangeEvent)
     EXPECT_EQ(manager.getCabinets()[0].slot, 3);
 
     unit->channel.setDisconnected(true);
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_FALSE(manager.loadBank(1000));
     EXPECT_TRUE(log.text().contains("Failed to get Cabinet bank content: Device not connected")) << log.text();
     EXPECT_EQ(events, 2);
@@ -229,7 +229,7 @@ TEST(CabinetBank, ListingWithoutEndTimesOutAndKeepsTheList)
         [](calvoratest::FakeChannel& channel, const Bytes&) {
             channel.push(report({6, 0, 0, 0, 0, 0, 0, 'X'}));
         });
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_FALSE(manager.loadBank(1000));
     EXPECT_TRUE(log.text().contains("Timeout"));
     EXPECT_EQ(manager.getCabinets()[0].name, "Kept");

@@ -125,7 +125,7 @@ TEST(IdentificationAnswer, BuildDateFieldsOutOfRangeGiveNoBuildDate)
 
 TEST(IdentificationAnswer, AnyBytesGiveARecord)
 {
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     juce::Random random(42);
     for (int round = 0; round < 200; ++round)
     {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Description, TypeZeroIsRefusedAfterTheVersionsWereCopied)
 {
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     auto bytes = identificationAnswer(0, 0, 5, 1);
     HardwareDescription d;
     d.name = "before";
@@ -252,7 +252,7 @@ TEST(Description, SectionsOfTheEmbeddedUnitAreAddedToEarlierOnes)
 TEST(Description, LogLineWithAndWithoutBuildDate)
 {
     {
-        calvoratest::LogCapture log;
+        testsupport::LogCapture log;
         HardwareDescription d;
         auto answer = IdentificationQuery::parse(identificationAnswer(3, 0, 4, 4).data());
         ASSERT_TRUE(HardwareDescriptionInitializer::initializeDescription("X", answer, d));
@@ -261,7 +261,7 @@ TEST(Description, LogLineWithAndWithoutBuildDate)
             << log.text();
     }
     {
-        calvoratest::LogCapture log;
+        testsupport::LogCapture log;
         HardwareDescription d;
         auto answer = IdentificationQuery::parse(identificationAnswer(3, 0, 5, 0).data());
         ASSERT_TRUE(HardwareDescriptionInitializer::initializeDescription("X", answer, d));
@@ -272,7 +272,7 @@ TEST(Description, LogLineWithAndWithoutBuildDate)
 
 TEST(Description, ControlCharactersOfTheSerialDoNotReachTheLog)
 {
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     auto bytes = identificationAnswer(3, 0, 5, 0);
     bytes[8] = '\n';
     bytes[9] = 0x1B;
@@ -290,7 +290,7 @@ TEST(Description, PartnerSerialIsConvertedAndARefusedOneKept)
     EXPECT_EQ(HardwareDescriptionInitializer::getCalvoraSerialNumber("21-0119-1234-5678", 14), "10BC614E");
     EXPECT_EQ(HardwareDescriptionInitializer::getCalvoraSerialNumber("21-0119-1234-5678", 3), "21-0119-1234-5678");
 
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(HardwareDescriptionInitializer::getCalvoraSerialNumber("22-0119-00-0001", 14), "22-0119-00-0001");
     EXPECT_TRUE(log.text().contains("22-0119-00-0001 is not a valid Dravik serial number"));
 }

@@ -203,7 +203,7 @@ TEST_F(PresetManagerTest, FailedLoadKeepsTheList)
     auto& manager = unit->getPresetManager();
     manager.setPresets(listOf(129));
     unit->channel.setDisconnected(true);
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_FALSE(manager.loadPresets(30000));
     EXPECT_TRUE(log.text().contains("Fail to get presets: Device not connected")) << log.text();
     EXPECT_EQ(manager.getPresetName(3), "P3");
@@ -222,7 +222,7 @@ TEST_F(PresetManagerTest, FailedRenameSavesNothing)
 {
     auto unit = unitOfType(3);
     unit->channel.setWriteFails(true);
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_FALSE(unit->getPresetManager().saveStarPresetToCalvora(10, "x"));
     EXPECT_TRUE(log.text().contains("Fail to rename preset")) << log.text();
     EXPECT_EQ(unit->executed, 1);
@@ -243,7 +243,7 @@ TEST_F(PresetManagerTest, StarPresetParametersFromTheUnit)
     EXPECT_EQ(values.at(symbolic::PARAM_EQ_F0), 2 * symbolic::PARAM_EQ_F0);
 
     unit->channel.setDisconnected(true);
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_TRUE(unit->getPresetManager().getStarPresetParameters().empty());
     EXPECT_TRUE(log.text().contains("Fail to query preset parameters")) << log.text();
 }

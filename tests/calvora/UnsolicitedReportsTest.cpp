@@ -250,7 +250,7 @@ TEST_F(UnsolicitedReports, StatusIsReportedToTheUnitAndLogged)
     for (const auto& c : cases)
     {
         auto unit = identifiedFakeUnit<StatusRecordingUnit>(3, 4, 13);
-        calvoratest::LogCapture log;
+        testsupport::LogCapture log;
         auto message = receive(*unit, c.bytes);
         const auto text = log.text();
         const auto* result = resultOf<StatusMessage>(message);
@@ -443,7 +443,7 @@ TEST_F(UnsolicitedReports, AMissingContinuationEndsTheNameWithAnErrorLine)
 {
     auto unit = identifiedFakeUnit(3, 4, 13);
     unit->channel.push(part(repeat('b', 58)));
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     auto first = reportWithText({4, 15, 1}, 3, repeat('a', 58));
     auto message = IncomingMessageFactory::getInstance().create(IncomingMessageIdentifier::forReport(first.data()));
     ASSERT_NE(message, nullptr);

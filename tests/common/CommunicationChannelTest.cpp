@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "common/CommunicationChannel.h"
 #include "common/DataLoggingProbe.h"
@@ -300,7 +300,7 @@ TEST_F(CommunicationChannelTest, UnusableDumpFileIsReportedOncePerChannelAndTheC
 {
     ScopedWorkingDirectory cwd(temp.get());
     ScopedFeatures features(trafficLogFeature(""));
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     {
         ScriptedChannel first;
         ScriptedChannel second;

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "common/ConfigurationFile.h"
 #include "common/PropertyImpl.h"
@@ -138,7 +138,7 @@ TEST_F(ConfigurationFileTest, UnreadableFilesLeaveItEmptyAndAreKeptAside)
         ConfigurationFile configuration("remote");
         configuration.getOrCreateSection("stale");
         EventLog events(configuration);
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         configuration.setFile(file);
 
         EXPECT_TRUE(configuration.getSectionNames().isEmpty()) << what;
@@ -154,7 +154,7 @@ TEST_F(ConfigurationFileTest, MissingFileGivesAnEmptyConfigurationSilently)
     ConfigurationFile configuration("remote");
     configuration.getOrCreateSection("stale");
     EventLog events(configuration);
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     configuration.setFile(file);
     EXPECT_TRUE(configuration.getSectionNames().isEmpty());
     EXPECT_EQ(events.resets, 0);

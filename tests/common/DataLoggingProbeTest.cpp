@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "common/DataLoggingProbe.h"
 #include "support/TestSupport.h"
@@ -184,7 +184,7 @@ TEST_F(DataLoggingProbeTest, UnwritableFileIsReportedOnceAndLaterDumpsFailSilent
     const auto folder = temp.file("folder");
     ASSERT_TRUE(folder.createDirectory());
 
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     DataLoggingProbe probe(folder, false);
     const auto bytes = packetOf({1, 2, 3});
     probe.packetWritten(bytes.data(), bytes.size());
@@ -200,7 +200,7 @@ TEST_F(DataLoggingProbeTest, UnwritableFileIsReportedOnceAndLaterDumpsFailSilent
 
 TEST_F(DataLoggingProbeTest, ProbeWithoutFileNameReportsAndStaysSilent)
 {
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     DataLoggingProbe probe(juce::File(), true);
     const auto bytes = packetOf({1});
     probe.packetWritten(bytes.data(), bytes.size());

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScopedRuntimeRoots.h"
 
 #include "common/DiagnosticsSettings.h"
@@ -149,7 +149,7 @@ TEST_F(LoggerTest, ConsoleLineOnTheStandardOutput)
         {0, ":  - "}, {1, R"(\[Warning\]:  - )"}, {2, R"(\[Error\]:  - )"}, {3, " - "}, {-4, " - "}};
     for (const auto& [level, prefix] : table)
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(level, "f@1: the text");
         EXPECT_TRUE(matches(out.text(), prefix + stampPattern + ":f@1: the text\n")) << out.text();
     }
@@ -157,7 +157,7 @@ TEST_F(LoggerTest, ConsoleLineOnTheStandardOutput)
 
 TEST_F(LoggerTest, MacrosComposeFunctionAndLine)
 {
-    commontest::LogCapture out;
+    testsupport::LogCapture out;
     const int line = __LINE__ + 1;
     VQ_LOG_WARNING("careful " + juce::String(7));
     const auto expected =
@@ -170,7 +170,7 @@ TEST_F(LoggerTest, DebuggerReceivesConsoleLineEndAndFileLine)
 {
     startFileLogging();
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(1, "f@1: x");
     }
     ASSERT_EQ(debugger.size(), 3) << debugger.joinIntoString("|");
@@ -184,7 +184,7 @@ TEST_F(LoggerTest, DebuggerEchoOfFileLinesCanBeSwitchedOff)
     startFileLogging();
     logger.setDebuggerEchoOfFileLines(false);
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(0, "f@1: x");
     }
     ASSERT_EQ(debugger.size(), 2) << debugger.joinIntoString("|");
@@ -197,7 +197,7 @@ TEST_F(LoggerTest, DiagnosticsSwitchStopsTheConsoleLineOnTheDebugger)
     const bool old = diagnostics.isDebuggerOutputEnabled();
     diagnostics.setDebuggerOutputEnabled(false);
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(0, "f@1: no file yet");
         EXPECT_TRUE(out.text().contains("no file yet"));
     }
@@ -205,7 +205,7 @@ TEST_F(LoggerTest, DiagnosticsSwitchStopsTheConsoleLineOnTheDebugger)
 
     startFileLogging();
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(0, "f@1: with file");
     }
     diagnostics.setDebuggerOutputEnabled(old);
@@ -218,7 +218,7 @@ TEST_F(LoggerTest, LinesBeforeFileLoggingReachOnlyConsoleAndDebugger)
     const auto file = roots.folder().file("log/LogFile.txt");
     ASSERT_TRUE(logger.setLogFile(file));
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(0, "f@1: before");
         EXPECT_TRUE(out.text().contains("before"));
     }
@@ -227,7 +227,7 @@ TEST_F(LoggerTest, LinesBeforeFileLoggingReachOnlyConsoleAndDebugger)
 
     logger.setFileLoggingEnabled(true);
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(0, "f@1: after");
     }
     const auto content = readBytes(file);
@@ -239,7 +239,7 @@ TEST_F(LoggerTest, FileLinesCarryStampPrefixAndCrLf)
 {
     const auto file = startFileLogging();
     {
-        commontest::LogCapture out;
+        testsupport::LogCapture out;
         logger.write(0, "f@1: info");
         logger.write(1, "f@2: two\nlines");
         logger.write(2, "f@3: bad");
@@ -268,7 +268,7 @@ TEST_F(LoggerTest, AFileThatCannotBeOpenedLosesTheLineQuietly)
     const auto file = startFileLogging();
     ASSERT_TRUE(file.deleteFile());
     ASSERT_TRUE(file.createDirectory()); // a folder where the file was
-    commontest::LogCapture out;
+    testsupport::LogCapture out;
     logger.write(2, "f@1: still on the console");
     EXPECT_TRUE(out.text().contains("still on the console"));
     EXPECT_TRUE(file.isDirectory());
@@ -361,7 +361,7 @@ TEST_F(LoggerTest, TheFileGrowsPastTheCapWhileRunning)
 {
     logger.setSizeCap(100);
     const auto file = startFileLogging();
-    commontest::LogCapture out;
+    testsupport::LogCapture out;
     for (int i = 0; i < 20; ++i)
         logger.write(0, "f@1: a line that makes the file grow");
     EXPECT_GT(file.getSize(), 100);

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScopedResourceSource.h"
 
 #include "common/CipheredResourceHandler.h"
@@ -237,13 +237,13 @@ TEST_F(ResourceStoreTest, PathsLeavingTheRootAreRefused)
         ASSERT_TRUE(store.setSource(source.getFullPathName()));
         for (const auto& path : unsafe)
         {
-            commontest::LogCapture log;
+            testsupport::LogCapture log;
             EXPECT_EQ(store.getResource(path).getSize(), 0u) << path;
             EXPECT_TRUE(store.resolvePath(path).isEmpty()) << path;
             EXPECT_FALSE(store.exists(path)) << path;
             EXPECT_TRUE(log.text().contains("Refused resource path")) << path;
         }
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         EXPECT_TRUE(store.findEntries("../*.txt").isEmpty());
         // A ".." inside a name is not a parent step.
         EXPECT_FALSE(common::isSafeResourcePath("a/../b"));
@@ -255,7 +255,7 @@ TEST_F(ResourceStoreTest, FolderHandlerUsedDirectlyRefusesEscapes)
 {
     common::FolderResourceHandler handler(tree.root.getFullPathName());
     ASSERT_TRUE(handler.open());
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(handler.read("../outside.txt").getSize(), 0u);
     EXPECT_FALSE(handler.exists("../outside.txt"));
     EXPECT_TRUE(handler.findEntries("../*.txt").isEmpty());
@@ -350,7 +350,7 @@ TEST_P(ResourceSearchTest, ChoosesTheSource)
 
     int failures = 0;
     auto& store = ResourceStore::getInstance();
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(store.openFrom(temp.file(c.start), "CalvoraRemote", [&failures] { ++failures; }), c.result);
     EXPECT_EQ(failures, c.failureActionRuns ? 1 : 0);
     EXPECT_EQ(log.text().contains("No packed resources and no resources folder"), c.failureActionRuns);
@@ -534,7 +534,7 @@ TEST_F(ResourceStoreTest, CorruptPackedFilesAreRefused)
     ASSERT_TRUE(opens(file, packedFile(rawIndex({{"a.txt", 0, 10}}), data))) << "the well-formed file opens";
     for (const auto& c : cases)
     {
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         EXPECT_FALSE(opens(file, c.content)) << c.name;
         EXPECT_TRUE(log.text().contains("Cannot open packed resources")) << c.name;
     }
@@ -547,7 +547,7 @@ TEST_F(ResourceStoreTest, EveryTruncationOfAPackedFileIsRefused)
     const auto file = tree.temp.file("cut/resource.dat");
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
 
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     // The last entry in path order is not empty, so no cut can leave a complete file.
     for (size_t length = 0; length < whole.getSize(); length += (length < 64 ? 1 : 37))
         EXPECT_FALSE(opens(file, juce::MemoryBlock(whole.getData(), length))) << length;
@@ -557,7 +557,7 @@ TEST_F(ResourceStoreTest, StoreWithARefusedPackedFileFindsNothing)
 {
     const auto file = tree.temp.file("bad/resource.dat");
     writeFile(file, header(0x12345678, 1, 0));
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_FALSE(store.setSource(file.getFullPathName()));
     EXPECT_FALSE(store.exists("top.txt"));
     EXPECT_TRUE(store.findEntries("*").isEmpty());

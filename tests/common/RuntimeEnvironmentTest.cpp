@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScopedRuntimeRoots.h"
 
 #include "common/FeatureFlagChecker.h"
@@ -187,7 +187,7 @@ TEST_F(RuntimeEnvironmentTest, AnEmptyPresetsFolderIsLoggedOnEveryRead)
 {
     environment.setApplicationNames("Calvora Zadovo", "remote");
     environment.setPresetsDirectory({});
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(environment.getPresetsDirectory(), juce::File());
     EXPECT_EQ(environment.getPresetsDirectory(), juce::File());
     const auto& text = log.text();
@@ -203,7 +203,7 @@ TEST_F(RuntimeEnvironmentTest, SettingPresetsFolderWhileEmptyLogsThenStores)
     environment.setPresetsDirectory({});
     ChangeCounter counter(environment);
     const auto presets = roots.folder().file("presets");
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     environment.setPresetsDirectory(presets);
     EXPECT_TRUE(log.text().contains("common::RuntimeEnvironment::setPresetsDirectory@")) << log.text();
     EXPECT_TRUE(log.text().contains("invalid preset Directory")) << log.text();
@@ -217,7 +217,7 @@ TEST_F(RuntimeEnvironmentTest, AFileWhereAFolderBelongsGivesAnEmptyFolder)
     const auto backups = environment.getApplicationDataDirectory().getChildFile("Backups");
     ASSERT_TRUE(backups.replaceWithText("not a folder"));
 
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(environment.getBackupsDirectory(), juce::File());
     EXPECT_TRUE(log.text().contains("[Error]:")) << log.text();
     EXPECT_TRUE(log.text().contains(backups.getFullPathName() + " is a file !!!")) << log.text();
@@ -231,7 +231,7 @@ TEST_F(RuntimeEnvironmentTest, AFolderThatCannotBeCreatedGivesAnEmptyFolder)
     ASSERT_TRUE(blocker.replaceWithText("x"));
     const auto wanted = blocker.getChildFile("child");
 
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(RuntimeEnvironment::createDirIfNotExist(wanted), juce::File());
     EXPECT_TRUE(log.text().contains("Fail to create " + wanted.getFullPathName() + " directory:")) << log.text();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "common/RuntimeEnvironment.h"
 #include "support/TestSupport.h"
@@ -10,7 +10,7 @@ namespace commontest
 // Runs the function with the logger's console output swallowed.
 template <typename Function> auto quietly(Function function)
 {
-    LogCapture silence;
+    testsupport::LogCapture silence;
     return function();
 }
 

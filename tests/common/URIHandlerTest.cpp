@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScopedNetworkSettings.h"
 #include "ScopedResourceSource.h"
 
@@ -101,7 +101,7 @@ TEST_F(FileLoads, MissingFilesAndFoldersFailAndAreLogged)
     for (const auto& target : {temp.file("missing.xml"), temp.get()})
     {
         URIInfo uri = fileUri(target);
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         const bool loaded = uri.load();
         const auto logged = log.text();
         EXPECT_FALSE(loaded);
@@ -159,7 +159,7 @@ TEST_F(ResourceLoads, MissingAndEmptyEntriesFailWithoutLogging)
     for (const char* path : {"config/missing.xml", "config/empty.xml"})
     {
         URIInfo uri("resource://" + juce::String(path));
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         const bool loaded = uri.load();
         const auto logged = log.text();
         EXPECT_FALSE(loaded);
@@ -202,7 +202,7 @@ TEST_F(HttpLoads, OnlyA2xxAnswerIsASuccess)
         const auto path = "/status" + std::to_string(c.status);
         server.addRoute(sim::makeRoute(path, c.body, c.status));
         auto uri = uriFor(path);
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         const bool loaded = uri.load();
         const auto logged = log.text();
         EXPECT_EQ(c.success, loaded);
@@ -246,7 +246,7 @@ TEST_F(HttpLoads, ABodyCutShortIsAFailure)
     route.responses.front().truncateAfter = 5000;
     server.addRoute(route);
     auto uri = uriFor("/cut");
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     const bool loaded = uri.load();
     const auto logged = log.text();
     EXPECT_FALSE(loaded);
@@ -264,7 +264,7 @@ TEST_F(HttpLoads, ASilentServerTimesOut)
     route.responses.front().delay = std::chrono::minutes(5); // cut short when the server stops
     server.addRoute(route);
     auto uri = uriFor("/silent");
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     const bool loaded = uri.load();
     log.text();
     EXPECT_FALSE(loaded);
@@ -283,7 +283,7 @@ TEST_F(HttpLoads, AnswersBeyondTheSizeLimitAreRefused)
     EXPECT_EQ(1000u, small.getData().getSize());
 
     auto large = uriFor("/toolarge");
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     const bool loaded = large.load();
     log.text();
     EXPECT_FALSE(loaded);
@@ -299,7 +299,7 @@ TEST_F(HttpLoads, NoServerIsAFailureToOpen)
     for (const auto& text : {juce::String(url), juce::String(url).replace("http://", "ftp://")})
     {
         URIInfo uri(text);
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         const bool loaded = uri.load();
         const auto logged = log.text();
         EXPECT_FALSE(loaded);

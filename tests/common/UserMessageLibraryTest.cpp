@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ScopedResourceSource.h"
 
 #include "common/CommonModule.h"
@@ -152,7 +152,7 @@ TEST_F(UserMessageTest, ScopeFormatsWithUpToThreeArguments)
 TEST_F(UserMessageTest, MissingKeyGivesTheMarkerTextAndOneLogLinePerCall)
 {
     load("<m/>");
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_EQ(library.getString("Dialogs/Nothing/Title"), missingText);
     EXPECT_EQ(library.format("Dialogs/Nothing/Title", "x"), missingText);
     EXPECT_EQ(UserMessageScope("Dialogs/Nothing").getString("Title"), missingText);
@@ -170,7 +170,7 @@ TEST(UserMessageScopeWithoutLibrary, ReadsTheMissingTextAndLogs)
     common::ScopedServiceScope scope;
     common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
         common::UserMessageLibrary::serviceName, nullptr, false);
-    commontest::LogCapture log;
+    testsupport::LogCapture log;
     UserMessageScope messages("Words");
     EXPECT_EQ(messages.getString("Ok"), missingText);
     EXPECT_EQ(messages.format("Ok", "a"), missingText);
@@ -244,7 +244,7 @@ TEST_F(UserMessageFileTest, FailuresLeaveAnEmptyTableAndOneLogLine)
         ASSERT_TRUE(common::ResourceStore::getInstance().setSource(temp.file("Resources").getFullPathName()));
 
         library.loadFromXml(*parse("<m><string id=\"Old\">old</string></m>"));
-        commontest::LogCapture log;
+        testsupport::LogCapture log;
         EXPECT_FALSE(library.initResources(uri)) << c.name;
         EXPECT_EQ(library.size(), 0u) << c.name;
         EXPECT_TRUE(log.text().contains(c.logged)) << c.name << ": " << log.text();

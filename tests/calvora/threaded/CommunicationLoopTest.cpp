@@ -1,5 +1,5 @@
 #include "../support/FakeChannel.h"
-#include "../support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "../support/TestMessages.h"
 
 #include "calvora/ASyncCalvora.h"
@@ -112,7 +112,7 @@ TEST(CommunicationLoop, RunsAfterIdentification)
 
 TEST(CommunicationLoop, UnitThatDoesNotIdentifyNeverRuns)
 {
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     for (auto prepare :
          std::vector<std::function<void(FakeChannel&)>>{
              [](FakeChannel& c) { c.setDisconnected(true); }, [](FakeChannel& c)
@@ -257,7 +257,7 @@ TEST(CommunicationLoop, NotConnectedWhenTheChannelGoes)
 
 TEST(CommunicationLoop, ExecuteNeverHangsOnAUnitWhoseLoopHasEnded)
 {
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     auto h = startUnit();
     FinishedRecorder finished(*h.unit);
     Gate gate;
@@ -369,7 +369,7 @@ TEST(CommunicationLoop, ReconnectionIdentifiesTheUnitAgain)
 
 TEST(CommunicationLoop, ReconnectedEventEvenAfterAFailedIdentification)
 {
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     auto h = startUnit(4);
     int reconnections = 0;
     common::ObserverFunction<calvora::Calvora::ReconnectedEvent> observer([&](const calvora::Calvora::ReconnectedEvent&)

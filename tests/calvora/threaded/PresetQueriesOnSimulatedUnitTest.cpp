@@ -1,6 +1,6 @@
 // Queries and unsolicited reports over the USB channel, against simulated units that hold
 // parameters, presets and speaker names, and that stream their meters and status.
-#include "../support/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include "calvora/ASyncCalvora.h"
 #include "calvora/CalvoraModule.h"
@@ -335,7 +335,7 @@ TEST_F(SimulatedUnitQueries, UnsolicitedSpeakerNameStatusAndMetersReachTheirObse
 {
     start(3, 4, 13);
     Published published(*unit);
-    calvoratest::LogCapture log;
+    testsupport::LogCapture log;
     const std::string name = std::string(58, 'n') + "ame";
     auto reports = UnitReports::speakerName(description, 1, name);
     ASSERT_EQ(reports.size(), 4u);

@@ -1,7 +1,7 @@
 // The unit's model built from the unit type's templates against simulated units: the values the
 // unit holds, the reads that fail, and templates that are missing or broken.
 #include "../support/ConnectedUnit.h"
-#include "../support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "../support/TemplateModel.h"
 
 #include "calvoramodel/IntParameter.h"
@@ -241,7 +241,7 @@ TEST_F(ModelBuilderReads, AFailedParameterReadGivesNoModelAndReadsNoSetup)
     ConnectedUnit connected(3, -1);
     ASSERT_TRUE(connected.isRunning());
     connected.state.setSilent(true, false);
-    calvoramodeltest::LogCapture log;
+    testsupport::LogCapture log;
     TemplateModel built(*connected.unit, arvo, 300);
     EXPECT_EQ(built.model, nullptr);
     EXPECT_EQ(connected.state.queryCount(10), 1);
@@ -254,7 +254,7 @@ TEST_F(ModelBuilderReads, AFailedSetupReadGivesNoModel)
     ConnectedUnit connected(3, -1);
     ASSERT_TRUE(connected.isRunning());
     connected.state.setSilent(false, true);
-    calvoramodeltest::LogCapture log;
+    testsupport::LogCapture log;
     TemplateModel built(*connected.unit, arvo, 300);
     EXPECT_EQ(built.model, nullptr);
     EXPECT_EQ(connected.state.queryCount(51), 0);
@@ -267,7 +267,7 @@ TEST_F(ModelBuilderReads, AFailedSpeakerNameReadStillBuildsTheModel)
     ASSERT_TRUE(connected.isRunning());
     connected.state.setSpeakerName(0, "First");
     connected.simulated->setHandler(4, 52, {}); // the second speaker's name never comes
-    calvoramodeltest::LogCapture log;
+    testsupport::LogCapture log;
 
     calvoramodel::ModelBuilder builder(*connected.unit);
     builder.setTimeoutMs(300);
@@ -321,7 +321,7 @@ TEST_F(ModelBuilderReads, AMissingTemplateLeavesItsSetsOutAndLogs)
     auto session = juce::parseXML(store.getResource(arvo + "/calvora.xml").toString());
     ASSERT_NE(session, nullptr);
 
-    calvoramodeltest::LogCapture log;
+    testsupport::LogCapture log;
     calvoramodel::ModelBuilder builder(*connected.unit);
     const auto& d = connected.unit->getHardwareDescription();
     auto built =
@@ -352,7 +352,7 @@ TEST_F(ModelBuilderReads, ABrokenTemplateFileBuildsWhatWasReadBeforeIt)
     ASSERT_TRUE(copied.getChildFile("mic-1.vqmt").replaceWithText("<parameter-set type=\"mic-1\"><parameter"));
     ASSERT_TRUE(store.setSource(folder.get().getFullPathName()));
 
-    calvoramodeltest::LogCapture log;
+    testsupport::LogCapture log;
     {
         // TemplateModel takes the repository's resources: load by hand from the copy instead.
         model::DefaultParameterSetTemplateLibrary library;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-namespace calvoramodeltest
+namespace testsupport
 {
 // Collects what the logger writes to the standard output while the object lives.
 class LogCapture
@@ -29,4 +29,4 @@ private:
     bool finished = false;
     juce::String captured;
 };
-} // namespace calvoramodeltest
+} // namespace testsupport
