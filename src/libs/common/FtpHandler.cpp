@@ -9,24 +9,11 @@ namespace common
 bool FtpHandler::open(const URIInfo& uri)
 {
     const auto text = uri.toString();
-    const auto result = readWholeResource(text, data, false);
-    switch (result.outcome)
-    {
-        case NetworkReadResult::complete:
-            return true;
-        case NetworkReadResult::incomplete:
-            setError("Failed to read " + text);
-            break;
-        case NetworkReadResult::tooLarge:
-            setError("Failed to read " + text + " (larger than " + juce::String(getNetworkSizeLimit()) + " bytes)");
-            break;
-        case NetworkReadResult::notOpened:
-        case NetworkReadResult::badStatus:
-        default:
-            setError("Failed to open " + text);
-            break;
-    }
-    VQ_LOG_ERROR(getErrorMessage());
+    const auto error = describeNetworkFailure(readWholeResource(text, data, false), text);
+    if (error.isEmpty())
+        return true;
+    setError(error);
+    VQ_LOG_ERROR(error);
     return false;
 }
 } // namespace common

@@ -94,4 +94,21 @@ NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlo
     result.outcome = NetworkReadResult::complete;
     return result;
 }
+juce::String describeNetworkFailure(const NetworkReadResult& result, const juce::String& address)
+{
+    switch (result.outcome)
+    {
+        case NetworkReadResult::complete:
+            return {};
+        case NetworkReadResult::badStatus:
+            return "Failed to open " + address + " (HTTP status " + juce::String(result.statusCode) + ")";
+        case NetworkReadResult::incomplete:
+            return "Failed to read " + address;
+        case NetworkReadResult::tooLarge:
+            return "Failed to read " + address + " (larger than " + juce::String(getNetworkSizeLimit()) + " bytes)";
+        case NetworkReadResult::notOpened:
+        default:
+            return "Failed to open " + address;
+    }
+}
 } // namespace common

@@ -26,6 +26,10 @@ struct NetworkReadResult
 // unless the read is complete.
 NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlock& data, bool checkHttpStatus);
 
+// The error text of a read that did not complete ("Failed to open ...", "Failed to read ...");
+// empty for a complete read.
+juce::String describeNetworkFailure(const NetworkReadResult& result, const juce::String& address);
+
 // The time-out of network reads: connecting, and any stretch of this length in which the
 // transfer stalls. Process-wide, for every network handler; 30 s unless set otherwise.
 int getNetworkTimeoutMs();
