@@ -124,6 +124,17 @@ Report SimulatedUnit::identificationAnswer(const UnitDescription& d)
     return r;
 }
 
+void SimulatedUnit::replyInterleaved(const std::vector<Report>& reports, const std::vector<Report>& between)
+{
+    for (std::size_t i = 0; i < reports.size(); ++i)
+    {
+        reply(reports[i]);
+        if (i + 1 < reports.size())
+            for (const auto& extra : between)
+                reply(extra);
+    }
+}
+
 void SimulatedUnit::reply(Report report)
 {
     {

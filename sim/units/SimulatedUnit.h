@@ -55,6 +55,9 @@ public:
     // Queues a report for the editor to read, subject to the reply faults. Longer reports are
     // cut to 64 bytes.
     void reply(Report report);
+    // Queues the reports of one answer, with the reports of `between` slipped in after each
+    // of them but the last (as a unit that streams meters while it answers).
+    void replyInterleaved(const std::vector<Report>& reports, const std::vector<Report>& between);
     // The identification answer (mode 11) of a description.
     static Report identificationAnswer(const UnitDescription& description);
 

@@ -239,12 +239,6 @@ void UnitContent::send(SimulatedUnit& unit, const std::vector<Report>& reports) 
         std::lock_guard<std::mutex> lock(mutex);
         between = interleaved;
     }
-    for (std::size_t i = 0; i < reports.size(); ++i)
-    {
-        unit.reply(reports[i]);
-        if (i + 1 < reports.size())
-            for (const auto& extra : between)
-                unit.reply(extra);
-    }
+    unit.replyInterleaved(reports, between);
 }
 } // namespace sim
