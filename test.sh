@@ -16,9 +16,9 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp}
 
 build() {
-  local dir=$1 sanitize=$2
+  local dir=$1 sanitize=$2 target=${3:-all}
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE="$sanitize" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  cmake --build "$dir" -j "$JOBS" --target "$target"
 }
 
 # GUI tests need a display: start a virtual one when there is none.
@@ -31,7 +31,7 @@ run_headless() {
 }
 
 build build/asan address
-build build/tsan thread
+build build/tsan thread tsan_tests
 
 status=0
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -3,6 +3,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# `tsan_tests` builds only the binaries whose tests run under ThreadSanitizer, so the
+# ThreadSanitizer build compiles no more than it runs.
+add_custom_target(tsan_tests)
+
 function(vq_add_test_binary name)
   cmake_parse_arguments(ARG "" "" "LABELS;LIBS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -22,6 +26,9 @@ function(vq_add_test_binary name)
   file(WRITE "${_labels_script}"
        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_script}")
+  if("tsan" IN_LIST ARG_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # The usual test folder: every .cpp file in it is part of the library's test binary.
