@@ -1,5 +1,5 @@
-#include "support/LogCapture.h"
 #include "ScopedRuntimeRoots.h"
+#include "support/LogCapture.h"
 
 #include "common/DiagnosticsSettings.h"
 #include "common/Logger.h"
@@ -65,6 +65,23 @@ protected:
         EXPECT_TRUE(logger.setLogFile(file));
         logger.setFileLoggingEnabled(true);
         return file;
+    }
+
+    // Writes a file of `size` bytes, lets setLogFile prepare it, and expects its last `kept`
+    // bytes to remain, with no temporary file left beside it.
+    void expectStartUpCut(const char* folder, size_t size, size_t kept)
+    {
+        SCOPED_TRACE(size);
+        const auto file = roots.folder().file(juce::String(folder) + "/LogFile.txt");
+        const auto original = patternOfSize(size);
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithData(original.getData(), original.getSize()));
+        EXPECT_TRUE(logger.setLogFile(file));
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        ASSERT_EQ(after.getSize(), kept);
+        EXPECT_EQ(std::memcmp(after.getData(), static_cast<const char*>(original.getData()) + (size - kept), kept), 0);
+        EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
     }
 
     Logger& logger = Logger::getInstance();
@@ -322,18 +339,7 @@ TEST_F(LoggerTest, StartUpCutAtTheRealCap)
     const std::pair<size_t, size_t> table[] = {{20971520, 20971520}, {20971521, 5242880}};
     for (const auto& [size, kept] : table)
     {
-        SCOPED_TRACE(size);
-        const auto file = roots.folder().file("cut/LogFile.txt");
-        const auto original = patternOfSize(size);
-        ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        ASSERT_TRUE(file.replaceWithData(original.getData(), original.getSize()));
-
-        EXPECT_TRUE(logger.setLogFile(file));
-        juce::MemoryBlock after;
-        ASSERT_TRUE(file.loadFileAsData(after));
-        ASSERT_EQ(after.getSize(), kept);
-        EXPECT_EQ(std::memcmp(after.getData(), static_cast<const char*>(original.getData()) + (size - kept), kept), 0);
-        EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+        expectStartUpCut("cut", size, kept);
     }
 }
 
@@ -343,17 +349,7 @@ TEST_F(LoggerTest, StartUpCutKeepsTheLastQuarterOfASmallerCap)
     const std::pair<size_t, size_t> table[] = {{999, 999}, {1000, 1000}, {1001, 250}, {5000, 250}};
     for (const auto& [size, kept] : table)
     {
-        SCOPED_TRACE(size);
-        const auto file = roots.folder().file("small/LogFile.txt");
-        const auto original = patternOfSize(size);
-        ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        ASSERT_TRUE(file.replaceWithData(original.getData(), original.getSize()));
-        EXPECT_TRUE(logger.setLogFile(file));
-        juce::MemoryBlock after;
-        ASSERT_TRUE(file.loadFileAsData(after));
-        ASSERT_EQ(after.getSize(), kept);
-        EXPECT_EQ(std::memcmp(after.getData(), static_cast<const char*>(original.getData()) + (size - kept), kept), 0);
-        EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+        expectStartUpCut("small", size, kept);
     }
 }
 
