@@ -2,14 +2,14 @@
 # Installs what is missing, builds everything and runs every test headless:
 #  - build/asan: all tests under AddressSanitizer and UndefinedBehaviorSanitizer;
 #  - build/tsan: the tests labelled "tsan" (threaded components) under ThreadSanitizer.
-# Extra arguments are passed to ctest (for example: ./test.sh -L common).
+# Extra arguments are passed to ctest (for example: ./test.sh -L common); JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
 scripts/install-deps.sh
 
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
