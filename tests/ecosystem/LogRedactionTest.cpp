@@ -8,7 +8,7 @@ namespace
 {
 TEST(LogRedaction, ValuesOfTheNamedParametersAreHidden)
 {
-    const juce::StringArray names{"login", "pwdR"};
+    const std::vector<juce::String> names{"login", "pwdR"};
     const std::pair<const char*, const char*> cases[] = {
         {"GET http://h/api.php?opt=clp&login=a%40b.com&pwdR=00ff", "GET http://h/api.php?opt=clp&login=***&pwdR=***"},
         {"login=first", "login=***"},

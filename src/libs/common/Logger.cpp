@@ -3,6 +3,7 @@
 #include "common/DiagnosticsSettings.h"
 #include "common/RuntimeEnvironment.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace common
@@ -71,11 +72,12 @@ void Logger::sendToDebugger(const juce::String& text)
 void Logger::addRedactedParameter(const juce::String& name)
 {
     const juce::ScopedLock sl(lock);
-    if (name.isNotEmpty())
-        redactedParameters.addIfNotAlreadyThere(name);
+    if (name.isNotEmpty() &&
+        std::find(redactedParameters.begin(), redactedParameters.end(), name) == redactedParameters.end())
+        redactedParameters.push_back(name);
 }
 
-juce::String Logger::redactParameters(const juce::String& text, const juce::StringArray& names)
+juce::String Logger::redactParameters(const juce::String& text, const std::vector<juce::String>& names)
 {
     auto isValueEnd = [](juce::juce_wchar c)
     {
@@ -113,7 +115,7 @@ juce::String Logger::redactParameters(const juce::String& text, const juce::Stri
 void Logger::write(int level, const juce::String& message)
 {
     const juce::ScopedLock sl(lock);
-    const auto text = redactedParameters.isEmpty() ? message : redactParameters(message, redactedParameters);
+    const auto text = redactedParameters.empty() ? message : redactParameters(message, redactedParameters);
     const auto stamp = timeStamp();
     const auto consoleLine = composeConsoleLine(level, stamp, text);
     auto& diagnostics = DiagnosticsSettings::getInstance();

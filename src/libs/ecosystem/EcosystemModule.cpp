@@ -1,7 +1,7 @@
 #include "ecosystem/EcosystemModule.h"
 
 #include "common/CommonModule.h"
-#include "common/Logger.h"
+#include "ecosystem/LegacyAPI.h"
 
 namespace ecosystem
 {
@@ -12,10 +12,6 @@ void initializeModule()
         return;
     initialized = true;
     common::initializeModule();
-
-    // Login requests carry the user's e-mail and a replayable enciphered password in their
-    // address, and a failed load logs that address.
-    common::Logger::getInstance().addRedactedParameter("login");
-    common::Logger::getInstance().addRedactedParameter("pwdR");
+    LegacyAPI::hideCredentialsInLog();
 }
 } // namespace ecosystem

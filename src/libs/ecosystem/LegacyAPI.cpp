@@ -46,8 +46,22 @@ bool isUsableFolderAddress(const juce::String& text)
 }
 } // namespace
 
+void LegacyAPI::hideCredentialsInLog()
+{
+    // Login requests carry the user's e-mail and a replayable enciphered password in their
+    // address, and a failed load logs that address. Once per process, from any thread.
+    static const bool registered = []
+    {
+        common::Logger::getInstance().addRedactedParameter("login");
+        common::Logger::getInstance().addRedactedParameter("pwdR");
+        return true;
+    }();
+    juce::ignoreUnused(registered);
+}
+
 LegacyAPI::LegacyAPI()
 {
+    hideCredentialsInLog();
     const auto settings = EcosystemSettings::get();
     apiBase = common::URIInfo(settings.storeServer + apiPath);
     storeBase = common::URIInfo(settings.storeServer + storePagePath);

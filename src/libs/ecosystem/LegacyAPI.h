@@ -45,6 +45,10 @@ public:
     // The title text of the in-house probe page.
     static const juce::String& getUsageReportProbeTitle();
 
+    // Makes the logger hide the values of the credentials' parameters in every line; done by
+    // every instance, so no request address can reach the log before.
+    static void hideCredentialsInLog();
+
     // The largest answer taken as a folder address.
     static constexpr size_t maxFolderAnswerSize = 2048;
 
