@@ -4,6 +4,7 @@
 // matches its private key) into its state folder.
 //
 //   WebServiceStandIn [--port N] [--state FOLDER]
+#include "cabinets/CabinetFileGenerator.h"
 #include "webservice/WebServiceStandIn.h"
 
 #include <openssl/evp.h>
@@ -47,16 +48,35 @@ void addDemoData(sim::WebServiceStandIn& standIn)
     standIn.addAccount({"demo@example.com", "standin", sim::WebServiceStandIn::AccountState::active, {2}});
     standIn.addAccount({"pending@example.com", "standin", sim::WebServiceStandIn::AccountState::notActivated, {}});
     standIn.addAccount({"banned@example.com", "standin", sim::WebServiceStandIn::AccountState::banned, {}});
-    int id = 1;
-    for (const char* name : {"Brit 4x12 Greenback", "US 2x12 Open Back", "Bass 8x10 Fridge"})
+    struct Demo
     {
+        const char* name;
+        int size, instrument, open;
+        std::uint32_t colour;
+    };
+    const Demo demos[] = {{"Brit 4x12 Vintage", 6, 0, 0, 0x6a4a3a},
+                          {"Open 2x12 Blackface", 4, 0, 1, 0x2e3440},
+                          {"Bass 8x10 Classic", 9, 1, 0, 0x3b4a5a}};
+    int id = 1;
+    for (const auto& demo : demos)
+    {
+        sim::CabinetFileDescription file;
+        file.name = demo.name;
+        file.size = demo.size;
+        file.instrument = demo.instrument;
+        file.open = demo.open;
+        file.colour = demo.colour;
+        file.seed = (std::uint32_t) id;
+        file.description = std::string("Demo cabinet ") + demo.name;
+
         sim::WebServiceStandIn::StoreCabinet cabinet;
-        cabinet.name = name;
+        cabinet.name = demo.name;
         cabinet.id = id++;
-        cabinet.description = std::string("Demo cabinet ") + name;
-        cabinet.fileBody = sim::makePatternBody(4096, (std::uint32_t) cabinet.id);
-        cabinet.previewBody = sim::makePatternBody(1024, (std::uint32_t) cabinet.id + 100);
-        cabinet.infoBody = sim::makePatternBody(256, (std::uint32_t) cabinet.id + 200);
+        cabinet.description = file.description;
+        cabinet.fileBody = sim::CabinetFileGenerator::makeFile(file);
+        cabinet.previewBody = cabinet.fileBody;
+        file.withLusk = false;
+        cabinet.infoBody = sim::CabinetFileGenerator::makeFile(file);
         standIn.addStoreCabinet(cabinet);
     }
 }
