@@ -1,0 +1,41 @@
+#include "gui/DefaultResourceLoaderFallbackService.h"
+
+#include "common/ResourceStore.h"
+
+namespace gui
+{
+juce::MemoryBlock DefaultResourceLoaderFallbackService::load(const juce::String& path)
+{
+    auto& store = common::ResourceStore::getInstance();
+    for (const auto& strategy : strategies)
+    {
+        if (!strategy->accepts(path))
+            continue;
+        for (const auto& candidate : strategy->getCandidatePaths(path))
+        {
+            auto data = store.getResource(candidate);
+            if (data.getSize() > 0)
+                return data;
+        }
+        return {};
+    }
+    return {};
+}
+
+juce::String DefaultResourceLoaderFallbackService::getRealPath(const juce::String& path)
+{
+    auto& store = common::ResourceStore::getInstance();
+    for (const auto& strategy : strategies)
+    {
+        if (!strategy->accepts(path))
+            continue;
+        for (const auto& candidate : strategy->getCandidatePaths(path))
+        {
+            auto real = store.resolvePath(candidate);
+            if (real.isNotEmpty())
+                return real;
+        }
+    }
+    return {};
+}
+} // namespace gui
