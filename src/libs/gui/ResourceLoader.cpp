@@ -19,10 +19,20 @@ ResourceLoaderFallbackService* fallbackService()
         ResourceLoaderFallbackService::serviceName);
 }
 
+// Lives until JUCE shuts down at the end of the process, so the pictures are released while
+// the graphics system still exists.
+struct ImageCache : private juce::DeletedAtShutdown
+{
+    ~ImageCache() override { instance = nullptr; }
+    std::map<juce::String, juce::Image> images;
+    static inline ImageCache* instance = nullptr;
+};
+
 std::map<juce::String, juce::Image>& imageCache()
 {
-    static auto* cache = new std::map<juce::String, juce::Image>(); // lives to the end of the process
-    return *cache;
+    if (ImageCache::instance == nullptr)
+        ImageCache::instance = new ImageCache();
+    return ImageCache::instance->images;
 }
 
 void showAsyncWarning(const juce::String& title, const juce::String& message)
