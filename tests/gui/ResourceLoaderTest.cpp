@@ -15,14 +15,12 @@ const juce::String fonts = "ui/default/common/fonts";
 const juce::String images = "ui/default/common/images";
 
 // The start-up configuration of the application: fonts, then images.
-gui::DefaultResourceLoaderFallbackService* registerFallbacks()
+void registerFallbacks()
 {
-    auto* service = new gui::DefaultResourceLoaderFallbackService();
-    service->addStrategy<gui::FolderForTypeFallbackStrategy>(fonts, juce::StringArray{"ttf", "otf"});
-    service->addStrategy<gui::FolderForTypeFallbackStrategy>(images, juce::StringArray{"png", "jpeg", "jpg"});
-    common::ServiceRegistry::getInstance().registerService<gui::ResourceLoaderFallbackService>(
-        gui::ResourceLoaderFallbackService::serviceName, service, true);
-    return service;
+    auto* service = gui::DefaultResourceLoaderFallbackService::registerDefault();
+    ASSERT_EQ(common::ServiceRegistry::getInstance().getService<gui::ResourceLoaderFallbackService>(
+                  "gui::ResourceLoaderFallbackService"),
+              service);
 }
 
 juce::MemoryBlock bytes(const char* text)

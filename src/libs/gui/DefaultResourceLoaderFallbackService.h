@@ -16,6 +16,11 @@ class DefaultResourceLoaderFallbackService : public ResourceLoaderFallbackServic
 public:
     DefaultResourceLoaderFallbackService() = default;
 
+    // The application's configuration at start-up, once its resources were found: fonts in
+    // "ui/default/common/fonts", then pictures in "ui/default/common/images", registered
+    // as "gui::ResourceLoaderFallbackService". Returns the registered service.
+    static DefaultResourceLoaderFallbackService* registerDefault();
+
     template <typename T, typename... Args> T* addStrategy(Args&&... args)
     {
         auto strategy = std::make_unique<T>(std::forward<Args>(args)...);
