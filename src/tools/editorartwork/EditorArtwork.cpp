@@ -380,7 +380,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
             write(images + "nav_right" + suffix(state) + ".png", navigationButton(c, true, state));
             write(images + "text_button" + suffix(state) + ".png", textButton(c, state));
         }
-        write(images + "buttons/change_room.png", labelledButton(c, "CHANGE ROOM", ButtonState::normal));
+        write("buttons/change_room.png", labelledButton(c, "CHANGE ROOM", ButtonState::normal));
         write(images + "text_button_up.png", textButton(c, ButtonState::normal));
 
         write(images + "led.png", lamp(c, palette::accentLight, false));
