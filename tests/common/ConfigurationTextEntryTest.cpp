@@ -10,7 +10,7 @@ TEST(ConfigurationTextEntries, DefaultUnlessTheEntryHoldsText)
 {
     common::ConfigurationFile configuration("app");
     EXPECT_EQ(configuration.getSectionEntry("window", "bounds", "dflt"), "dflt"); // no section
-    EXPECT_FALSE(configuration.hasSection("window"));                            // a read creates nothing
+    EXPECT_FALSE(configuration.hasSection("window"));                             // a read creates nothing
 
     auto& section = configuration.getOrCreateSection("window");
     EXPECT_EQ(configuration.getSectionEntry("window", "bounds", "dflt"), "dflt"); // no entry
@@ -50,8 +50,9 @@ TEST(ConfigurationTextEntries, WrittenAndReadBackBesideElementEntries)
 {
     testsupport::TempFolder folder;
     const auto file = folder.file("app.config");
-    const juce::String texts[] = {"10 20 300 400", "a < b & c > \"d\" 'e'", juce::String(juce::CharPointer_UTF8("Gr\xc3\xb6\xc3\x9f"
-                                                                                                            "e \xe2\x82\xac"))};
+    const juce::String texts[] = {"10 20 300 400", "a < b & c > \"d\" 'e'",
+                                  juce::String(juce::CharPointer_UTF8("Gr\xc3\xb6\xc3\x9f"
+                                                                      "e \xe2\x82\xac"))};
     {
         common::ConfigurationFile configuration("app");
         configuration.setFile(file);

@@ -1,6 +1,6 @@
+#include "gui/CompositeComponent.h"
 #include "common/AssertionHandler.h"
 #include "common/ServiceRegistry.h"
-#include "gui/CompositeComponent.h"
 #include "gui/GuiModule.h"
 #include "gui/ParameterSetComponent.h"
 #include "model/NumericalParameter.h"
@@ -87,7 +87,7 @@ TEST(CompositeComponent, ChildrenArePlacedShownAndOwned)
     EXPECT_EQ(moved->getBounds(), juce::Rectangle<int>(113, 22, 30, 20));
     EXPECT_EQ(movedFrom->getBounds(), juce::Rectangle<int>(7, 14, 5, 5));
     EXPECT_EQ(placed->getBounds(), juce::Rectangle<int>(1, 2, 3, 4));
-    for (juce::Component* child : {(juce::Component*)created, (juce::Component*)moved, (juce::Component*)placed})
+    for (juce::Component* child : {(juce::Component*) created, (juce::Component*) moved, (juce::Component*) placed})
     {
         EXPECT_TRUE(child->isVisible());
         EXPECT_EQ(child->getParentComponent(), &composite);
@@ -168,10 +168,10 @@ TEST(ParameterSetComponent, FindsIntegerParametersAndSetsByPath)
         {"eq/low", m.eq->getParameter("low")},
         {"/gain", m.root.getParameter("gain")},
         {"/amp/eq/low", m.eq->getParameter("low")},
-        {"gain", nullptr},     // not in this set
-        {"/name", nullptr},    // a string parameter
-        {"bias", nullptr},     // a float parameter
-        {"eq", nullptr},       // a set, not a parameter
+        {"gain", nullptr},  // not in this set
+        {"/name", nullptr}, // a string parameter
+        {"bias", nullptr},  // a float parameter
+        {"eq", nullptr},    // a set, not a parameter
         {"eq/missing", nullptr},
         {"", nullptr},
     };
@@ -186,7 +186,8 @@ TEST(ParameterSetComponent, FindsIntegerParametersAndSetsByPath)
         const char* path;
         model::ParameterSet* expected;
     } sets[] = {
-        {"eq", m.eq}, {"/amp", m.amp}, {"/amp/eq", m.eq}, {"/", &m.root}, {"", m.amp}, {"drive", nullptr}, {"eq/x", nullptr},
+        {"eq", m.eq}, {"/amp", m.amp},    {"/amp/eq", m.eq}, {"/", &m.root},
+        {"", m.amp},  {"drive", nullptr}, {"eq/x", nullptr},
     };
     for (const auto& row : sets)
         EXPECT_EQ(panel.getChildParameterSet(row.path), row.expected) << row.path;

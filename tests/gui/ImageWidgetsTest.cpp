@@ -56,11 +56,13 @@ TEST(BackgroundImage, HitsOnlyOpaqueEnoughPixelsOfTheStretchedPicture)
 {
     ScopedResources resources;
     // 100 x 50: alpha 126 left of x = 75, alpha 127 from x = 75 on; row 10 is fully clear.
-    resources.addPng("hit.png", 100, 50, [](int x, int y) {
-        if (y == 10 && x != 75)
-            return juce::Colours::transparentBlack;
-        return juce::Colours::white.withAlpha((juce::uint8)(x < 75 ? 126 : 127));
-    });
+    resources.addPng("hit.png", 100, 50,
+                     [](int x, int y)
+                     {
+                         if (y == 10 && x != 75)
+                             return juce::Colours::transparentBlack;
+                         return juce::Colours::white.withAlpha((juce::uint8)(x < 75 ? 126 : 127));
+                     });
     juce::Component parent;
     parent.setBounds(0, 0, 400, 400);
     gui::BackgroundImage image("hit.png");
@@ -72,13 +74,13 @@ TEST(BackgroundImage, HitsOnlyOpaqueEnoughPixelsOfTheStretchedPicture)
         int x, y; // in the parent
         bool hit;
     } table[] = {
-        {40 + 150, 30 + 20, true},   // picture pixel (75, 10)
-        {40 + 148, 30 + 20, false},  // (74, 10): clear
-        {40 + 152, 30 + 20, false},  // (76, 10): clear
-        {40 + 149, 30 + 40, false},  // (74, 20): alpha 126
-        {40 + 150, 30 + 40, true},   // (75, 20): alpha 127
-        {40 + 199, 30 + 99, true},   // last pixel
-        {40 + 200, 30 + 50, false},  // outside
+        {40 + 150, 30 + 20, true},  // picture pixel (75, 10)
+        {40 + 148, 30 + 20, false}, // (74, 10): clear
+        {40 + 152, 30 + 20, false}, // (76, 10): clear
+        {40 + 149, 30 + 40, false}, // (74, 20): alpha 126
+        {40 + 150, 30 + 40, true},  // (75, 20): alpha 127
+        {40 + 199, 30 + 99, true},  // last pixel
+        {40 + 200, 30 + 50, false}, // outside
         {39, 30 + 50, false},
     };
     for (const auto& row : table)
@@ -95,8 +97,8 @@ TEST(BackgroundImage, PicturesFromOutsideAreBoundedBeforeDecoding)
     ScopedResources resources;
     // A valid PNG header declaring 100000 x 100000 pixels: a few bytes that would ask for 40 GB.
     juce::MemoryOutputStream huge;
-    const juce::uint8 header[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    const juce::uint8 header[] = {0x89, 'P',  'N',  'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                  1,    0x86, 0xa0, 0,   1,    0x86, 0xa0, 8,    6, 0, 0, 0,  0,   0,   0,   0};
     huge.write(header, sizeof(header));
     resources.addBytes("outside/huge.png", huge.getMemoryBlock());
     // More data than any picture of ours.
@@ -123,8 +125,8 @@ TEST(BackgroundImage, PicturesFromOutsideAreBoundedBeforeDecoding)
 
 TEST(ImageDataCheck, ReadsTheDeclaredSizeOfEachFormat)
 {
-    const juce::uint8 png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                               0, 0, 1, 0, 0, 0, 0, 200};
+    const juce::uint8 png[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13,
+                               'I',  'H', 'D', 'R', 0,    0,    1,    0,    0, 0, 0, 200};
     const juce::uint8 jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0, 4, 0, 0, 0xff, 0xc2, 0, 11, 8, 0x01, 0x2c, 0x02, 0x58, 3};
     const juce::uint8 gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x40, 0x01, 0xf0, 0x00};
     const juce::uint8 truncatedJpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0, 40, 0, 0};
@@ -222,15 +224,15 @@ TEST(Button, LoadsOverAndDownPicturesBesideItsPicture)
         bool oneImage;
         juce::Colour over, down;
         int missingLines;
-    } table[] = {{false, juce::Colours::green, juce::Colours::blue, 0}, {true, juce::Colours::red, juce::Colours::red, 0}};
+    } table[] = {{false, juce::Colours::green, juce::Colours::blue, 0},
+                 {true, juce::Colours::red, juce::Colours::red, 0}};
     for (const auto& row : table)
     {
         testsupport::LogCapture log;
         gui::Button button("b/ok.png", row.oneImage);
         EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(0, 0, 40, 20));
-        auto colourOf = [](const juce::Drawable* d) {
-            return dynamic_cast<const juce::DrawableImage*>(d)->getImage().getPixelAt(1, 1);
-        };
+        auto colourOf = [](const juce::Drawable* d)
+        { return dynamic_cast<const juce::DrawableImage*>(d)->getImage().getPixelAt(1, 1); };
         EXPECT_EQ(colourOf(button.getNormalImage()), juce::Colours::red);
         EXPECT_EQ(colourOf(button.getOverImage()), row.over);
         EXPECT_EQ(colourOf(button.getDownImage()), row.down);
@@ -255,11 +257,12 @@ TEST(ClickableLabel, AClickWithoutDragCallsOnce)
     for (const auto& row : table)
     {
         int calls = 0;
-        gui::ClickableLabel label("Forgot password?", [&] { ++calls; }, false);
+        gui::ClickableLabel label(
+            "Forgot password?", [&] { ++calls; }, false);
         label.setBounds(0, 0, 100, 20);
         label.mouseDown(mouseEvent(label, {5, 5}, {5, 5}, false));
-        label.mouseUp(mouseEvent(label, row.dragged ? juce::Point<float>(60, 5) : juce::Point<float>(5, 5), {5, 5},
-                                 row.dragged));
+        label.mouseUp(
+            mouseEvent(label, row.dragged ? juce::Point<float>(60, 5) : juce::Point<float>(5, 5), {5, 5}, row.dragged));
         EXPECT_EQ(calls, row.calls) << row.dragged;
     }
     gui::ClickableLabel silent("No action", nullptr, false);
@@ -318,7 +321,8 @@ TEST(ResizableComponent, ACallbackThatResizesTheContentDoesNotRecurse)
     content->setBounds(0, 0, 100, 100);
     gui::ResizableComponent container(content);
     int calls = 0;
-    container.onContentBoundsChanged = [&] {
+    container.onContentBoundsChanged = [&]
+    {
         ++calls;
         content->setSize(content->getWidth() + 1, content->getHeight());
     };

@@ -11,16 +11,11 @@ TEST(SarnetLookAndFeel, DarkSchemeWithPurpleAccentAndWhiteEditors)
 {
     gui::SarnetLookAndFeel lf;
     const std::pair<int, juce::uint32> table[] = {
-        {juce::TextEditor::backgroundColourId, 0xffffffff},
-        {juce::TextEditor::outlineColourId, 0xff746192},
-        {juce::TextEditor::focusedOutlineColourId, 0xff746192},
-        {juce::TextEditor::textColourId, 0xff000000},
-        {juce::TextEditor::highlightColourId, 0xffa0a0a0},
-        {juce::HyperlinkButton::textColourId, 0xff746192},
-        {juce::TreeView::backgroundColourId, 0xff2a2a2c},
-        {juce::TooltipWindow::backgroundColourId, 0xe6424242},
-        {juce::TooltipWindow::outlineColourId, 0xffffffff},
-        {juce::ScrollBar::thumbColourId, 0xff746192},
+        {juce::TextEditor::backgroundColourId, 0xffffffff},      {juce::TextEditor::outlineColourId, 0xff746192},
+        {juce::TextEditor::focusedOutlineColourId, 0xff746192},  {juce::TextEditor::textColourId, 0xff000000},
+        {juce::TextEditor::highlightColourId, 0xffa0a0a0},       {juce::HyperlinkButton::textColourId, 0xff746192},
+        {juce::TreeView::backgroundColourId, 0xff2a2a2c},        {juce::TooltipWindow::backgroundColourId, 0xe6424242},
+        {juce::TooltipWindow::outlineColourId, 0xffffffff},      {juce::ScrollBar::thumbColourId, 0xff746192},
         {juce::ResizableWindow::backgroundColourId, 0xff272727}, // from the scheme
         {juce::PopupMenu::backgroundColourId, 0xff272727},
     };
@@ -57,12 +52,13 @@ TEST(SarnetLookAndFeel, OneWarningLinePerWarningBox)
     for (const auto& [icon, lines] : table)
     {
         testsupport::LogCapture log;
-        std::unique_ptr<juce::AlertWindow> box(lf.createAlertWindow("Title", "Something failed", "OK", {}, {}, icon, 1, nullptr));
+        std::unique_ptr<juce::AlertWindow> box(
+            lf.createAlertWindow("Title", "Something failed", "OK", {}, {}, icon, 1, nullptr));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(guitest::countLines(log.text(), "gui::SarnetLookAndFeel::createAlertWindow@63: Alert window 'Title' "
                                                   "pops up: Something failed"),
                   lines)
-            << (int)icon;
+            << (int) icon;
         EXPECT_EQ(guitest::countLines(log.text(), "[Warning]"), lines) << log.text();
     }
 }
@@ -72,8 +68,8 @@ TEST(SarnetLookAndFeel, AlertBoxesShowOnlyTheButtonsAskedFor)
     gui::SarnetLookAndFeel lf;
     for (int count : {1, 2, 3})
     {
-        std::unique_ptr<juce::AlertWindow> box(lf.createAlertWindow("T", "M", "Yes", "No", "Cancel",
-                                                                    juce::MessageBoxIconType::QuestionIcon, count, nullptr));
+        std::unique_ptr<juce::AlertWindow> box(lf.createAlertWindow(
+            "T", "M", "Yes", "No", "Cancel", juce::MessageBoxIconType::QuestionIcon, count, nullptr));
         ASSERT_EQ(box->getNumButtons(), count);
         juce::StringArray texts;
         for (auto* child : box->getChildren())
@@ -100,15 +96,11 @@ TEST(SarnetLookAndFeel, TooltipsOpenAwayFromTheNearerEdge)
         juce::Point<int> mouse;
         juce::Rectangle<int> expected;
     } table[] = {
-        {{100, 100}, {124, 106, w, h}},
-        {{900, 100}, {900 - (w + 12), 106, w, h}},
-        {{100, 700}, {124, 700 - (h + 6), w, h}},
-        {{900, 700}, {900 - (w + 12), 700 - (h + 6), w, h}},
+        {{100, 100}, {124, 106, w, h}},           {{900, 100}, {900 - (w + 12), 106, w, h}},
+        {{100, 700}, {124, 700 - (h + 6), w, h}}, {{900, 700}, {900 - (w + 12), 700 - (h + 6), w, h}},
         {{500, 400}, {524, 406, w, h}}, // the centre counts as the left and top half
-        {{990, 10}, {990 - (w + 12), 16, w, h}},
-        {{995, 5}, {995 - (w + 12), 11, w, h}},
-        {{1, 799}, {25, 799 - (h + 6), w, h}},
-        {{990, 795}, {990 - (w + 12), 795 - (h + 6), w, h}},
+        {{990, 10}, {990 - (w + 12), 16, w, h}},  {{995, 5}, {995 - (w + 12), 11, w, h}},
+        {{1, 799}, {25, 799 - (h + 6), w, h}},    {{990, 795}, {990 - (w + 12), 795 - (h + 6), w, h}},
     };
     for (const auto& row : table)
         EXPECT_EQ(lf.getTooltipBounds("Gain", row.mouse, parent), row.expected.constrainedWithin(parent))
@@ -126,8 +118,8 @@ TEST(SarnetLookAndFeel, PopupMenusUseALargerFontOnATablet)
         common::ScopedServiceScope scope;
         auto checker = std::make_unique<common::FileBasedFeatureFlagChecker>();
         ASSERT_TRUE(checker->loadFromText("<features><feature name='FakeHostType'>tablet</feature></features>"));
-        common::ServiceRegistry::getInstance().registerService<common::FeatureFlagChecker>(
-            "common::FeatureFlagChecker", checker.release(), true);
+        common::ServiceRegistry::getInstance().registerService<common::FeatureFlagChecker>("common::FeatureFlagChecker",
+                                                                                           checker.release(), true);
         EXPECT_FLOAT_EQ(lf.getPopupMenuFont().getHeight(), 24.0f);
     }
     EXPECT_FLOAT_EQ(lf.getPopupMenuFont().getHeight(), desktop.getHeight());
@@ -167,7 +159,7 @@ TEST(SarnetLookAndFeel, TooltipIsAFramedRoundedBox)
         juce::Graphics g(canvas);
         lf.drawTooltip(g, "", 80, 30);
     }
-    EXPECT_EQ(canvas.getPixelAt(0, 0).getAlpha(), 0);           // rounded corner
-    EXPECT_GT(canvas.getPixelAt(40, 0).getBrightness(), 0.9f);   // white outline
-    EXPECT_EQ(canvas.getPixelAt(40, 15).getAlpha(), 0xe6);       // translucent grey inside
+    EXPECT_EQ(canvas.getPixelAt(0, 0).getAlpha(), 0);          // rounded corner
+    EXPECT_GT(canvas.getPixelAt(40, 0).getBrightness(), 0.9f); // white outline
+    EXPECT_EQ(canvas.getPixelAt(40, 15).getAlpha(), 0xe6);     // translucent grey inside
 }

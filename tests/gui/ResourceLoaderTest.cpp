@@ -33,7 +33,7 @@ TEST(FolderForTypeFallbackStrategy, AcceptsItsExtensionsExactly)
 {
     gui::FolderForTypeFallbackStrategy strategy(images, {"png", "jpeg", "jpg"});
     const std::pair<const char*, bool> table[] = {
-        {"a.png", true},        {"a/b/c.jpg", true}, {"a.jpeg", true},    {"a.PNG", false},
+        {"a.png", true},        {"a/b/c.jpg", true}, {"a.jpeg", true},     {"a.PNG", false},
         {"a", false},           {"a.gif", false},    {"a.png.txt", false}, {"dir.png/file", false},
         {"my.dir/file", false}, {".png", true},      {"a.", false},
     };
@@ -110,7 +110,8 @@ TEST(ResourceLoader, MissingResourcesAreLoggedWithOrWithoutFallbacks)
             EXPECT_EQ(guitest::countLines(text, "gui::ResourceLoader::load@57: Fail to load resource panel/" + name), 1)
                 << text;
             EXPECT_EQ(
-                guitest::countLines(text, "gui::ResourceLoader::getRealPath@34: Fail to find resource panel/" + name), 1)
+                guitest::countLines(text, "gui::ResourceLoader::getRealPath@34: Fail to find resource panel/" + name),
+                1)
                 << text;
         }
     }
@@ -160,8 +161,8 @@ TEST(ResourceLoader, MissingResourcesShowOneWarningThroughTheBox)
     testsupport::TempFolder empty; // no resources in it nor above it
     ScopedResources keepStore;
     std::vector<std::pair<juce::String, juce::String>> shown;
-    auto previous =
-        gui::ResourceLoader::setWarningBox([&](const juce::String& t, const juce::String& m) { shown.emplace_back(t, m); });
+    auto previous = gui::ResourceLoader::setWarningBox([&](const juce::String& t, const juce::String& m)
+                                                       { shown.emplace_back(t, m); });
 
     EXPECT_FALSE(gui::ResourceLoader::setUpResourceStore(empty.get(), "remote"));
     ASSERT_EQ(shown.size(), 1u);

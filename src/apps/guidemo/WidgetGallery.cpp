@@ -72,8 +72,9 @@ WidgetGallery::WidgetGallery() : gui::CompositeComponent("ui/default/common/imag
     auto row = addRow("Button", 44, {"normal", "mouse over", "pressed", "live"});
     for (int i = 0; i < 3; ++i)
         addChild<gui::BackgroundImage>(cell(row, i, 32, 32), "")
-            ->setImage(getResourcePath(juce::StringArray{"nav_right.png", "nav_right_over.png", "nav_right_down.png"}[i]),
-                       false);
+            ->setImage(
+                getResourcePath(juce::StringArray{"nav_right.png", "nav_right_over.png", "nav_right_down.png"}[i]),
+                false);
     auto* button = createChild<gui::Button>(getResourcePath("nav_right.png"), false);
     button->setTopLeftPosition(cell(row, 3, button->getWidth(), button->getHeight()).getPosition());
     button->setTooltip("Next preset");
@@ -83,8 +84,8 @@ WidgetGallery::WidgetGallery() : gui::CompositeComponent("ui/default/common/imag
     const juce::StringArray textStates{"text_button.png", "text_button_down.png"};
     const juce::Array<juce::Colour> textColours{juce::Colours::white, juce::Colour(0xffc9bde0)};
     const juce::Array<juce::Point<int>> textOffsets{juce::Point<int>(0, 0), juce::Point<int>(0, 1)};
-    auto* up = createChild<gui::TextOnImageButton>(images, textStates, "SAVE PRESET", juce::Rectangle<int>(0, 0, 140, 32),
-                                                   textColours, textOffsets);
+    auto* up = createChild<gui::TextOnImageButton>(images, textStates, "SAVE PRESET",
+                                                   juce::Rectangle<int>(0, 0, 140, 32), textColours, textOffsets);
     up->setTopLeftPosition(cell(row, 0, 140, 34).getPosition());
     auto* over = createChild<gui::TextOnImageButton>(images, juce::StringArray{"text_button_over.png"}, "SAVE PRESET",
                                                      juce::Rectangle<int>(0, 0, 140, 32));
@@ -101,7 +102,8 @@ WidgetGallery::WidgetGallery() : gui::CompositeComponent("ui/default/common/imag
     row = addRow("Check box", 32, {"off", "on", "disabled", "live"});
     for (int i = 0; i < 3; ++i)
     {
-        auto* box = addChild<juce::ToggleButton>(cell(row, i, 150, 24), juce::String(i == 2 ? "Disabled" : "Snap to grid"));
+        auto* box =
+            addChild<juce::ToggleButton>(cell(row, i, 150, 24), juce::String(i == 2 ? "Disabled" : "Snap to grid"));
         box->setToggleState(i == 1, juce::dontSendNotification);
         box->setEnabled(i != 2);
     }
@@ -156,14 +158,15 @@ WidgetGallery::WidgetGallery() : gui::CompositeComponent("ui/default/common/imag
     auto* half = createChild<gui::ResizableComponent>(new SamplePanel());
     half->setSize(full->getWidth() / 2, full->getHeight() / 2);
     half->setTopLeftPosition(full->getRight() + 40, row.y + (row.height - half->getHeight()) / 2);
-    rows.getReference(rows.size() - 1).captionCentres = {full->getBounds().getCentreX(), half->getBounds().getCentreX()};
+    rows.getReference(rows.size() - 1).captionCentres = {full->getBounds().getCentreX(),
+                                                         half->getBounds().getCentreX()};
 
     setSize(labelWidth + columnWidth * 4 + 16, nextRowY + 16);
 }
 
 WidgetGallery::Row WidgetGallery::addRow(const juce::String& name, int height, const juce::StringArray& captions)
 {
-    Row row{name, nextRowY + 6, height, captions};
+    Row row{name, nextRowY + 6, height, captions, {}};
     rows.add(row);
     nextRowY += height + captionHeight + 18;
     return row;
@@ -200,8 +203,8 @@ void WidgetGallery::paint(juce::Graphics& g)
         g.setFont(theme.getFont().withHeight(12.0f));
         for (int i = 0; i < row.captions.size(); ++i)
         {
-            const int centre = i < row.captionCentres.size() ? row.captionCentres[i]
-                                                             : labelWidth + i * columnWidth + columnWidth / 2;
+            const int centre =
+                i < row.captionCentres.size() ? row.captionCentres[i] : labelWidth + i * columnWidth + columnWidth / 2;
             g.drawFittedText(row.captions[i], centre - columnWidth / 2, row.y + row.height + 2, columnWidth,
                              captionHeight - 4, juce::Justification::centred, 1);
         }

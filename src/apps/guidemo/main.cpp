@@ -15,10 +15,10 @@ class GalleryWindow : public juce::DocumentWindow
 {
 public:
     GalleryWindow()
-        : juce::DocumentWindow("Widget kit",
-                               gui::Theme::getInstance().getLookAndFeel().findColour(
-                                   juce::ResizableWindow::backgroundColourId),
-                               juce::DocumentWindow::closeButton)
+        : juce::DocumentWindow(
+              "Widget kit",
+              gui::Theme::getInstance().getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+              juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar(false);
         setContentOwned(new guidemo::WidgetGallery(), true);

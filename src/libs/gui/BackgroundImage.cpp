@@ -53,7 +53,7 @@ juce::Image BackgroundImage::loadImage(const common::URIInfo& uri)
     if (uri.getScheme() == "file")
     {
         const auto file = juce::URL(uri.toString()).getLocalFile();
-        if (file.getSize() > (juce::int64)ImageDataLimits::maximumDataSize)
+        if (file.getSize() > (juce::int64) ImageDataLimits::maximumDataSize)
         {
             VQ_LOG_ERROR("Picture " + uri.toString() + " refused: the file of " + juce::String(file.getSize()) +
                          " bytes is too large");
@@ -86,7 +86,7 @@ void paintStretchedImage(juce::Graphics& g, const juce::Component& component, co
     if (!image.isValid() || g.isClipEmpty() || component.getWidth() <= 0 || component.getHeight() <= 0)
         return;
     g.setOpacity(opacity);
-    g.drawImage(image, juce::Rectangle<float>(0.0f, 0.0f, (float)component.getWidth(), (float)component.getHeight()),
+    g.drawImage(image, juce::Rectangle<float>(0.0f, 0.0f, (float) component.getWidth(), (float) component.getHeight()),
                 juce::RectanglePlacement::stretchToFit);
 }
 
@@ -97,8 +97,8 @@ bool hitTestImageAlpha(const juce::Component& parent, int x, int y, const Backgr
     const auto& image = imageComponent.getImage();
     if (!image.isValid() || local.x < 0 || local.y < 0 || local.x >= width || local.y >= height)
         return false;
-    const int px = (int)((juce::int64)local.x * image.getWidth() / width);
-    const int py = (int)((juce::int64)local.y * image.getHeight() / height);
+    const int px = (int) ((juce::int64) local.x * image.getWidth() / width);
+    const int py = (int) ((juce::int64) local.y * image.getHeight() / height);
     return image.getPixelAt(px, py).getAlpha() > 126;
 }
 } // namespace gui

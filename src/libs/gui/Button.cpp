@@ -35,7 +35,8 @@ juce::String Button::withSuffix(const juce::String& path, const juce::String& su
 
 void Button::setImages(const juce::String& normalPath, const juce::String& overPath, const juce::String& downPath)
 {
-    auto makeDrawable = [](const juce::String& path) {
+    auto makeDrawable = [](const juce::String& path)
+    {
         auto drawable = std::make_unique<juce::DrawableImage>();
         const auto image = ResourceLoader::loadImage(path);
         if (image.isValid())

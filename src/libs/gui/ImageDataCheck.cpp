@@ -11,7 +11,7 @@ int bigEndian16(const juce::uint8* p)
 
 juce::int64 bigEndian32(const juce::uint8* p)
 {
-    return ((juce::int64)p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    return ((juce::int64) p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
 bool readPng(const juce::uint8* p, size_t size, int& width, int& height)
@@ -20,8 +20,8 @@ bool readPng(const juce::uint8* p, size_t size, int& width, int& height)
     if (size < 24 || memcmp(p, signature, sizeof(signature)) != 0 || memcmp(p + 12, "IHDR", 4) != 0)
         return false;
     const auto w = bigEndian32(p + 16), h = bigEndian32(p + 20);
-    width = (int)juce::jmin<juce::int64>(w, std::numeric_limits<int>::max());
-    height = (int)juce::jmin<juce::int64>(h, std::numeric_limits<int>::max());
+    width = (int) juce::jmin<juce::int64>(w, std::numeric_limits<int>::max());
+    height = (int) juce::jmin<juce::int64>(h, std::numeric_limits<int>::max());
     return true;
 }
 
@@ -55,10 +55,11 @@ bool readJpeg(const juce::uint8* p, size_t size, int& width, int& height)
             pos += 2;
             continue;
         }
-        const size_t length = (size_t)bigEndian16(p + pos + 2);
+        const size_t length = (size_t) bigEndian16(p + pos + 2);
         if (length < 2)
             return false;
-        const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        const bool startOfFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (startOfFrame)
         {
             if (pos + 9 > size)
@@ -86,13 +87,13 @@ bool readDeclaredImageSize(const void* data, size_t size, int& width, int& heigh
 juce::String checkImageData(const void* data, size_t size)
 {
     if (size > ImageDataLimits::maximumDataSize)
-        return "the picture's data of " + juce::String((juce::int64)size) + " bytes is larger than " +
-               juce::String((juce::int64)ImageDataLimits::maximumDataSize);
+        return "the picture's data of " + juce::String((juce::int64) size) + " bytes is larger than " +
+               juce::String((juce::int64) ImageDataLimits::maximumDataSize);
     int width = 0, height = 0;
     if (!readDeclaredImageSize(data, size, width, height))
         return "the data is no PNG, JPEG or GIF picture";
     if (width <= 0 || height <= 0 || width > ImageDataLimits::maximumSide || height > ImageDataLimits::maximumSide ||
-        (juce::int64)width * height > ImageDataLimits::maximumPixels)
+        (juce::int64) width * height > ImageDataLimits::maximumPixels)
         return "the picture declares " + juce::String(width) + " x " + juce::String(height) + " pixels";
     return {};
 }

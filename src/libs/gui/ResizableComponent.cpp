@@ -19,8 +19,8 @@ void ResizableComponent::resized()
 {
     if (content == nullptr || content->getWidth() <= 0 || content->getHeight() <= 0)
         return;
-    content->setTransform(juce::AffineTransform::scale((float)getWidth() / (float)content->getWidth(),
-                                                       (float)getHeight() / (float)content->getHeight()));
+    content->setTransform(juce::AffineTransform::scale((float) getWidth() / (float) content->getWidth(),
+                                                       (float) getHeight() / (float) content->getHeight()));
 }
 
 void ResizableComponent::childBoundsChanged(juce::Component*)

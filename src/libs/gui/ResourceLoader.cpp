@@ -103,13 +103,13 @@ juce::Image ResourceLoader::loadImage(const juce::String& path)
 
 int ResourceLoader::getImageCacheSize()
 {
-    return (int)imageCache().size();
+    return (int) imageCache().size();
 }
 
 bool ResourceLoader::setUpResourceStore(const juce::String& applicationName)
 {
-    return common::ResourceStore::getInstance().open(
-        applicationName, [] { warningBox()("Configuration Error", "Cannot find resources"); });
+    return common::ResourceStore::getInstance().open(applicationName, []
+                                                     { warningBox()("Configuration Error", "Cannot find resources"); });
 }
 
 bool ResourceLoader::setUpResourceStore(const juce::File& startFolder, const juce::String& applicationName)

@@ -21,8 +21,8 @@ juce::TextLayout layoutTooltipText(const juce::String& text, juce::Colour colour
 
 SarnetLookAndFeel::SarnetLookAndFeel()
 {
-    setColourScheme({0xff272727, 0xff2a2a2c, 0xff272727, 0xff8e989b, 0xffffffff, 0xff272727, 0xffffffff, 0xff424242,
-                     0xffffffff});
+    setColourScheme(
+        {0xff272727, 0xff2a2a2c, 0xff272727, 0xff8e989b, 0xffffffff, 0xff272727, 0xffffffff, 0xff424242, 0xffffffff});
 
     setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xffffffff));
     setColour(juce::TextEditor::outlineColourId, juce::Colour(accentColour));
@@ -59,14 +59,15 @@ int SarnetLookAndFeel::getDefaultScrollbarWidth()
 void SarnetLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component&, float x, float y, float w, float h,
                                     bool ticked, bool, bool, bool)
 {
-    const auto image =
-        ResourceLoader::loadImage("ui/default/dialogs/common/box_checkbox" + juce::String(ticked ? "_on.png" : "_off.png"));
+    const auto image = ResourceLoader::loadImage("ui/default/dialogs/common/box_checkbox" +
+                                                 juce::String(ticked ? "_on.png" : "_off.png"));
     if (!image.isValid() || g.isClipEmpty())
         return;
     // Centred at its own size: the picture is drawn pixel for pixel, whatever the box.
     const auto area = juce::Rectangle<float>(x, y, w, h);
-    const auto placed = juce::RectanglePlacement(juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize)
-                            .appliedTo(image.getBounds().toFloat(), area);
+    const auto placed =
+        juce::RectanglePlacement(juce::RectanglePlacement::centred | juce::RectanglePlacement::doNotResize)
+            .appliedTo(image.getBounds().toFloat(), area);
     g.drawImageAt(image, juce::roundToInt(placed.getX()), juce::roundToInt(placed.getY()));
 }
 
@@ -108,20 +109,22 @@ juce::Rectangle<int> SarnetLookAndFeel::getTooltipBounds(const juce::String& tip
                                                          juce::Rectangle<int> parentArea)
 {
     const auto layout = layoutTooltipText(tipText, juce::Colours::black);
-    const int w = (int)(layout.getWidth() + 14.0f);
-    const int h = (int)(layout.getHeight() + 6.0f);
-    const int x = screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - (w + 12) : screenPos.x + 24;
-    const int y = screenPos.y > parentArea.getY() + parentArea.getHeight() / 2 ? screenPos.y - (h + 6) : screenPos.y + 6;
+    const int w = (int) (layout.getWidth() + 14.0f);
+    const int h = (int) (layout.getHeight() + 6.0f);
+    const int x =
+        screenPos.x > parentArea.getX() + parentArea.getWidth() / 2 ? screenPos.x - (w + 12) : screenPos.x + 24;
+    const int y =
+        screenPos.y > parentArea.getY() + parentArea.getHeight() / 2 ? screenPos.y - (h + 6) : screenPos.y + 6;
     return juce::Rectangle<int>(x, y, w, h).constrainedWithin(parentArea);
 }
 
 void SarnetLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const juce::Rectangle<float> area(0.0f, 0.0f, (float)width, (float)height);
+    const juce::Rectangle<float> area(0.0f, 0.0f, (float) width, (float) height);
     g.setColour(findColour(juce::TooltipWindow::backgroundColourId));
     g.fillRoundedRectangle(area, 5.0f);
     g.setColour(findColour(juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle(0.5f, 0.5f, (float)juce::jmax(0, width - 1), (float)juce::jmax(0, height - 1), 5.0f, 1.0f);
+    g.drawRoundedRectangle(0.5f, 0.5f, (float) juce::jmax(0, width - 1), (float) juce::jmax(0, height - 1), 5.0f, 1.0f);
     layoutTooltipText(text, findColour(juce::TooltipWindow::textColourId)).draw(g, area);
 }
 } // namespace gui

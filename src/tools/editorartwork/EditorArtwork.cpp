@@ -36,8 +36,8 @@ void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, 
 
     juce::Path edge;
     const auto inner = area.reduced(s);
-    edge.addRoundedRectangle(inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(), r - s * 0.5f, r - s * 0.5f,
-                             true, true, false, false);
+    edge.addRoundedRectangle(inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(), r - s * 0.5f,
+                             r - s * 0.5f, true, true, false, false);
     g.saveState();
     g.reduceClipRegion(inner.withHeight(inner.getHeight() * 0.5f).toNearestInt());
     g.setColour(pressed ? juce::Colours::black.withAlpha(0.35f) : juce::Colours::white.withAlpha(0.14f));
@@ -59,12 +59,12 @@ const char* suffix(ButtonState state)
 {
     switch (state)
     {
-    case ButtonState::over:
-        return "_over";
-    case ButtonState::down:
-        return "_down";
-    default:
-        return "";
+        case ButtonState::over:
+            return "_over";
+        case ButtonState::down:
+            return "_down";
+        default:
+            return "";
     }
 }
 
@@ -72,16 +72,16 @@ void drawButtonBody(juce::Graphics& g, juce::Rectangle<float> area, ButtonState 
 {
     switch (state)
     {
-    case ButtonState::normal:
-        drawBody(g, area, palette::raised, palette::widget, palette::outline.withAlpha(0.45f), false, scale);
-        break;
-    case ButtonState::over:
-        drawBody(g, area, palette::raised.brighter(0.25f), palette::widget.brighter(0.2f), palette::accentLight, false,
-                 scale);
-        break;
-    case ButtonState::down:
-        drawBody(g, area, palette::window.darker(0.4f), palette::widget, palette::accent, true, scale);
-        break;
+        case ButtonState::normal:
+            drawBody(g, area, palette::raised, palette::widget, palette::outline.withAlpha(0.45f), false, scale);
+            break;
+        case ButtonState::over:
+            drawBody(g, area, palette::raised.brighter(0.25f), palette::widget.brighter(0.2f), palette::accentLight,
+                     false, scale);
+            break;
+        case ButtonState::down:
+            drawBody(g, area, palette::window.darker(0.4f), palette::widget, palette::accent, true, scale);
+            break;
     }
 }
 
@@ -175,8 +175,8 @@ juce::Image lamp(const Context& c, juce::Colour colour, bool lit)
     g.setColour(juce::Colours::black.withAlpha(0.6f));
     g.fillEllipse(area.expanded(1.0f * s));
     const auto body = lit ? colour : colour.withSaturation(colour.getSaturation() * 0.35f).darker(1.6f);
-    juce::ColourGradient fill(body.brighter(lit ? 0.9f : 0.4f), area.getCentreX(), area.getY() + area.getHeight() * 0.3f,
-                              body, area.getCentreX(), area.getBottom(), true);
+    juce::ColourGradient fill(body.brighter(lit ? 0.9f : 0.4f), area.getCentreX(),
+                              area.getY() + area.getHeight() * 0.3f, body, area.getCentreX(), area.getBottom(), true);
     g.setGradientFill(fill);
     g.fillEllipse(area);
     // Reflection of the light from above.
@@ -206,8 +206,8 @@ juce::Image onOffSwitch(const Context& c, bool on, bool hover)
     g.drawRoundedRectangle(track.reduced(strokeWidth * s * 0.5f), r, strokeWidth * s);
 
     const float d = 22.0f * s;
-    const auto thumb = juce::Rectangle<float>(d, d).withCentre(
-        {on ? track.getRight() - r : track.getX() + r, track.getCentreY()});
+    const auto thumb =
+        juce::Rectangle<float>(d, d).withCentre({on ? track.getRight() - r : track.getX() + r, track.getCentreY()});
     g.setColour(palette::shadow);
     g.fillEllipse(thumb.translated(0.0f, 1.0f * s));
     g.setGradientFill(vertical(juce::Colour(0xfff4f4f6), juce::Colour(0xffb9bcc2), thumb));
@@ -268,7 +268,7 @@ juce::Image knobStrip(const Context& c, int frameSize, int frames)
     juce::Graphics g(image);
     const float size = frameSize * c.scale;
     for (int i = 0; i < frames; ++i)
-        drawKnobFrame(g, juce::Rectangle<float>(0.0f, size * i, size, size), (float)i / (float)(frames - 1), c.scale);
+        drawKnobFrame(g, juce::Rectangle<float>(0.0f, size * i, size, size), (float) i / (float) (frames - 1), c.scale);
     return image;
 }
 
@@ -278,7 +278,7 @@ juce::Image panelBackground(const Context& c, int width, int height)
     auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
-    const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height) * s;
+    const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height) * s;
     const auto plate = area.reduced(1.0f * s).withTrimmedBottom(1.0f * s);
     drawBody(g, plate, palette::highlight, palette::window.darker(0.25f), palette::outline.withAlpha(0.3f), false, s);
     g.setColour(palette::accent);
@@ -292,7 +292,8 @@ juce::Image panelBackground(const Context& c, int width, int height)
         g.setGradientFill(vertical(juce::Colour(0xff6a6a70), juce::Colour(0xff2a2a2c), screw));
         g.fillEllipse(screw);
         g.setColour(juce::Colours::black.withAlpha(0.6f));
-        g.drawLine(screw.getX() + 1.5f * s, screw.getCentreY(), screw.getRight() - 1.5f * s, screw.getCentreY(), 1.0f * s);
+        g.drawLine(screw.getX() + 1.5f * s, screw.getCentreY(), screw.getRight() - 1.5f * s, screw.getCentreY(),
+                   1.0f * s);
     }
     return image;
 }
@@ -307,7 +308,7 @@ struct Writer
     {
         auto name = path;
         if (context.scale != 1.0f)
-            name = path.upToLastOccurrenceOf(".", false, false) + "@" + juce::String((int)context.scale) + "x" +
+            name = path.upToLastOccurrenceOf(".", false, false) + "@" + juce::String((int) context.scale) + "x" +
                    path.fromLastOccurrenceOf(".", true, false);
         ok = writePng(image, root.getChildFile(name)) && ok;
     }

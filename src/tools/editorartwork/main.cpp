@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     const juce::File root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     const juce::File fonts(argc > 2 ? juce::String(argv[2]) : juce::String("/usr/share/fonts/truetype/dejavu"));
 
-    auto loadTypeface = [&fonts](const char* name) -> juce::Typeface::Ptr {
+    auto loadTypeface = [&fonts](const char* name) -> juce::Typeface::Ptr
+    {
         juce::MemoryBlock data;
         const auto file = fonts.getChildFile(name);
         if (!file.loadFileAsData(data) || data.getSize() == 0)
