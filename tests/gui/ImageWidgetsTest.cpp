@@ -9,6 +9,7 @@
 #include "gui/ResizableComponent.h"
 #include "gui/SarnetLookAndFeel.h"
 #include "gui/TextOnImageButton.h"
+#include "httpserver/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -387,4 +388,37 @@ TEST(TextOnImageButton, TheLabelFollowsTheState)
     EXPECT_EQ(still.getLabel().getBounds(), bounds);
     EXPECT_EQ(still.getLabel().findColour(juce::Label::textColourId), colour);
     EXPECT_EQ(still.getLabel().getText(), "Load");
+}
+
+TEST(BackgroundImage, DownloadedPicturesAreBoundedToo)
+{
+    sim::HttpTestServer server;
+    juce::MemoryOutputStream fine;
+    {
+        juce::Image image(juce::Image::ARGB, 6, 4, true);
+        image.clear(image.getBounds(), juce::Colours::purple);
+        juce::PNGImageFormat().writeImageToStream(image, fine);
+    }
+    // A JPEG header that declares 60000 x 60000 pixels in a few bytes.
+    const char bomb[] = "\xff\xd8\xff\xc0\x00\x0b\x08\xea\x60\xea\x60\x03";
+    server.addRoute(sim::makeRoute("/fine.png", std::string((const char*) fine.getData(), fine.getDataSize())));
+    server.addRoute(sim::makeRoute("/bomb.jpg", std::string(bomb, sizeof(bomb) - 1)));
+    server.addRoute(sim::makeRoute("/missing.png", "not found", 404));
+    ASSERT_TRUE(server.start());
+
+    const struct
+    {
+        const char* path;
+        bool valid;
+        int refusals;
+    } table[] = {{"/fine.png", true, 0}, {"/bomb.jpg", false, 1}, {"/missing.png", false, 0}};
+    for (const auto& row : table)
+    {
+        testsupport::LogCapture log;
+        const auto image = gui::BackgroundImage::loadImage(common::URIInfo(juce::String(server.urlFor(row.path))));
+        EXPECT_EQ(image.isValid(), row.valid) << row.path;
+        EXPECT_EQ(image.getWidth(), row.valid ? 6 : 0) << row.path;
+        EXPECT_EQ(guitest::countLines(log.text(), "refused"), row.refusals) << row.path << log.text();
+        EXPECT_EQ(log.text().contains("[Error]"), !row.valid) << row.path << log.text();
+    }
 }
