@@ -363,7 +363,7 @@ void KivoModernLookAndFeel::drawLinearSlider(juce::Graphics& g, int, int, int, i
     g.setColour(scaleColour);
     for (int i = 0; i < 10; ++i)
     {
-        const float y = (h - 33.0f) - faderScalePositions[i] * (h - 66.0f);
+        const float y = getFaderTickY(h, i);
         g.drawLine((w - 27.5f) / 2.0f, y, w - (w - 27.5f) / 2.0f, y, 1.0f);
         g.setFont(juce::Font(i == 9 ? 12.0f : 10.0f));
         g.drawText(faderScaleLabels[i], juce::Rectangle<float>(0.0f, y - 5.0f, (w - 33.0f) / 2.0f - 2.0f, 10.0f),
@@ -381,7 +381,7 @@ void KivoModernLookAndFeel::drawLinearSlider(juce::Graphics& g, int, int, int, i
     // Value fill from the cap down.
     const bool hot = slider.isMouseOverOrDragging();
     const double proportion = slider.valueToProportionOfLength(slider.getValue());
-    const float capY = (h - 66.0f) * (float) (1.0 - proportion) + 34.0f;
+    const float capY = getFaderCapCentreY(h, proportion);
     auto valueColour = slider.findColour(faderValueColourId);
     if (hot)
         valueColour = valueColour.brighter(1.0f);

@@ -87,6 +87,11 @@ public:
 
     void drawLevelMeter(juce::Graphics&, int width, int height, float level) override;
 
+    // Geometry of the faders, h being the fader's height less 5 pixels: the y of scale tick i
+    // and the y of the cap's centre at a proportion of the travel.
+    static float getFaderTickY(float h, int tickIndex) { return (h - 33.0f) - faderScalePositions[tickIndex] * (h - 66.0f); }
+    static float getFaderCapCentreY(float h, double proportion) { return (h - 66.0f) * (float) (1.0 - proportion) + 34.0f; }
+
     // Proportions of the fader travel at which the scale labels stand, top to bottom.
     static constexpr float faderScalePositions[10] = {1.0f,   0.831f, 0.691f, 0.579f, 0.466f,
                                                       0.354f, 0.242f, 0.129f, 0.073f, 0.0f};
