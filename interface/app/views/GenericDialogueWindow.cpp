@@ -39,9 +39,9 @@ juce::DialogWindow* GenericDialogueWindow::createWindow(juce::Component* centreA
     }
     else
     {
-        // An unknown style has no panel: an empty window that the escape key closes.
-        content = std::make_unique<juce::Component>();
-        content->setSize(400, 300);
+        // An unknown style has no panel, and so nothing to show.
+        content.reset();
+        return nullptr;
     }
 
     juce::DialogWindow::LaunchOptions options;
@@ -59,6 +59,8 @@ int GenericDialogueWindow::runModal(juce::Component* centreAround)
     if (isShowing())
         close(-2);
     modalWindow.reset(createWindow(centreAround));
+    if (modalWindow == nullptr)
+        return 0;
     const int result = modalWindow->runModalLoop();
     modalWindow->clearContentComponent();
     modalWindow.reset();
@@ -71,6 +73,8 @@ void GenericDialogueWindow::launchAsync(juce::Component* centreAround)
     if (isShowing())
         close(-2);
     auto* window = createWindow(centreAround);
+    if (window == nullptr)
+        return;
     launchedWindow = window;
     juce::WeakReference<GenericDialogueWindow> self(this);
     juce::Component::SafePointer<juce::DialogWindow> thisWindow(window);

@@ -17,7 +17,8 @@ public:
     ~GenericDialogueWindow() override;
 
     // Shows the dialogue centred around the component (or the screen) and waits: 1 when
-    // closed by OK, 0 by Cancel, the escape key or the window's close button.
+    // closed by OK, 0 by Cancel, the escape key or the window's close button. A style other
+    // than 0 and 1 shows nothing and gives 0.
     int runModal(juce::Component* centreAround);
 
     // Shows the dialogue without blocking; one already shown is first closed with -2.

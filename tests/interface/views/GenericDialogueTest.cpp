@@ -212,3 +212,15 @@ TEST(ModernGenericDialogueComponent, CtrlOnOkReachesTheListener)
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_EQ(listener.log.joinIntoString(" "), "confirmed+ctrl cancelled");
 }
+
+TEST(GenericDialogueWindow, AnUnknownStyleShowsNothing)
+{
+    GenericDialogueWindow dialogue("Title", "Body", 2, 0);
+    juce::Array<int> results;
+    dialogue.onClosed = [&](int r) { results.add(r); };
+    EXPECT_EQ(dialogue.runModal(nullptr), 0);
+    dialogue.launchAsync();
+    EXPECT_FALSE(dialogue.isShowing());
+    EXPECT_EQ(dialogue.getDialogWindow(), nullptr);
+    EXPECT_TRUE(results.isEmpty());
+}
