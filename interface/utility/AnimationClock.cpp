@@ -119,7 +119,7 @@ void ManualAnimationClock::advance(int milliseconds)
 bool ManualAnimationClock::runUntilIdle(int maximumMilliseconds)
 {
     const auto limit = time + (juce::uint32) std::max(0, maximumMilliseconds);
-    while (! timers.empty())
+    while (!timers.empty())
     {
         auto* t = nextDueBy(limit);
         if (t == nullptr)

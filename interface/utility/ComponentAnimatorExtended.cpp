@@ -15,7 +15,7 @@ void ComponentAnimatorExtended::start(std::vector<Step>& newSteps)
     const auto run = ++runs;
     // A list whose steps all start at once is finished by this first tick: the timer is then
     // not started, so the completion callback runs once.
-    if (! tick() && run == runs)
+    if (!tick() && run == runs)
         startTimer(interval);
 }
 

@@ -4,8 +4,8 @@
 
 namespace utility
 {
-// A flex box (juce::FlexBox cannot be derived from, so it is held) that remembers the rectangle it lays out into and can be held weakly, so an
-// animation of its items never outlives the box. Items are made with FlexItem (width,
+// A flex box (juce::FlexBox cannot be derived from, so it is held) that remembers the rectangle it lays out into and
+// can be held weakly, so an animation of its items never outlives the box. Items are made with FlexItem (width,
 // height): their size is their minimum width and height, which is what animations change.
 class FlexBoxAnimated
 {

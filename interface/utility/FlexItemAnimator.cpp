@@ -9,8 +9,8 @@ FlexItemAnimator::~FlexItemAnimator()
     stopTimer();
 }
 
-void FlexItemAnimator::animateFlexItem(FlexBoxAnimated& box, int itemIndex, float targetMinWidth,
-                                       float targetMinHeight, int durationMs, double startSpeed, double endSpeed)
+void FlexItemAnimator::animateFlexItem(FlexBoxAnimated& box, int itemIndex, float targetMinWidth, float targetMinHeight,
+                                       int durationMs, double startSpeed, double endSpeed)
 {
     if (itemIndex < 0 || itemIndex >= box.items.size())
         return;
@@ -45,7 +45,7 @@ void FlexItemAnimator::animateFlexItem(FlexBoxAnimated& box, int itemIndex, floa
     task->midSpeed = scale;
     task->endSpeed = std::max(0.0, endSpeed * scale);
 
-    if (! isTimerRunning())
+    if (!isTimerRunning())
     {
         lastTime = getAnimationMillisecondCounter();
         startTimer(20);
@@ -60,7 +60,7 @@ void FlexItemAnimator::timerCallback()
     const int elapsed = (int) (now - lastTime);
 
     for (int i = (int) tasks.size(); --i >= 0;)
-        if (! tasks[(size_t) i].step(elapsed))
+        if (!tasks[(size_t) i].step(elapsed))
         {
             tasks.erase(tasks.begin() + i);
             sendChangeMessage();
@@ -83,8 +83,8 @@ bool FlexItemAnimator::AnimationTask::step(int elapsedMilliseconds)
     }
 
     const double s = startSpeed, m = midSpeed, e = endSpeed;
-    const double distance = p < 0.5 ? p * (s + p * (m - s))
-                                    : 0.5 * (s + 0.5 * (m - s)) + (p - 0.5) * (m + (p - 0.5) * (e - m));
+    const double distance =
+        p < 0.5 ? p * (s + p * (m - s)) : 0.5 * (s + 0.5 * (m - s)) + (p - 0.5) * (m + (p - 0.5) * (e - m));
     const double delta = (distance - lastProgress) / (1.0 - lastProgress);
     lastProgress = distance;
 

@@ -11,8 +11,7 @@ void ComponentMouseEvent::removeListener(Listener* listener)
     listeners.removeFirstMatchingValue(listener);
 }
 
-template <typename Call>
-void ComponentMouseEvent::callListeners(Call call)
+template <typename Call> void ComponentMouseEvent::callListeners(Call call)
 {
     for (int i = listeners.size(); --i >= 0;)
         if (i < listeners.size())

@@ -26,8 +26,7 @@ public:
     void mouseExit(const juce::MouseEvent&) override;
 
 private:
-    template <typename Call>
-    void callListeners(Call call);
+    template <typename Call> void callListeners(Call call);
 
     juce::Array<Listener*> listeners;
 };

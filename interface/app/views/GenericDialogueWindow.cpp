@@ -78,14 +78,17 @@ void GenericDialogueWindow::launchAsync(juce::Component* centreAround)
     launchedWindow = window;
     juce::WeakReference<GenericDialogueWindow> self(this);
     juce::Component::SafePointer<juce::DialogWindow> thisWindow(window);
-    window->enterModalState(true, juce::ModalCallbackFunction::create([self, thisWindow](int result) {
-                                if (auto* dialogue = self.get())
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [self, thisWindow](int result)
                                 {
-                                    if (dialogue->launchedWindow == thisWindow.getComponent())
-                                        dialogue->launchedWindow = nullptr;
-                                    dialogue->ended(result);
-                                }
-                            }),
+                                    if (auto* dialogue = self.get())
+                                    {
+                                        if (dialogue->launchedWindow == thisWindow.getComponent())
+                                            dialogue->launchedWindow = nullptr;
+                                        dialogue->ended(result);
+                                    }
+                                }),
                             true);
 }
 

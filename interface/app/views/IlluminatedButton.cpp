@@ -100,7 +100,7 @@ void IlluminatedButton::timerCallback()
 void IlluminatedButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     auto& lf = getLookAndFeel();
-    if (! iconOnly)
+    if (!iconOnly)
     {
         lf.drawButtonBackground(g, *this, getCurrentBackgroundColour(), highlighted, down);
         lf.drawButtonText(g, *this, highlighted, down);
@@ -113,7 +113,7 @@ void IlluminatedButton::paintButton(juce::Graphics& g, bool highlighted, bool do
         g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, true);
     }
 
-    const juce::Path& icon = getToggleState() && ! onIcon.isEmpty() ? onIcon : offIcon;
+    const juce::Path& icon = getToggleState() && !onIcon.isEmpty() ? onIcon : offIcon;
     if (icon.isEmpty())
         return;
     g.setColour(highlighted ? juce::Colours::white : getToggleState() ? onContentColour : offContentColour);
@@ -128,8 +128,8 @@ void IlluminatedButton::paintButton(juce::Graphics& g, bool highlighted, bool do
 }
 
 ModernPolarityButton::ModernPolarityButton(const juce::String& name)
-    : IlluminatedButton(name, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
-                                  | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom)
+    : IlluminatedButton(name, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight |
+                                  juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom)
 {
     setButtonText({});
     juce::Path symbol;
@@ -151,8 +151,8 @@ juce::Colour lookedUp(int colourId)
 // Off and on both the dark button colour, the on text in the secondary grey.
 ModernLinkButton::ModernLinkButton()
     : button("Link Button", lookedUp(KivoModernLookAndFeel::buttonOffColourId),
-             lookedUp(KivoModernLookAndFeel::buttonOffColourId),
-             lookedUp(KivoModernLookAndFeel::secondaryTextColourId), 0)
+             lookedUp(KivoModernLookAndFeel::buttonOffColourId), lookedUp(KivoModernLookAndFeel::secondaryTextColourId),
+             0)
 {
     setName("Modern Link Button");
     button.setClickingTogglesState(false);

@@ -88,7 +88,7 @@ KivoModernLookAndFeel::KivoModernLookAndFeel()
         {stripColour4Id, KivoPalette::stripYellow},
     };
     for (auto& [id, value] : modern)
-        if (! isColourSpecified(id))
+        if (!isColourSpecified(id))
             setColour(id, argb(value));
 
     setDefaultSansSerifTypefaceName("T-Star Pro");
@@ -148,12 +148,12 @@ void KivoModernLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button
     const bool left = button.isConnectedOnLeft(), right = button.isConnectedOnRight();
     const bool top = button.isConnectedOnTop(), bottom = button.isConnectedOnBottom();
     const bool allSides = left && right && top && bottom;
-    const float w = (float) button.getWidth() - (right && ! allSides ? 0.0f : 1.0f);
+    const float w = (float) button.getWidth() - (right && !allSides ? 0.0f : 1.0f);
     const float h = (float) button.getHeight() - 1.0f;
 
     juce::Path shape;
-    shape.addRoundedRectangle(0.5f, 0.5f, w, h, 4.0f, 4.0f, ! (left || top), ! (right || top), ! (left || bottom),
-                              ! (right || bottom));
+    shape.addRoundedRectangle(0.5f, 0.5f, w, h, 4.0f, 4.0f, !(left || top), !(right || top), !(left || bottom),
+                              !(right || bottom));
     g.setColour(c);
     g.fillPath(shape);
 
@@ -169,7 +169,7 @@ void KivoModernLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& 
     const auto font = getTextButtonFont(button, button.getHeight());
     g.setFont(font);
     auto colour = button.findColour(button.getToggleState() ? primaryTextColourId : secondaryTextColourId);
-    if (! button.isEnabled())
+    if (!button.isEnabled())
         colour = colour.withMultipliedAlpha(0.5f);
     if (highlighted)
         colour = juce::Colours::white;
@@ -189,7 +189,7 @@ void KivoModernLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& 
 
 void KivoModernLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
 {
-    if (! toggleBallColour)
+    if (!toggleBallColour)
     {
         toggleBallColour = button.findColour(buttonOffColourId);
         toggleOutlineColour = button.findColour(outlineColourId);
@@ -197,11 +197,11 @@ void KivoModernLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButt
     const int w = button.getWidth(), h = button.getHeight();
     const float d = 0.75f * (float) h;
     const float y = (float) juce::roundToInt((float) h * 0.125f);
-    const float x = button.getButtonText().isNotEmpty() ? (float) (int) ((float) w - 1.0f - d)
-                                                        : ((float) w - 1.0f - d) / 2.0f;
+    const float x =
+        button.getButtonText().isNotEmpty() ? (float) (int) ((float) w - 1.0f - d) : ((float) w - 1.0f - d) / 2.0f;
 
-    g.setGradientFill(juce::ColourGradient(*toggleBallColour, x + 0.75f * d, y + d / 2.0f, juce::Colours::black, x, y,
-                                           true));
+    g.setGradientFill(
+        juce::ColourGradient(*toggleBallColour, x + 0.75f * d, y + d / 2.0f, juce::Colours::black, x, y, true));
     g.fillEllipse(x, y, d, d);
     g.setColour(*toggleOutlineColour);
     g.drawEllipse(x - 1.0f, y - 1.0f, d + 1.0f, d + 1.0f, 1.0f);
@@ -213,7 +213,7 @@ void KivoModernLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButt
     }
 
     auto textColour = button.findColour(juce::ToggleButton::textColourId);
-    if (! button.isEnabled())
+    if (!button.isEnabled())
         textColour = textColour.withMultipliedAlpha(0.5f);
     g.setColour(textColour);
     g.setFont(juce::Font(0.75f * (float) h).withExtraKerningFactor(0.1f));
@@ -272,7 +272,7 @@ void KivoModernLookAndFeel::drawGroupComponentOutline(juce::Graphics& g, int wid
 void KivoModernLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
                                             double progress, const juce::String& text)
 {
-    if (! progressOutlineColour)
+    if (!progressOutlineColour)
     {
         progressOutlineColour = findColour(outlineColourId);
         progressBarColour = bar.findColour(juce::ProgressBar::foregroundColourId);
@@ -306,7 +306,7 @@ void KivoModernLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Grap
     g.setColour(front ? juce::Colours::white : argb(0xFF555555));
     g.fillRect(0, active.getBottom() - 4, active.getRight(), 4);
 
-    const float alpha = ! button.isEnabled() ? 0.3f : (isMouseOver || isMouseDown) ? 1.0f : 0.8f;
+    const float alpha = !button.isEnabled() ? 0.3f : (isMouseOver || isMouseDown) ? 1.0f : 0.8f;
     const auto colour = (front ? juce::Colours::white : argb(0xFF808080)).withMultipliedAlpha(alpha);
 
     const auto area = button.getTextArea().toFloat();
@@ -337,8 +337,8 @@ void KivoModernLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Grap
 
 int KivoModernLookAndFeel::getTabButtonBestWidth(juce::TabBarButton& button, int tabDepth)
 {
-    int width = juce::Font((float) tabDepth * 0.6f).getStringWidth(button.getButtonText().trim())
-                + getTabButtonOverlap(tabDepth) * 2;
+    int width = juce::Font((float) tabDepth * 0.6f).getStringWidth(button.getButtonText().trim()) +
+                getTabButtonOverlap(tabDepth) * 2;
     if (auto* extra = button.getExtraComponent())
         width += button.getTabbedButtonBar().isVertical() ? extra->getHeight() : extra->getWidth();
     return juce::jlimit(tabDepth * 2, tabDepth * 3, width);
@@ -445,7 +445,8 @@ void KivoModernLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& sc
 
     const Colour thumbColour = scrollbar.findColour(juce::ScrollBar::thumbColourId);
     Colour track1, track2;
-    if (scrollbar.isColourSpecified(juce::ScrollBar::trackColourId) || isColourSpecified(juce::ScrollBar::trackColourId))
+    if (scrollbar.isColourSpecified(juce::ScrollBar::trackColourId) ||
+        isColourSpecified(juce::ScrollBar::trackColourId))
         track1 = track2 = scrollbar.findColour(juce::ScrollBar::trackColourId);
     else
     {
@@ -465,12 +466,14 @@ void KivoModernLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& sc
         gy1 = (float) y + (float) height * 0.6f;
         gy2 = (float) y + (float) height;
     }
-    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, gx1, gy1, Colour(0x19000000), gx2, gy2, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colours::transparentBlack, gx1, gy1, Colour(0x19000000), gx2, gy2, false));
     g.fillPath(slot);
 
     g.setColour(thumbColour);
     g.fillPath(thumb);
-    g.setGradientFill(juce::ColourGradient(Colour(0x10000000), gx1, gy1, juce::Colours::transparentBlack, gx2, gy2, false));
+    g.setGradientFill(
+        juce::ColourGradient(Colour(0x10000000), gx1, gy1, juce::Colours::transparentBlack, gx2, gy2, false));
     {
         juce::Graphics::ScopedSaveState state(g);
         if (vertical)

@@ -21,16 +21,16 @@ public:
         outlineColourId = 0x2000003, // outlines, rules, separators, button outline
         buttonOnColourId = 0x2000005,
         secondaryTextColourId = 0x2000006, // secondary text, off icons and off button text
-        primaryTextColourId = 0x2000007, // on button text and on icons
+        primaryTextColourId = 0x2000007,   // on button text and on icons
         faderValueColourId = 0x2000008,
         shadowColourId = 0x2000009,
         lightPanelColourId = 0x200000A, // light panel and talkback
         meterBackgroundColourId = 0x2000101,
-        meterCoverColourId = 0x2000102, // meter cover, stripes, clip lamp off
-        meterTopColourId = 0x2000103, // red; clip lamp on
+        meterCoverColourId = 0x2000102,  // meter cover, stripes, clip lamp off
+        meterTopColourId = 0x2000103,    // red; clip lamp on
         meterMiddleColourId = 0x2000104, // yellow
         meterBottomColourId = 0x2000105, // green
-        stripColour0Id = 0x2000201, // strip colours 0 to 4: white, green, blue, red, yellow
+        stripColour0Id = 0x2000201,      // strip colours 0 to 4: white, green, blue, red, yellow
         stripColour1Id = 0x2000202,
         stripColour2Id = 0x2000203,
         stripColour3Id = 0x2000204,
@@ -64,8 +64,8 @@ public:
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
                           bool shouldDrawButtonAsDown) override;
 
-    void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                      int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox&) override;
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
 
     void drawTextEditorOutline(juce::Graphics&, int width, int height, juce::TextEditor&) override;
@@ -89,8 +89,14 @@ public:
 
     // Geometry of the faders, h being the fader's height less 5 pixels: the y of scale tick i
     // and the y of the cap's centre at a proportion of the travel.
-    static float getFaderTickY(float h, int tickIndex) { return (h - 33.0f) - faderScalePositions[tickIndex] * (h - 66.0f); }
-    static float getFaderCapCentreY(float h, double proportion) { return (h - 66.0f) * (float) (1.0 - proportion) + 34.0f; }
+    static float getFaderTickY(float h, int tickIndex)
+    {
+        return (h - 33.0f) - faderScalePositions[tickIndex] * (h - 66.0f);
+    }
+    static float getFaderCapCentreY(float h, double proportion)
+    {
+        return (h - 66.0f) * (float) (1.0 - proportion) + 34.0f;
+    }
 
     // Proportions of the fader travel at which the scale labels stand, top to bottom.
     static constexpr float faderScalePositions[10] = {1.0f,   0.831f, 0.691f, 0.579f, 0.466f,

@@ -35,7 +35,7 @@ void MeterTimer::freeze()
 
 void MeterTimer::resume()
 {
-    if (! running)
+    if (!running)
     {
         running = true;
         startTimer(40);

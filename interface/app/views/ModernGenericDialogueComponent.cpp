@@ -64,7 +64,7 @@ void ModernGenericDialogueComponent::resized()
 
 void ModernGenericDialogueComponent::paint(juce::Graphics& g)
 {
-    if (! panelColour)
+    if (!panelColour)
         panelColour = findColour(KivoModernLookAndFeel::buttonOffColourId);
     g.fillAll(*panelColour);
 }

@@ -20,7 +20,7 @@ void ModifierKeyButton::clicked(const juce::ModifierKeys& modifiers)
         if (i < modifierListeners.size())
             modifierListeners.getUnchecked(i)->modifierKeyButtonClicked(this, modifiers);
     }
-    if (! checker.shouldBailOut())
+    if (!checker.shouldBailOut())
         juce::TextButton::clicked(modifiers);
 }
 

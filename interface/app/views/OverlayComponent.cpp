@@ -3,8 +3,7 @@
 #include "views/MeterTimer.h"
 
 OverlayComponent::OverlayComponent(juce::Component* ownerToFreeze, juce::Colour colour)
-    : owner(ownerToFreeze),
-      overlayColour(colour),
+    : owner(ownerToFreeze), overlayColour(colour),
       fade(juce::Colours::transparentBlack, 0.0f, 0.0f, colour, 1.0f, 0.0f, false),
       backButton("Overlay Back Button", juce::Colours::transparentBlack, juce::Colours::transparentBlack,
                  juce::Colours::white, 0)
@@ -68,14 +67,14 @@ void OverlayComponent::timerCallback()
 {
     if (shown && fadeLevel < 1.0)
         fadeLevel += 0.1;
-    else if (! shown && fadeLevel > 0.0)
+    else if (!shown && fadeLevel > 0.0)
         fadeLevel -= 0.1;
     else
     {
         stopTimer();
         if (onFadeFinished)
             onFadeFinished(shown);
-        if (! shown)
+        if (!shown)
         {
             releaseOwner();
             MeterTimer::getInstance()->resume();

@@ -13,7 +13,7 @@ void PictureButtonImages::draw(juce::Graphics& g, int number, int width, int hei
     if (number < 1 || number > size())
         return;
     const auto& image = get(number);
-    if (! image.isValid())
+    if (!image.isValid())
         return;
     g.setOpacity(1.0f);
     g.drawImage(image, 0, 0, width, height, 0, 0, image.getWidth(), image.getHeight());
@@ -46,7 +46,6 @@ int offAndOn(bool over, bool down, bool on)
 }
 } // namespace PictureChoice
 
-
 PictureButton::PictureButton(const juce::String& componentName, const juce::String& artwork, int count, Chooser c,
                              int width, int height)
     : juce::Button(componentName), images(artwork, count), chooser(c), fixedWidth(width), fixedHeight(height)
@@ -66,8 +65,7 @@ void PictureButton::paintButton(juce::Graphics& g, bool over, bool down)
 
 BrowseButton::BrowseButton() : PictureButton("Browse Button", "BrowseButton", 2, PictureChoice::twoImages, 40, 45) {}
 
-CancelButton::CancelButton()
-    : PictureButton("Cancel Button", "CancelButton", 4, PictureChoice::pressedThenOn, 120, 60)
+CancelButton::CancelButton() : PictureButton("Cancel Button", "CancelButton", 4, PictureChoice::pressedThenOn, 120, 60)
 {
 }
 

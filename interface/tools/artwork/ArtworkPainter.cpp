@@ -9,15 +9,16 @@ constexpr float s = 2.0f; // pixels per logical pixel
 
 juce::DropShadow castShadow(float blur = 3.0f)
 {
-    return juce::DropShadow(Colour(KivoPalette::shadow), juce::roundToInt(blur * s),
-                            {juce::roundToInt(KivoPalette::shadowOffsetX * s),
-                             juce::roundToInt(KivoPalette::shadowOffsetY * s)});
+    return juce::DropShadow(
+        Colour(KivoPalette::shadow), juce::roundToInt(blur * s),
+        {juce::roundToInt(KivoPalette::shadowOffsetX * s), juce::roundToInt(KivoPalette::shadowOffsetY * s)});
 }
 
 void glow(juce::Graphics& g, const juce::Path& shape)
 {
     juce::DropShadow(Colour(KivoPalette::violet).withAlpha(0.9f), juce::roundToInt(5 * s), {}).drawForPath(g, shape);
-    juce::DropShadow(Colour(KivoPalette::violetLight).withAlpha(0.6f), juce::roundToInt(2 * s), {}).drawForPath(g, shape);
+    juce::DropShadow(Colour(KivoPalette::violetLight).withAlpha(0.6f), juce::roundToInt(2 * s), {})
+        .drawForPath(g, shape);
 }
 
 // A light surface lit from above: nearly white at the top, the light panel grey at the bottom.
@@ -37,8 +38,8 @@ juce::ColourGradient violetSurface(juce::Rectangle<float> r, bool pressed)
 // The rim of light along the upper edge of a raised shape.
 void topHighlight(juce::Graphics& g, const juce::Path& shape, juce::Rectangle<float> r, float alpha)
 {
-    g.setGradientFill(juce::ColourGradient::vertical(Colour(0xFFFFFFFF).withAlpha(alpha), r.getY(),
-                                                     Colour(0x00FFFFFF), r.getCentreY()));
+    g.setGradientFill(juce::ColourGradient::vertical(Colour(0xFFFFFFFF).withAlpha(alpha), r.getY(), Colour(0x00FFFFFF),
+                                                     r.getCentreY()));
     g.strokePath(shape, juce::PathStrokeType(KivoPalette::strokeWidth * s),
                  juce::AffineTransform::scale(1.0f - 2.0f * s / r.getWidth(), 1.0f - 2.0f * s / r.getHeight(),
                                               r.getCentreX(), r.getCentreY()));
@@ -49,8 +50,8 @@ ArtworkPainter::ArtworkPainter(juce::Typeface::Ptr boldFace) : bold(std::move(bo
 
 juce::Font ArtworkPainter::boldFont(float height) const
 {
-    juce::Font f = bold != nullptr ? juce::Font(bold) : juce::Font(juce::Font::getDefaultSansSerifFontName(), 10.0f,
-                                                                   juce::Font::bold);
+    juce::Font f = bold != nullptr ? juce::Font(bold)
+                                   : juce::Font(juce::Font::getDefaultSansSerifFontName(), 10.0f, juce::Font::bold);
     return f.withHeight(height).withExtraKerningFactor(0.1f);
 }
 
@@ -74,19 +75,19 @@ juce::Image ArtworkPainter::plate(const juce::String& word, PlateLook look) cons
 
     g.setGradientFill(violetFill ? violetSurface(r, pressed) : lightSurface(r));
     g.fillPath(shape);
-    if (! pressed)
+    if (!pressed)
         topHighlight(g, shape, r, violetFill ? 0.45f : 1.0f);
     else
     {
         // Pressed in: the shadow falls inside, along the upper edge.
-        g.setGradientFill(juce::ColourGradient::vertical(Colour(0x40000000), r.getY(), Colour(0x00000000),
-                                                         r.getY() + 6 * s));
+        g.setGradientFill(
+            juce::ColourGradient::vertical(Colour(0x40000000), r.getY(), Colour(0x00000000), r.getY() + 6 * s));
         g.fillPath(shape);
     }
 
-    const Colour rim = glowing ? Colour(KivoPalette::violet)
-                               : violetFill ? Colour(KivoPalette::violetDark).darker(0.3f)
-                                            : Colour(KivoPalette::secondaryText).withAlpha(0.7f);
+    const Colour rim = glowing      ? Colour(KivoPalette::violet)
+                       : violetFill ? Colour(KivoPalette::violetDark).darker(0.3f)
+                                    : Colour(KivoPalette::secondaryText).withAlpha(0.7f);
     g.setColour(rim);
     g.strokePath(shape, juce::PathStrokeType(KivoPalette::strokeWidth * s));
 
@@ -142,8 +143,8 @@ juce::Image ArtworkPainter::browse(bool hover) const
     castShadow().drawForPath(g, p);
     if (hover)
         glow(g, p);
-    g.setGradientFill(juce::ColourGradient::vertical(Colour(0xFFFFFFFF), page.getY(), Colour(0xFFE6E7EA),
-                                                     page.getBottom()));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(Colour(0xFFFFFFFF), page.getY(), Colour(0xFFE6E7EA), page.getBottom()));
     g.fillPath(p);
     g.setColour(hover ? Colour(KivoPalette::violet) : Colour(KivoPalette::secondaryText));
     g.strokePath(p, juce::PathStrokeType(KivoPalette::strokeWidth * s));
@@ -225,7 +226,8 @@ juce::Image ArtworkPainter::dialogueBackground() const
     g.fillAll();
 
     // Title band with a violet rule below it.
-    g.setGradientFill(juce::ColourGradient::vertical(Colour(KivoPalette::outline), 0, Colour(KivoPalette::section), 112));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(Colour(KivoPalette::outline), 0, Colour(KivoPalette::section), 112));
     g.fillRect(0, 0, 800, 112);
     g.setColour(Colour(KivoPalette::violet));
     g.fillRect(0, 112, 800, 2);
@@ -236,8 +238,8 @@ juce::Image ArtworkPainter::dialogueBackground() const
     const auto well = juce::Rectangle<float>(64, 160, 672, 256);
     g.setColour(Colour(KivoPalette::meterCover));
     g.fillRoundedRectangle(well, KivoPalette::cornerRadius * s);
-    g.setGradientFill(juce::ColourGradient::vertical(Colour(0x50000000), well.getY(), Colour(0x00000000),
-                                                     well.getY() + 16));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(Colour(0x50000000), well.getY(), Colour(0x00000000), well.getY() + 16));
     g.fillRoundedRectangle(well, KivoPalette::cornerRadius * s);
     g.setColour(Colour(KivoPalette::outline));
     g.drawRoundedRectangle(well.reduced(1), KivoPalette::cornerRadius * s, KivoPalette::strokeWidth * s);
@@ -252,7 +254,8 @@ juce::Image ArtworkPainter::dialogueBackground() const
 
 juce::String ArtworkPainter::dialogueIconSvg()
 {
-    const auto hex = [](juce::uint32 argb) { return "#" + juce::String::toHexString((int) (argb & 0xFFFFFF)).paddedLeft('0', 6); };
+    const auto hex = [](juce::uint32 argb)
+    { return "#" + juce::String::toHexString((int) (argb & 0xFFFFFF)).paddedLeft('0', 6); };
     juce::String svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"90\" viewBox=\"0 0 90 90\">\n"
         << "  <circle cx=\"46\" cy=\"47\" r=\"40\" fill=\"#000000\" fill-opacity=\"0.31\"/>\n"

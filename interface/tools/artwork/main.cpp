@@ -42,14 +42,15 @@ bool writeSource(const juce::File& out, const std::vector<Entry>& entries)
     }
     src << "} // namespace\n\nconst File files[] = {\n";
     for (size_t i = 0; i < entries.size(); ++i)
-        src << "    {\"" << entries[i].name << "\", " << identifierFor((int) i) << ", " << (int) entries[i].data.getSize()
-            << "},\n";
+        src << "    {\"" << entries[i].name << "\", " << identifierFor((int) i) << ", "
+            << (int) entries[i].data.getSize() << "},\n";
     src << "};\nconst int numFiles = " << (int) entries.size() << ";\n} // namespace EmbeddedData\n";
 
     if (out.existsAsFile() && out.loadFileAsString() == src.toString())
         return true; // unchanged: keep its time stamp
     juce::TemporaryFile temp(out);
-    return temp.getFile().replaceWithText(src.toString(), false, false, "\n") && temp.overwriteTargetFileWithTemporary();
+    return temp.getFile().replaceWithText(src.toString(), false, false, "\n") &&
+           temp.overwriteTargetFileWithTemporary();
 }
 } // namespace
 
@@ -64,14 +65,14 @@ int main(int argc, char** argv)
     const juce::File outDir(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     const juce::File outCpp(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
     const juce::File boldFile(juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
-    if (! outDir.createDirectory())
+    if (!outDir.createDirectory())
     {
         std::cerr << "cannot create " << outDir.getFullPathName() << "\n";
         return 1;
     }
 
     juce::MemoryBlock boldData;
-    if (! boldFile.loadFileAsData(boldData))
+    if (!boldFile.loadFileAsData(boldData))
     {
         std::cerr << "cannot read " << boldFile.getFullPathName() << "\n";
         return 1;
@@ -82,12 +83,12 @@ int main(int argc, char** argv)
     for (auto& [name, image] : painter.paintAll())
     {
         juce::MemoryOutputStream png;
-        if (! juce::PNGImageFormat().writeImageToStream(image, png))
+        if (!juce::PNGImageFormat().writeImageToStream(image, png))
         {
             std::cerr << "cannot encode " << name << "\n";
             return 1;
         }
-        if (! outDir.getChildFile(name).replaceWithData(png.getData(), png.getDataSize()))
+        if (!outDir.getChildFile(name).replaceWithData(png.getData(), png.getDataSize()))
         {
             std::cerr << "cannot write " << name << "\n";
             return 1;
@@ -102,9 +103,10 @@ int main(int argc, char** argv)
     {
         const juce::String arg(argv[i]);
         const auto name = arg.upToFirstOccurrenceOf("=", false, false);
-        const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(arg.fromFirstOccurrenceOf("=", false, false)));
+        const juce::File file(
+            juce::File::getCurrentWorkingDirectory().getChildFile(arg.fromFirstOccurrenceOf("=", false, false)));
         Entry e{name, {}};
-        if (name.isEmpty() || ! file.loadFileAsData(e.data))
+        if (name.isEmpty() || !file.loadFileAsData(e.data))
         {
             std::cerr << "cannot read " << arg << "\n";
             return 1;
@@ -112,7 +114,7 @@ int main(int argc, char** argv)
         entries.push_back(std::move(e));
     }
 
-    if (! writeSource(outCpp, entries))
+    if (!writeSource(outCpp, entries))
     {
         std::cerr << "cannot write " << outCpp.getFullPathName() << "\n";
         return 1;

@@ -1,5 +1,5 @@
-#include "support/TestSupport.h"
 #include "utility/AnimationClock.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(AnimationClock, ACallbackMayStopOrDeleteItsOwnTimer)
     int ticksOfStopping = 0, ticksOfOther = 0;
     auto deleting = std::make_unique<FunctionTimer>();
     FunctionTimer stopping, other;
-    stopping.onTick = [&] {
+    stopping.onTick = [&]
+    {
         if (++ticksOfStopping == 2)
             stopping.stopTimer();
     };
@@ -88,7 +89,8 @@ TEST(AnimationClock, RunUntilIdleStepsUntilEveryTimerHasStopped)
     utility::ManualAnimationClock clock(0);
     int ticks = 0;
     FunctionTimer t;
-    t.onTick = [&] {
+    t.onTick = [&]
+    {
         if (++ticks == 4)
             t.stopTimer();
     };
@@ -107,11 +109,12 @@ TEST(AnimationClock, WithoutAManualClockTimersRunInRealTime)
     ASSERT_EQ(utility::ManualAnimationClock::getCurrent(), nullptr);
     int ticks = 0;
     FunctionTimer t;
-    t.onTick = [&] {
+    t.onTick = [&]
+    {
         if (++ticks == 3)
             t.stopTimer();
     };
     t.startTimer(5);
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return ! t.isTimerRunning(); }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !t.isTimerRunning(); }));
     EXPECT_EQ(ticks, 3);
 }

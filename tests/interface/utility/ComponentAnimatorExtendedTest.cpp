@@ -57,7 +57,7 @@ TEST_F(Sequence, TheCallbackRunsAtTheTickThatStartsTheLastStep)
     animator.start(steps);
     EXPECT_TRUE(started(0) && started(1));
     EXPECT_FALSE(started(2));
-    clock.advance(240); // ticks at clock 40 .. 240
+    clock.advance(240);      // ticks at clock 40 .. 240
     EXPECT_TRUE(started(2)); // 250 lies in [240, 280)
     EXPECT_FALSE(started(3));
     clock.advance(440); // up to the tick at clock 680
@@ -98,7 +98,7 @@ TEST_F(Sequence, StopEndsTheSequenceAtOnce)
     animator.stop();
     EXPECT_FALSE(animator.isTimerRunning());
     EXPECT_FALSE(started(0));
-    EXPECT_EQ(parts[0].getBounds(), targets[0]); // the running move jumped to its end
+    EXPECT_EQ(parts[0].getBounds(), targets[0]);                         // the running move jumped to its end
     EXPECT_EQ(parts[1].getBounds(), juce::Rectangle<int>(0, 0, 10, 10)); // never started
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(parts[i].getAlpha(), 1.0f);

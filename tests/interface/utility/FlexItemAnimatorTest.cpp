@@ -11,10 +11,9 @@ struct Column
 {
     Column()
     {
-        box = std::make_unique<utility::FlexBoxAnimated>(juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap,
-                                                         juce::FlexBox::AlignContent::flexStart,
-                                                         juce::FlexBox::AlignItems::flexStart,
-                                                         juce::FlexBox::JustifyContent::flexStart);
+        box = std::make_unique<utility::FlexBoxAnimated>(
+            juce::FlexBox::Direction::column, juce::FlexBox::Wrap::noWrap, juce::FlexBox::AlignContent::flexStart,
+            juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::flexStart);
         box->bounds = {0, 0, 100, 300};
         for (auto& c : rows)
         {

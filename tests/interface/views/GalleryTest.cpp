@@ -69,8 +69,7 @@ bool isOn(State s)
 }
 
 // Makes a button for a state: the state of the framework for pressed, toggled for on.
-template <typename B>
-std::unique_ptr<juce::Component> button(std::unique_ptr<B> b, State s)
+template <typename B> std::unique_ptr<juce::Component> button(std::unique_ptr<B> b, State s)
 {
     b->setToggleState(isOn(s), juce::dontSendNotification);
     if (s == pressed)
@@ -195,8 +194,8 @@ juce::Image compose(const juce::String& title, const juce::StringArray& rowNames
         g.fillRect(pad, y, width - 2 * pad, scale);
         g.setColour(juce::Colours::white);
         g.setFont(juce::Font(regular).withHeight(13.0f * scale).withExtraKerningFactor(0.05f));
-        g.drawFittedText(rowNames[(int) r], pad, y, nameWidth - 2 * pad, rowHeights[r], juce::Justification::centredLeft,
-                         3, 1.0f);
+        g.drawFittedText(rowNames[(int) r], pad, y, nameWidth - 2 * pad, rowHeights[r],
+                         juce::Justification::centredLeft, 3, 1.0f);
         x = nameWidth;
         for (size_t c = 0; c < cells[r].size(); ++c)
         {
@@ -233,13 +232,17 @@ std::vector<Row> widgetRows()
 {
     using U = std::unique_ptr<juce::Component>;
     std::vector<Row> rows;
-    rows.push_back({"Illuminated button", [](State s) -> U {
+    rows.push_back({"Illuminated button",
+                    [](State s) -> U
+                    {
                         auto b = std::make_unique<IlluminatedButton>("SOLO", 0);
                         b->setSize(70, 30);
                         return button(std::move(b), s);
                     },
                     {hover, pressed, on, onHover, disabled}});
-    rows.push_back({"Illuminated button, connected, icon", [](State s) -> U {
+    rows.push_back({"Illuminated button, connected, icon",
+                    [](State s) -> U
+                    {
                         auto b = std::make_unique<IlluminatedButton>("Speaker", juce::Button::ConnectedOnLeft);
                         b->setSize(70, 30);
                         b->setIconPath(speakerIcon(), false);
@@ -247,14 +250,18 @@ std::vector<Row> widgetRows()
                         return button(std::move(b), s);
                     },
                     {hover, on}});
-    rows.push_back({"Polarity button", [](State s) -> U {
+    rows.push_back({"Polarity button",
+                    [](State s) -> U
+                    {
                         auto b = std::make_unique<ModernPolarityButton>("Polarity");
                         b->setSize(34, 30);
                         b->strokeThickness = 1.5f;
                         return button(std::move(b), s);
                     },
                     {hover, on}});
-    rows.push_back({"Back arrow (overlay)", [](State s) -> U {
+    rows.push_back({"Back arrow (overlay)",
+                    [](State s) -> U
+                    {
                         auto b = std::make_unique<IlluminatedButton>("Back", juce::Colours::transparentBlack,
                                                                      juce::Colours::transparentBlack,
                                                                      juce::Colours::white, 0);
@@ -273,7 +280,9 @@ std::vector<Row> widgetRows()
                         return button(std::move(b), s);
                     },
                     {hover}});
-    rows.push_back({"Link button", [](State s) -> U {
+    rows.push_back({"Link button",
+                    [](State s) -> U
+                    {
                         auto link = std::make_unique<ModernLinkButton>();
                         link->getButton().setButtonText("STEREO");
                         link->setSize(200, 26);
@@ -285,7 +294,9 @@ std::vector<Row> widgetRows()
                         return link;
                     },
                     {on}});
-    rows.push_back({"Channel filter button (on the light panel)", [](State s) -> U {
+    rows.push_back({"Channel filter button (on the light panel)",
+                    [](State s) -> U
+                    {
                         // The filters sit on the monitor section's light panel.
                         struct LightPanel : juce::Component
                         {
@@ -303,7 +314,9 @@ std::vector<Row> widgetRows()
                         return panel;
                     },
                     {hover, on}});
-    rows.push_back({"Text button", [](State s) -> U {
+    rows.push_back({"Text button",
+                    [](State s) -> U
+                    {
                         auto b = std::make_unique<juce::TextButton>("PRESETS");
                         b->setSize(100, 32);
                         b->setColour(juce::TextButton::buttonColourId, juce::Colour(KivoPalette::buttonOff));
@@ -311,7 +324,9 @@ std::vector<Row> widgetRows()
                         return button(std::move(b), s);
                     },
                     {hover, pressed, on}});
-    rows.push_back({"Toggle button", [](State s) -> U {
+    rows.push_back({"Toggle button",
+                    [](State s) -> U
+                    {
                         auto b = std::make_unique<juce::ToggleButton>("PHANTOM +48V");
                         b->setSize(170, 24);
                         return button(std::move(b), s);
@@ -336,7 +351,9 @@ std::vector<Row> widgetRows()
         auto make = p.make;
         rows.push_back({p.name, [make](State s) -> U { return button(make(), s); }, {hover}});
     }
-    rows.push_back({"Combo box", [](State s) -> U {
+    rows.push_back({"Combo box",
+                    [](State s) -> U
+                    {
                         if (s == pressed || isOn(s))
                             return nullptr;
                         auto box = std::make_unique<juce::ComboBox>("Rate");
@@ -347,7 +364,9 @@ std::vector<Row> widgetRows()
                         return box;
                     },
                     {disabled}});
-    rows.push_back({"Text field with placeholder", [](State s) -> U {
+    rows.push_back({"Text field with placeholder",
+                    [](State s) -> U
+                    {
                         if (s == hover || s == pressed || s == onHover)
                             return nullptr;
                         auto field = std::make_unique<TextEditorWithPlaceholder>("Name", "Preset name");
@@ -363,7 +382,9 @@ std::vector<Row> widgetRows()
                         return field;
                     },
                     {on}});
-    rows.push_back({"Restrictable label", [](State s) -> U {
+    rows.push_back({"Restrictable label",
+                    [](State s) -> U
+                    {
                         if (s == hover || s == pressed || s == onHover)
                             return nullptr;
                         auto label = std::make_unique<RestrictableLabel>("Name", "INPUT 1");
@@ -378,7 +399,9 @@ std::vector<Row> widgetRows()
                         return label;
                     },
                     {on}});
-    rows.push_back({"Progress bar", [](State s) -> U {
+    rows.push_back({"Progress bar",
+                    [](State s) -> U
+                    {
                         if (s == hover || s == pressed || s == onHover || s == focused)
                             return nullptr;
                         struct Bar : juce::ProgressBar
@@ -393,10 +416,13 @@ std::vector<Row> widgetRows()
                         return bar;
                     },
                     {on}});
-    rows.push_back({"Fader", [](State s) -> U {
+    rows.push_back({"Fader",
+                    [](State s) -> U
+                    {
                         if (s == pressed || s == focused)
                             return nullptr;
-                        auto fader = std::make_unique<juce::Slider>(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+                        auto fader =
+                            std::make_unique<juce::Slider>(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
                         fader->setRange(0.0, 1.0);
                         fader->setValue(isOn(s) ? 1.0 : 0.72, juce::dontSendNotification);
                         fader->setSize(80, 260);
@@ -404,7 +430,9 @@ std::vector<Row> widgetRows()
                         return fader;
                     },
                     {hover, on}});
-    rows.push_back({"Tab bar", [](State s) -> U {
+    rows.push_back({"Tab bar",
+                    [](State s) -> U
+                    {
                         if (s == pressed || s == onHover)
                             return nullptr;
                         auto tabs = std::make_unique<juce::TabbedButtonBar>(juce::TabbedButtonBar::TabsAtTop);
@@ -416,7 +444,9 @@ std::vector<Row> widgetRows()
                         return tabs;
                     },
                     {on}});
-    rows.push_back({"Scroll bar", [](State s) -> U {
+    rows.push_back({"Scroll bar",
+                    [](State s) -> U
+                    {
                         if (s == pressed || isOn(s) || s == focused)
                             return nullptr;
                         auto bar = std::make_unique<juce::ScrollBar>(false);
@@ -427,7 +457,9 @@ std::vector<Row> widgetRows()
                         return bar;
                     },
                     {}});
-    rows.push_back({"Group frame", [](State s) -> U {
+    rows.push_back({"Group frame",
+                    [](State s) -> U
+                    {
                         if (s != normal && s != disabled)
                             return nullptr;
                         auto group = std::make_unique<juce::GroupComponent>("Clock", "CLOCK SOURCE");
@@ -436,7 +468,9 @@ std::vector<Row> widgetRows()
                         return group;
                     },
                     {}});
-    rows.push_back({"Level meter", [](State s) -> U {
+    rows.push_back({"Level meter",
+                    [](State s) -> U
+                    {
                         if (s != normal && s != on)
                             return nullptr;
                         struct Meter : juce::Component
@@ -504,8 +538,8 @@ TEST(Gallery, EveryWidgetInEveryStateShows)
         for (State s : row.mustDiffer)
         {
             ASSERT_TRUE(images[(size_t) s].isValid()) << row.name << " " << stateNames[s];
-            EXPECT_FALSE(sameImage(images[normal], images[(size_t) s])) << row.name << " looks the same "
-                                                                        << stateNames[s];
+            EXPECT_FALSE(sameImage(images[normal], images[(size_t) s]))
+                << row.name << " looks the same " << stateNames[s];
         }
         cells.push_back(std::move(images));
     }
@@ -523,14 +557,16 @@ TEST(Gallery, DialoguesAndOverlayInTheirStates)
     const juce::String body = "The interface runs at 48 kHz. Changing the sample rate stops the audio "
                               "of every program using it for a moment.";
 
-    auto classic = [&](bool cancel, State s) {
+    auto classic = [&](bool cancel, State s)
+    {
         GenericDialogueComponent panel("SAMPLE RATE", body);
         panel.getCancelButton().setVisible(cancel);
         if (s == hover)
             panel.getOkButton().setState(juce::Button::buttonOver);
         return panel.createComponentSnapshot(panel.getLocalBounds(), true, 2.0f);
     };
-    auto modernPanel = [&](bool cancel, bool icon, State s) {
+    auto modernPanel = [&](bool cancel, bool icon, State s)
+    {
         ModernGenericDialogueComponent panel("SAMPLE RATE", body);
         panel.getCancelButton().setVisible(cancel);
         if (icon)
@@ -539,7 +575,8 @@ TEST(Gallery, DialoguesAndOverlayInTheirStates)
             panel.getOkButton().setState(juce::Button::buttonOver);
         return panel.createComponentSnapshot(panel.getLocalBounds(), true, 2.0f);
     };
-    auto overlayAt = [&](double level, bool hovered) {
+    auto overlayAt = [&](double level, bool hovered)
+    {
         juce::Component frame;
         frame.setSize(310, 220);
         MixerPicture mixer;

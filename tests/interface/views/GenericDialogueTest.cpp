@@ -25,7 +25,7 @@ public:
 private:
     void timerCallback() override
     {
-        if (! condition())
+        if (!condition())
             return;
         stopTimer();
         done = true;
@@ -106,7 +106,8 @@ TEST_P(GenericDialogueTest, WithoutShowCancelOnlyOkIsVisible)
 {
     GenericDialogueWindow dialogue("Firmware", "Update finished.", GetParam(), 0);
     WhenReady closer([&] { return windowShown(dialogue); },
-                     [&] {
+                     [&]
+                     {
                          EXPECT_FALSE(cancelButtonOf(dialogue).isVisible());
                          EXPECT_TRUE(okButtonOf(dialogue).isVisible());
                          EXPECT_EQ(dialogue.getDialogWindow()->getName(), "Firmware");

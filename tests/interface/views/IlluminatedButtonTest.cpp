@@ -112,7 +112,8 @@ TEST_F(IlluminatedButtonTest, AnIconOnlyButtonWithoutIconShowsItsTextLargerWhenH
     IlluminatedButton b("M", 0);
     b.setBounds(0, 0, 40, 40);
     b.setIconPath({}, true);
-    auto heightOfInk = [&] {
+    auto heightOfInk = [&]
+    {
         const auto img = viewstest::paint(b);
         int top = 40, bottom = -1;
         for (int y = 0; y < 40; ++y)
@@ -137,8 +138,8 @@ TEST_F(IlluminatedButtonTest, ThePolaritySymbolHasTheLooksBackgroundUnlikeAnIcon
     ModernPolarityButton polarity("Polarity");
     polarity.setBounds(0, 0, 30, 30);
     EXPECT_TRUE(polarity.getButtonText().isEmpty());
-    EXPECT_TRUE(polarity.isConnectedOnLeft() && polarity.isConnectedOnRight() && polarity.isConnectedOnTop()
-                && polarity.isConnectedOnBottom());
+    EXPECT_TRUE(polarity.isConnectedOnLeft() && polarity.isConnectedOnRight() && polarity.isConnectedOnTop() &&
+                polarity.isConnectedOnBottom());
     const auto img = viewstest::paint(polarity);
     EXPECT_GT(img.getPixelAt(2, 2).getAlpha(), 250); // background, square corners
     EXPECT_FALSE(polarity.getOffIcon().isEmpty());

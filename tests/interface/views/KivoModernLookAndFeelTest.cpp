@@ -41,14 +41,10 @@ TEST(KivoModernLookAndFeel, EveryFontOutsideTheMediumAndRegularFacesIsDrawnInBol
     ASSERT_NE(look.getBoldTypeface(), look.getMediumTypeface());
     ASSERT_NE(look.getMediumTypeface(), look.getRegularTypeface());
     const std::pair<const char*, juce::Typeface*> table[] = {
-        {"T-Star Pro Medium", look.getMediumTypeface().get()},
-        {"T-Star Pro Regular", look.getRegularTypeface().get()},
-        {"T-Star Pro Bold", look.getBoldTypeface().get()},
-        {"t-star pro bold", look.getBoldTypeface().get()},
-        {"t-star pro medium", look.getBoldTypeface().get()},
-        {"T-Star Pro", look.getBoldTypeface().get()},
-        {"Zurich BdEx BT", look.getBoldTypeface().get()},
-        {"Helvetica", look.getBoldTypeface().get()},
+        {"T-Star Pro Medium", look.getMediumTypeface().get()}, {"T-Star Pro Regular", look.getRegularTypeface().get()},
+        {"T-Star Pro Bold", look.getBoldTypeface().get()},     {"t-star pro bold", look.getBoldTypeface().get()},
+        {"t-star pro medium", look.getBoldTypeface().get()},   {"T-Star Pro", look.getBoldTypeface().get()},
+        {"Zurich BdEx BT", look.getBoldTypeface().get()},      {"Helvetica", look.getBoldTypeface().get()},
         {"<Sans-Serif>", look.getBoldTypeface().get()},
     };
     for (auto& [name, face] : table)
@@ -146,8 +142,9 @@ TEST(KivoModernLookAndFeel, FaderScaleAndCapTravel)
         }
         // The tick away from the cap shows in the scale colour beside the slot.
         const int tickRow = value == 0.0 ? 33 : 162;
-        const auto pixel = img.getPixelAt(30, tickRow).getARGB() != background.getARGB() ? img.getPixelAt(30, tickRow)
-                                                                                         : img.getPixelAt(30, tickRow - 1);
+        const auto pixel = img.getPixelAt(30, tickRow).getARGB() != background.getARGB()
+                               ? img.getPixelAt(30, tickRow)
+                               : img.getPixelAt(30, tickRow - 1);
         EXPECT_GT(pixel.getBrightness(), 0.1f) << value;
         EXPECT_LT(std::abs(pixel.getHue() - scale.getHue()), 0.1f) << value;
         // The cap body covers its centre row.
@@ -186,7 +183,8 @@ TEST(KivoModernLookAndFeel, IlluminatedButtonsAreOutlinedInTheirAccentColour)
         b->setBounds(0, 0, 60, 30);
         b->setColour(KivoModernLookAndFeel::outlineColourId, red);
     }
-    auto outlineOf = [&](juce::Button& b) {
+    auto outlineOf = [&](juce::Button& b)
+    {
         juce::Image img(juce::Image::ARGB, 60, 30, true);
         juce::Graphics g(img);
         modern.look.drawButtonBackground(g, b, juce::Colours::black, false, false);

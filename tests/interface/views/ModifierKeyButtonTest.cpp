@@ -1,5 +1,5 @@
-#include "support/TestSupport.h"
 #include "views/ModifierKeyButton.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,7 @@ struct Kind
 const bool states[6][3] = {{false, false, false}, {true, false, false}, {false, true, false},
                            {false, false, true},  {true, false, true},  {false, true, true}};
 
-template <typename T>
-std::function<std::unique_ptr<juce::Button>()> maker()
+template <typename T> std::function<std::unique_ptr<juce::Button>()> maker()
 {
     return [] { return std::make_unique<T>(); };
 }
@@ -58,8 +57,9 @@ TEST(PictureButtons, NameSizeAndImageChoicePerState)
         for (int s = 0; s < 6; ++s)
         {
             button->setToggleState(states[s][2], juce::dontSendNotification);
-            button->setState(states[s][1] ? juce::Button::buttonDown
-                                          : states[s][0] ? juce::Button::buttonOver : juce::Button::buttonNormal);
+            button->setState(states[s][1]   ? juce::Button::buttonDown
+                             : states[s][0] ? juce::Button::buttonOver
+                                            : juce::Button::buttonNormal);
             EXPECT_EQ(imageNumberOf(*button), kind.expected[(size_t) s]) << kind.componentName << " state " << s;
         }
     }

@@ -13,7 +13,8 @@ juce::JUCEApplicationBase* noApplicationObject()
     return nullptr;
 }
 
-const bool presentsAsStandalone = [] {
+const bool presentsAsStandalone = []
+{
     juce::JUCEApplicationBase::createInstance = &noApplicationObject;
     // JUCE loads the X libraries at run time and unloads them at shutdown; holding them keeps
     // their frames readable in leak reports, so the X libraries' own caches can be told apart.
