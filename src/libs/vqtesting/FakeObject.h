@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <type_traits>
+
 namespace testing
 {
 // Base of the fakes that tests put in place of real collaborators. A fake is named
@@ -21,10 +23,22 @@ public:
     {
         static_assert(sizeof...(Arguments) >= 1 && sizeof...(Arguments) <= 4, "a call has one to four arguments");
         juce::String text = "Fake:" + callName;
-        ((text << "[" << juce::String(arguments) << "]"), ...);
+        ((text << "[" << toText(arguments) << "]"), ...);
         return text;
     }
 
+private:
+    template <typename Value> static juce::String toText(const Value& value)
+    {
+        if constexpr (std::is_same_v<Value, char>)
+            return juce::String::charToString(static_cast<juce::juce_wchar>(value));
+        else if constexpr (std::is_same_v<Value, bool>)
+            return value ? "true" : "false";
+        else
+            return juce::String(value);
+    }
+
+public:
 private:
     const juce::String fakeName;
 };

@@ -121,15 +121,18 @@ private:
 #define VQ_EXPECT_EQUAL(actual, expected) VQ_COMPARE_EQUAL(actual, expected, false)
 #define VQ_FAIL(message) this->checkOutcome(false, message, __FILE__, __LINE__)
 
-#define VQ_COMPARE_EQUAL(actual, expected, fatal)                                                                      \
+#define VQ_COMPARE_EQUAL(actual, expected, fatal) VQ_COMPARE_EQUAL_IN((*this), actual, expected, fatal)
+
+// The comparison against a given suite object.
+#define VQ_COMPARE_EQUAL_IN(suite, actual, expected, fatal)                                                            \
     do                                                                                                                 \
     {                                                                                                                  \
         const auto& vqActual_ = (actual);                                                                              \
         const auto& vqExpected_ = (expected);                                                                          \
         const bool vqEqual_ = vqActual_ == vqExpected_;                                                                \
-        this->checkOutcome(vqEqual_,                                                                                   \
-                           vqEqual_ ? juce::String()                                                                   \
-                                    : juce::String(#actual " is [") + this->describe(vqActual_) + "], expected [" +    \
-                                          this->describe(vqExpected_) + "]",                                           \
-                           __FILE__, __LINE__, fatal);                                                                 \
+        (suite).checkOutcome(vqEqual_,                                                                                 \
+                             vqEqual_ ? juce::String()                                                                 \
+                                      : juce::String(#actual " is [") + ::testing::VqBaseTestCase::describe(vqActual_) + \
+                                            "], expected [" + ::testing::VqBaseTestCase::describe(vqExpected_) + "]",  \
+                             __FILE__, __LINE__, fatal);                                                               \
     } while (false)
