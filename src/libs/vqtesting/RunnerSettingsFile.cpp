@@ -76,6 +76,11 @@ juce::String RunnerSettingsFile::createText(const Options& options, const TestCa
 bool RunnerSettingsFile::save(const juce::File& file, const Options& options, const TestCaseModel& model,
                               juce::String& error)
 {
+    if (file.isDirectory())
+    {
+        error = "a folder stands in place of " + file.getFullPathName();
+        return false;
+    }
     const auto folder = file.getParentDirectory();
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
     {
