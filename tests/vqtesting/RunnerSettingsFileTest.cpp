@@ -171,7 +171,8 @@ TEST(RunnerSettingsFile, AnUnreadableFileIsKeptAsideAndDefaultsStay)
         ASSERT_TRUE(aside.existsAsFile());
         juce::MemoryBlock kept;
         aside.loadFileAsData(kept);
-        EXPECT_EQ(kept, c.bytes);
+        // (JUCE compares two empty blocks with a null pointer: compare the bytes here.)
+        EXPECT_EQ(kept.toBase64Encoding(), c.bytes.toBase64Encoding());
         EXPECT_EQ(juce::StringArray::fromLines(logged.trimEnd()).size(), 1) << logged;
         EXPECT_TRUE(logged.contains(f.file.getFullPathName()) && logged.contains(aside.getFullPathName())) << logged;
 
