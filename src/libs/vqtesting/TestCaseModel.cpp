@@ -5,6 +5,7 @@
 #include "vqtesting/VqBaseTestCase.h"
 
 #include <iostream>
+#include <utility>
 
 namespace testing
 {
@@ -35,14 +36,8 @@ TestCaseModel::~TestCaseModel()
 
 std::vector<TestCaseModel::TestState>& TestCaseModel::getTestStates(VqBaseTestCase& suite)
 {
-    static std::vector<TestState> none;
     auto it = states.find(&suite);
-    if (it == states.end())
-    {
-        none.clear();
-        return none;
-    }
-    return it->second;
+    return it == states.end() ? noStates : it->second;
 }
 
 const std::vector<TestCaseModel::TestState>& TestCaseModel::getTestStates(VqBaseTestCase& suite) const
@@ -100,7 +95,7 @@ void TestCaseModel::resetResults()
 
 bool TestCaseModel::isTestSuiteEnabled(VqBaseTestCase& suite)
 {
-    for (const auto& state : getTestStates(suite))
+    for (const auto& state : std::as_const(*this).getTestStates(suite))
         if (state.enabled)
             return true;
     return false;

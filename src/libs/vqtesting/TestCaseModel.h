@@ -84,6 +84,8 @@ private:
 
     std::vector<VqBaseTestCase*> suites;
     std::map<VqBaseTestCase*, std::vector<TestState>> states;
+    // What a suite the model does not hold has: nothing, and it stays empty.
+    std::vector<TestState> noStates;
     std::unique_ptr<std::ostringstream> capture;
     std::streambuf* savedBuffer = nullptr;
     common::ProgressBar* progressBar = nullptr;

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+// The harness's namespace is `testing`, which GoogleTest uses as well: the two merge, and no
+// name of the harness repeats one of GoogleTest's or GoogleMock's, so a program may use both.
 namespace testing
 {
 // The base of every test suite of the editor. A suite holds named tests, run in the order
