@@ -73,8 +73,8 @@ TEST(AssertionHandling, OnABuildServerAnAssertionFailsTheTestAtTheAssertion)
     int line = 0;
     const auto events = runAssertingTest(observed, line);
 
-    const auto expected = "failed Asserting.asserts: ASSERTION: 1 == 2(" + juce::String(__FILE__) + "@" +
-                          juce::String(line) + ")";
+    const auto expected =
+        "failed Asserting.asserts: ASSERTION: 1 == 2(" + juce::String(__FILE__) + "@" + juce::String(line) + ")";
     EXPECT_TRUE(events.contains(expected)) << events.joinIntoString("\n");
     EXPECT_EQ(observed.checkpointsAtStart, 1u) << "installing the handler is the test's first checkpoint";
     EXPECT_TRUE(observed.handlerInstalled);

@@ -31,8 +31,8 @@ ProgramRun runConsoleRunner(const juce::StringArray& arguments, bool teamCity, b
         command.add("VQ_CONTINUOUS_INTEGRATION=1");
     command.add("OUT_FILE=" + outFile.getFullPathName());
     command.add("ERR_FILE=" + errFile.getFullPathName());
-    command.addArray({"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$OUT_FILE\" 2>\"$ERR_FILE\" </dev/null",
-                      VQ_HARNESS_CONSOLE_RUNNER});
+    command.addArray(
+        {"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$OUT_FILE\" 2>\"$ERR_FILE\" </dev/null", VQ_HARNESS_CONSOLE_RUNNER});
     command.addArray(arguments);
 
     ProgramRun run;
@@ -156,8 +156,7 @@ TEST(ConsoleProgram, BuildServerRunOfTheSampleSuites)
         {"fails with every escaped character", "",
          juce::String::fromUTF8(": it's | broken\nsecond line\r[cell] \xc2\x85 \xe2\x80\xa8 \xe2\x80\xa9 end")},
         {"records two failures and goes on", "", ": mean({1.0, 2.0}) is [1.5], expected [2]"},
-        {"fails and then fails in tear-down", "",
-         ": mean({1.0, 1.0}) is [1], expected [2] (tearDown failure: "},
+        {"fails and then fails in tear-down", "", ": mean({1.0, 1.0}) is [1], expected [2] (tearDown failure: "},
         {"passes but fails in tear-down", "", ": tear-down could not release the fixture"},
         {"raises an assertion", "ASSERTION: !values.empty()(", "SampleCode.cpp@11)"},
         {"throws an unexpected exception", "Unexpected exception: the fixture file is missing", ""},

@@ -79,18 +79,14 @@ public:
     explicit RecordingListener(bool recordLogLines = false) : withLog(recordLogLines) {}
 
     void testSuiteStarted(testing::VqBaseTestCase& suite) override { events.add("suite started " + suite.getName()); }
-    void testSuiteFinished(testing::VqBaseTestCase& suite) override
-    {
-        events.add("suite finished " + suite.getName());
-    }
+    void testSuiteFinished(testing::VqBaseTestCase& suite) override { events.add("suite finished " + suite.getName()); }
     void testStarted(testing::VqBaseTestCase& suite, const juce::String& test) override
     {
         events.add("started " + suite.getName() + "." + test);
     }
     void testSucceeded(testing::VqBaseTestCase& suite, const juce::String& test) override
     {
-        events.add("succeeded " + suite.getName() + "." + test + " (" + juce::String(suite.getCheckpointCount()) +
-                   ")");
+        events.add("succeeded " + suite.getName() + "." + test + " (" + juce::String(suite.getCheckpointCount()) + ")");
     }
     void testFailed(testing::VqBaseTestCase& suite, const juce::String& test, const juce::String& failure) override
     {
@@ -112,7 +108,10 @@ private:
 class ListEnabler : public testing::TestEnabler
 {
 public:
-    bool isTestSuiteEnabled(testing::VqBaseTestCase& suite) override { return !disabledSuites.contains(suite.getName()); }
+    bool isTestSuiteEnabled(testing::VqBaseTestCase& suite) override
+    {
+        return !disabledSuites.contains(suite.getName());
+    }
     bool isTestEnabled(testing::VqBaseTestCase& suite, const juce::String& test) override
     {
         return !disabledTests.contains(suite.getName() + "." + test);

@@ -77,7 +77,9 @@ TEST(TeamCityReporter, EscapesEachSpecialCharacterExactlyOnce)
         {"[x]", "|[x|]"},
         {"|'[]", "|||'|[|]"},
         {juce::String::fromUTF8("next\xc2\x85line"), "next|0x0085line"},
-        {juce::String::fromUTF8("a\xe2\x80\xa8" "b\xe2\x80\xa9"), "a|0x2028b|0x2029"},
+        {juce::String::fromUTF8("a\xe2\x80\xa8"
+                                "b\xe2\x80\xa9"),
+         "a|0x2028b|0x2029"},
         {juce::String::fromUTF8("caf\xc3\xa9 \xe2\x82\xac"), "caf\xc3\xa9 \xe2\x82\xac"},
         {"", ""},
     };
@@ -125,9 +127,8 @@ TEST(TeamCityReporter, DurationsAreWholeMillisecondsCutTowardsZero)
         ReportedSuite reported("D", 0, c.start, c.end);
         std::ostringstream out;
         testing::TeamCityReporter(out).testSucceeded(reported.suite, "t");
-        EXPECT_EQ(linesOf(out)[0],
-                  "##teamcity[testFinished name='D.t' message='(0 checkpoints)' duration='" + juce::String(c.duration) +
-                      "']");
+        EXPECT_EQ(linesOf(out)[0], "##teamcity[testFinished name='D.t' message='(0 checkpoints)' duration='" +
+                                       juce::String(c.duration) + "']");
     }
     // A test without an entry lasted 0 ms.
     ScriptedSuite unknown("Never recorded");
@@ -149,9 +150,10 @@ TEST(ConsoleReporter, WritesPlainLines)
     reporter.testSuiteFinished(reported.suite);
 
     const juce::String stars = juce::String::repeatedString("*", 48);
-    EXPECT_EQ(juce::String(out.str()), stars + "\n*** Suite test suite started\n"
-                                               " --- t succeeded in 7ms (2 checkpoints)\n"
-                                               " --- u failed: it's | broken\n"
-                                               "*** Suite test suite finished\n" +
+    EXPECT_EQ(juce::String(out.str()), stars +
+                                           "\n*** Suite test suite started\n"
+                                           " --- t succeeded in 7ms (2 checkpoints)\n"
+                                           " --- u failed: it's | broken\n"
+                                           "*** Suite test suite finished\n" +
                                            stars + "\n\n");
 }

@@ -41,21 +41,20 @@ struct SettingsFixture : Suites
     }
 };
 
-const char* const expectedText =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "\r\n"
-    "<gui-test-runner-configuration version=\"1.0\">\r\n"
-    "  <runner assert-on-error=\"1\" run-on-startup=\"0\"/>\r\n"
-    "  <test-case-model>\r\n"
-    "    <test-suite name=\"Mixers\">\r\n"
-    "      <test name=\"t1\" enabled=\"1\"/>\r\n"
-    "      <test name=\"t2\" enabled=\"0\"/>\r\n"
-    "    </test-suite>\r\n"
-    "    <test-suite name=\"Presets &quot;quoted&quot; &lt;x&gt;\">\r\n"
-    "      <test name=\"load &amp; save\" enabled=\"1\"/>\r\n"
-    "    </test-suite>\r\n"
-    "  </test-case-model>\r\n"
-    "</gui-test-runner-configuration>\r\n";
+const char* const expectedText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "\r\n"
+                                 "<gui-test-runner-configuration version=\"1.0\">\r\n"
+                                 "  <runner assert-on-error=\"1\" run-on-startup=\"0\"/>\r\n"
+                                 "  <test-case-model>\r\n"
+                                 "    <test-suite name=\"Mixers\">\r\n"
+                                 "      <test name=\"t1\" enabled=\"1\"/>\r\n"
+                                 "      <test name=\"t2\" enabled=\"0\"/>\r\n"
+                                 "    </test-suite>\r\n"
+                                 "    <test-suite name=\"Presets &quot;quoted&quot; &lt;x&gt;\">\r\n"
+                                 "      <test name=\"load &amp; save\" enabled=\"1\"/>\r\n"
+                                 "    </test-suite>\r\n"
+                                 "  </test-case-model>\r\n"
+                                 "</gui-test-runner-configuration>\r\n";
 } // namespace
 
 TEST(RunnerSettingsFile, WritesTheDocumentWithCrLfLineEnds)
@@ -103,25 +102,39 @@ TEST(RunnerSettingsFile, ReadsLeniently)
         {"a suite the program no longer has is ignored",
          "<c><runner assert-on-error=\"0\" run-on-startup=\"1\"/><test-case-model>"
          "<test-suite name=\"Gone\"><test name=\"t1\" enabled=\"0\"/></test-suite></test-case-model></c>",
-         {false, true}, true, false, true},
+         {false, true},
+         true,
+         false,
+         true},
         {"a test the file does not name keeps its flag",
          "<c><test-case-model><test-suite name=\"Mixers\"><test name=\"t2\" enabled=\"1\"/></test-suite>"
          "</test-case-model></c>",
-         {true, false}, true, true, true},
+         {true, false},
+         true,
+         true,
+         true},
         {"a missing enabled attribute disables the test",
          "<c><test-case-model><test-suite name=\"Mixers\"><test name=\"t1\"/></test-suite></test-case-model></c>",
-         {true, false}, false, false, true},
-        {"missing option attributes read as off",
-         "<c><runner/></c>", {false, false}, true, false, true},
+         {true, false},
+         false,
+         false,
+         true},
+        {"missing option attributes read as off", "<c><runner/></c>", {false, false}, true, false, true},
         {"the root's name and version are not read, only the first runner counts",
          "<other version=\"9\"><runner assert-on-error=\"0\" run-on-startup=\"1\"/>"
          "<runner assert-on-error=\"1\" run-on-startup=\"0\"/></other>",
-         {false, true}, true, false, true},
+         {false, true},
+         true,
+         false,
+         true},
         {"true and yes read as on",
          "<c><runner assert-on-error=\"true\" run-on-startup=\"yes\"/><test-case-model>"
          "<test-suite name=\"Presets &quot;quoted&quot; &lt;x&gt;\"><test name=\"load &amp; save\" enabled=\"0\"/>"
          "</test-suite></test-case-model></c>",
-         {true, true}, true, false, false},
+         {true, true},
+         true,
+         false,
+         false},
     };
     for (const auto& c : cases)
     {
@@ -158,7 +171,7 @@ TEST(RunnerSettingsFile, AnUnreadableFileIsKeptAsideAndDefaultsStay)
         SettingsFixture f;
         f.file.getParentDirectory().createDirectory();
         ASSERT_TRUE(c.bytes.isEmpty() ? f.file.create().wasOk()
-                                       : f.file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+                                      : f.file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
         Options options;
         testsupport::LogCapture log;
         EXPECT_FALSE(testing::RunnerSettingsFile::load(f.file, options, f.model));

@@ -77,15 +77,33 @@ bool readValue(Cursor& cursor, juce::String& value, juce::String& error)
         const auto escaped = cursor.next();
         switch (escaped)
         {
-            case '\'': value += '\''; break;
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            case '|': value += '|'; break;
-            case '[': value += '['; break;
-            case ']': value += ']'; break;
-            case 'x': value += static_cast<juce::juce_wchar>(0x85); break;
-            case 'l': value += static_cast<juce::juce_wchar>(0x2028); break;
-            case 'p': value += static_cast<juce::juce_wchar>(0x2029); break;
+            case '\'':
+                value += '\'';
+                break;
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case '|':
+                value += '|';
+                break;
+            case '[':
+                value += '[';
+                break;
+            case ']':
+                value += ']';
+                break;
+            case 'x':
+                value += static_cast<juce::juce_wchar>(0x85);
+                break;
+            case 'l':
+                value += static_cast<juce::juce_wchar>(0x2028);
+                break;
+            case 'p':
+                value += static_cast<juce::juce_wchar>(0x2029);
+                break;
             case '0':
             {
                 if (cursor.next() != 'x')

@@ -1,7 +1,7 @@
 // The independent reader of service messages must itself be strict: it refuses what the
 // format's rules refuse, so that its acceptance of the harness's output means something.
-#include "HarnessTestSupport.h"
 #include "ServiceMessageReader.h"
+#include "HarnessTestSupport.h"
 
 using harnesstest::ServiceMessage;
 using harnesstest::ServiceMessageReader;
@@ -39,21 +39,21 @@ TEST(ServiceMessageReader, ReadsWellFormedLines)
 TEST(ServiceMessageReader, RefusesMalformedLines)
 {
     const char* lines[] = {
-        "##teamcity[testFailed name='it's']",          // unescaped quote ends the value early
+        "##teamcity[testFailed name='it's']",            // unescaped quote ends the value early
         "##teamcity[testFailed name='a' message='[x]']", // unescaped brackets
-        "##teamcity[testFailed name='a|q']",           // unknown escape
-        "##teamcity[testFailed name='a|0x12']",        // short unicode escape
-        "##teamcity[testFailed name='a|0xZZZZ']",      // not hexadecimal
-        "##teamcity[testFailed name='a|']",            // escape at the value's end
-        "##teamcity[testFailed name='a'",              // not closed
-        "##teamcity[testFailed name='a",               // value not closed
-        "##teamcity[testFailed name='a'] trailing",    // text after the message
-        "##teamcity[testFailed name='a'message='b']",  // no space between attributes
-        "##teamcity[testFailed name='a' name='b']",    // attribute twice
-        "##teamcity[testFailed name=a]",               // value without quotes
-        "##teamcity[ 'no name']",                      // no message name
-        "##teamcity[testFailed name]",                 // attribute without value
-        "##teamcity[test'Failed name='a']",            // bad name
+        "##teamcity[testFailed name='a|q']",             // unknown escape
+        "##teamcity[testFailed name='a|0x12']",          // short unicode escape
+        "##teamcity[testFailed name='a|0xZZZZ']",        // not hexadecimal
+        "##teamcity[testFailed name='a|']",              // escape at the value's end
+        "##teamcity[testFailed name='a'",                // not closed
+        "##teamcity[testFailed name='a",                 // value not closed
+        "##teamcity[testFailed name='a'] trailing",      // text after the message
+        "##teamcity[testFailed name='a'message='b']",    // no space between attributes
+        "##teamcity[testFailed name='a' name='b']",      // attribute twice
+        "##teamcity[testFailed name=a]",                 // value without quotes
+        "##teamcity[ 'no name']",                        // no message name
+        "##teamcity[testFailed name]",                   // attribute without value
+        "##teamcity[test'Failed name='a']",              // bad name
     };
     for (const auto* line : lines)
     {
@@ -112,8 +112,8 @@ TEST(ServiceMessageReader, ChecksPairingAndNestingOverAStream)
     for (const auto& c : cases)
     {
         ServiceMessageReader reader;
-        EXPECT_EQ(reader.readStream(c.lines.joinIntoString("\n") + "\n"), c.accepted) << c.name << ": "
-                                                                                          << reader.getError();
+        EXPECT_EQ(reader.readStream(c.lines.joinIntoString("\n") + "\n"), c.accepted)
+            << c.name << ": " << reader.getError();
         if (!c.accepted)
             EXPECT_TRUE(reader.getError().isNotEmpty()) << c.name;
     }

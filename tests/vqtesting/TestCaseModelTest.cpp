@@ -90,8 +90,8 @@ struct ModelFixture : SampleSuites
 std::string capturedStart(const std::string& written)
 {
     return std::string("^Last run start:\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)\\n"
-                      "\\*{13} BEGINNING OF TEST MESSAGES \\*{13}\\n" +
-                      written);
+                       "\\*{13} BEGINNING OF TEST MESSAGES \\*{13}\\n" +
+                       written);
 }
 } // namespace
 
@@ -203,8 +203,8 @@ TEST(TestCaseModel, LogLinesGoIntoTheRunningTestsOutput)
     suite.add("logs", [&](ScriptedSuite&) { testing::TestRunListener::notifyLogMessage("a runner line"); });
     testing::TestCaseModel model({&suite});
     harnesstest::runSuites({&suite}, &model, &model);
-    EXPECT_TRUE(model.findTestState(suite, "logs")->output.contains(
-        juce::String(testing::TestCaseModel::beginMarker) + "\na runner line\n"));
+    EXPECT_TRUE(model.findTestState(suite, "logs")
+                    ->output.contains(juce::String(testing::TestCaseModel::beginMarker) + "\na runner line\n"));
     model.logMessage("between runs: nowhere to go, no harm");
 }
 

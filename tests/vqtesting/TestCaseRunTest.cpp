@@ -7,6 +7,7 @@
 #include "vqtesting/FakeObject.h"
 #include "vqtesting/TestDurationRegistry.h"
 
+#include <regex>
 #include <stdexcept>
 
 using harnesstest::RecordingListener;
@@ -36,9 +37,9 @@ TEST_F(CaseRun, ReportsTestsInOrderWithTheirCheckpoints)
 
     EXPECT_EQ(harnesstest::runSuites({&suite}, &listener), 0);
 
-    EXPECT_EQ(listener.events, juce::StringArray({"suite started Suite", "started Suite.first",
-                                                  "succeeded Suite.first (2)", "started Suite.second",
-                                                  "succeeded Suite.second (1)", "suite finished Suite"}));
+    EXPECT_EQ(listener.events,
+              juce::StringArray({"suite started Suite", "started Suite.first", "succeeded Suite.first (2)",
+                                 "started Suite.second", "succeeded Suite.second (1)", "suite finished Suite"}));
     EXPECT_EQ(suite.getCheckpointCount(), 0u);
     EXPECT_EQ(suite.setUpCalls, 2);
     EXPECT_EQ(suite.tearDownCalls, 2);
@@ -52,16 +53,23 @@ struct FailureCase
     std::function<void(ScriptedSuite&)> setUp;
     std::function<void(ScriptedSuite&)> body;
     std::function<void(ScriptedSuite&)> tearDown;
-    // The text of the one testFailed, "" for a success; "{file}" stands for this file.
+    // The text of the one testFailed.
     juce::String failure;
     bool bodyRunsToEnd;
 };
 
 const juce::String thisFile = __FILE__;
 
-juce::String at(int line, const juce::String& message)
+// A check's failure text in this file; the line number is compared as "Line N" (the exact
+// number is the located text's own test).
+juce::String located(const juce::String& message)
 {
-    return testing::VqBaseTestCase::locate(__FILE__, line, message);
+    return testing::VqBaseTestCase::locate(__FILE__, 0, message).replace(" Line 0: ", " Line N: ");
+}
+
+juce::String withoutLineNumbers(const juce::String& text)
+{
+    return juce::String(std::regex_replace(text.toStdString(), std::regex(" Line \\d+: "), " Line N: "));
 }
 
 bool reachedEnd = false;
@@ -69,57 +77,81 @@ bool reachedEnd = false;
 std::vector<FailureCase> failureCases()
 {
     return {
-        {"a fatal check ends the test at once", {},
+        {"a fatal check ends the test at once",
+         {},
          [](ScriptedSuite& s)
          {
              VQ_CHECK_ON(s, 1 == 2);
              reachedEnd = true;
          },
-         {}, at(__LINE__ - 3, "Check failed: 1 == 2"), false},
-        {"non-fatal failures let the test go on and the first one is reported", {},
+         {},
+         located("Check failed: 1 == 2"),
+         false},
+        {"non-fatal failures let the test go on and the first one is reported",
+         {},
          [](ScriptedSuite& s)
          {
              VQ_EXPECT_EQUAL_ON(s, 2 + 2, 5);
              VQ_EXPECT_ON(s, false);
              reachedEnd = true;
          },
-         {}, at(__LINE__ - 4, "2 + 2 is [4], expected [5]"), true},
-        {"a failure and a failing tear-down are reported together", {},
+         {},
+         located("2 + 2 is [4], expected [5]"),
+         true},
+        {"a failure and a failing tear-down are reported together",
+         {},
          [](ScriptedSuite& s)
          {
              reachedEnd = true;
              s.failTest("body failed");
          },
-         [](ScriptedSuite& s) { s.failTest("tear-down failed"); }, "body failed (tearDown failure: tear-down failed)",
+         [](ScriptedSuite& s) { s.failTest("tear-down failed"); },
+         "body failed (tearDown failure: tear-down failed)",
          true},
-        {"a passing test whose tear-down fails is reported failed, once", {},
+        {"a passing test whose tear-down fails is reported failed, once",
+         {},
          [](ScriptedSuite& s)
          {
              VQ_CHECK_ON(s, true);
              reachedEnd = true;
          },
-         [](ScriptedSuite& s) { VQ_FAIL_ON(s, "fixture not released"); }, at(__LINE__, "fixture not released"), true},
-        {"a non-fatal failure in tear-down fails a passing test", {}, [](ScriptedSuite&) { reachedEnd = true; },
-         [](ScriptedSuite& s) { VQ_EXPECT_ON(s, false); }, at(__LINE__, "Check failed: false"), true},
+         [](ScriptedSuite& s) { VQ_FAIL_ON(s, "fixture not released"); },
+         located("fixture not released"),
+         true},
+        {"a non-fatal failure in tear-down fails a passing test",
+         {},
+         [](ScriptedSuite&) { reachedEnd = true; },
+         [](ScriptedSuite& s) { VQ_EXPECT_ON(s, false); },
+         located("Check failed: false"),
+         true},
         {"a failing set-up fails the test without running it",
-         [](ScriptedSuite& s) { s.failTest("no fixture"); }, [](ScriptedSuite&) { reachedEnd = true; }, {},
-         "no fixture", false},
+         [](ScriptedSuite& s) { s.failTest("no fixture"); },
+         [](ScriptedSuite&) { reachedEnd = true; },
+         {},
+         "no fixture",
+         false},
         {"a standard exception fails the test",
          {},
          [](ScriptedSuite&) { throw std::runtime_error("out of range"); },
          {},
          "Unexpected exception: out of range",
          false},
-        {"an exception of any other type fails the test", {}, [](ScriptedSuite&) { throw 42; }, {},
-         "Unexpected exception: of unknown type", false},
-        {"a tear-down throwing a standard exception after a failure", {},
+        {"an exception of any other type fails the test",
+         {},
+         [](ScriptedSuite&) { throw 42; },
+         {},
+         "Unexpected exception: of unknown type",
+         false},
+        {"a tear-down throwing a standard exception after a failure",
+         {},
          [](ScriptedSuite& s)
          {
              reachedEnd = true;
              s.failTest("first");
          },
          [](ScriptedSuite&) { throw std::logic_error("broken"); },
-         "first (tearDown failure: Unexpected exception: broken)", true},
+         "first (tearDown failure: Unexpected exception: broken)",
+         true},
     };
 }
 } // namespace
@@ -149,6 +181,8 @@ TEST_F(CaseRun, EveryWayOfFailingIsReportedOnceWithItsText)
 
         const int runnerFailures = harnesstest::runSuites({&suite}, &listener);
 
+        for (auto& event : listener.events)
+            event = withoutLineNumbers(event);
         juce::StringArray expected;
         expected.add("suite started S");
         expected.add("started S.t");
@@ -180,8 +214,8 @@ TEST_F(CaseRun, TheEnablerChoosesSuitesAndTests)
 
     EXPECT_FALSE(offRan);
     EXPECT_EQ(off.setUpCalls, 0);
-    EXPECT_EQ(listener.events, juce::StringArray({"suite started On", "started On.kept", "succeeded On.kept (0)",
-                                                  "suite finished On"}))
+    EXPECT_EQ(listener.events,
+              juce::StringArray({"suite started On", "started On.kept", "succeeded On.kept (0)", "suite finished On"}))
         << "a disabled suite produces no listener call at all";
 }
 
@@ -294,6 +328,7 @@ TEST(CaseTexts, FakeObjectTexts)
 TEST(CaseTexts, ChecksOutsideARunOnlyCountOrThrow)
 {
     ScriptedSuite suite("Idle");
+    juce::String expectedText;
     suite.checkOutcome(true, "ok", "f.cpp", 1);
     EXPECT_EQ(suite.getCheckpointCount(), 1u);
     try
@@ -305,5 +340,17 @@ TEST(CaseTexts, ChecksOutsideARunOnlyCountOrThrow)
     {
         EXPECT_EQ(e.getText(), "f.cpp Line 2: bad");
         EXPECT_EQ(e.getTestCase(), &suite);
+    }
+    // The checks locate their failure at the line they stand on.
+    try
+    {
+        const int line = __LINE__ + 1;
+        expectedText = testing::VqBaseTestCase::locate(__FILE__, line, "Check failed: 2 < 1");
+        VQ_CHECK_ON(suite, 2 < 1);
+        ADD_FAILURE() << "a failed check throws";
+    }
+    catch (const testing::VqBaseTestCase::TestFailureException& e)
+    {
+        EXPECT_EQ(e.getText(), expectedText);
     }
 }

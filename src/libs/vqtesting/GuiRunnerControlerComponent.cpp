@@ -37,8 +37,9 @@ void GuiRunnerControlerComponent::resized()
     bool first = true;
     for (const auto& [control, ratio] : controls)
     {
-        row.items.add(juce::FlexItem(*control).withFlex(ratio, 1.0f, 0.0f).withMargin(
-            juce::FlexItem::Margin(0.0f, 0.0f, 0.0f, first ? 0.0f : 5.0f)));
+        row.items.add(juce::FlexItem(*control)
+                          .withFlex(ratio, 1.0f, 0.0f)
+                          .withMargin(juce::FlexItem::Margin(0.0f, 0.0f, 0.0f, first ? 0.0f : 5.0f)));
         first = false;
     }
     row.performLayout(getLocalBounds());

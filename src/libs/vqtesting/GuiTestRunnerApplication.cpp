@@ -5,10 +5,9 @@
 namespace testing
 {
 GuiTestRunnerApplication::MainWindow::MainWindow(const juce::String& name)
-    : juce::DocumentWindow(name,
-                           juce::LookAndFeel::getDefaultLookAndFeel().findColour(
-                               juce::ResizableWindow::backgroundColourId),
-                           juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow(
+          name, juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+          juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar(true);
     setContentOwned(new RunnerMainComponent(), true);

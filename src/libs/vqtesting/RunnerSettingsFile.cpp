@@ -32,15 +32,14 @@ void keepAside(const juce::File& file, const juce::String& reason)
 
 juce::File RunnerSettingsFile::getDefaultFile()
 {
-    const auto folder = common::RuntimeEnvironment::getInstance().getApplicationDataRoot().getChildFile(
-        "SarnetSuite/Development");
+    const auto folder =
+        common::RuntimeEnvironment::getInstance().getApplicationDataRoot().getChildFile("SarnetSuite/Development");
     common::RuntimeEnvironment::createDirIfNotExist(folder);
     const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     return folder.getChildFile(program.getFileNameWithoutExtension() + ".conf");
 }
 
-std::unique_ptr<juce::XmlElement> RunnerSettingsFile::createDocument(const Options& options,
-                                                                     const TestCaseModel& model)
+std::unique_ptr<juce::XmlElement> RunnerSettingsFile::createDocument(const Options& options, const TestCaseModel& model)
 {
     auto root = std::make_unique<juce::XmlElement>("gui-test-runner-configuration");
     root->setAttribute("version", "1.0");

@@ -27,16 +27,36 @@ juce::String TeamCityReporter::escape(const juce::String& text)
         const auto c = p.getAndAdvance();
         switch (c)
         {
-            case '|': escaped << "||"; break;
-            case '\'': escaped << "|'"; break;
-            case '\n': escaped << "|n"; break;
-            case '\r': escaped << "|r"; break;
-            case '[': escaped << "|["; break;
-            case ']': escaped << "|]"; break;
-            case 0x85: escaped << "|0x0085"; break;
-            case 0x2028: escaped << "|0x2028"; break;
-            case 0x2029: escaped << "|0x2029"; break;
-            default: escaped += c; break;
+            case '|':
+                escaped << "||";
+                break;
+            case '\'':
+                escaped << "|'";
+                break;
+            case '\n':
+                escaped << "|n";
+                break;
+            case '\r':
+                escaped << "|r";
+                break;
+            case '[':
+                escaped << "|[";
+                break;
+            case ']':
+                escaped << "|]";
+                break;
+            case 0x85:
+                escaped << "|0x0085";
+                break;
+            case 0x2028:
+                escaped << "|0x2028";
+                break;
+            case 0x2029:
+                escaped << "|0x2029";
+                break;
+            default:
+                escaped += c;
+                break;
         }
     }
     return escaped;

@@ -14,8 +14,7 @@ juce::String TestDurationRegistry::makeKey(const juce::String& suiteName, const 
     return suiteName + "$$" + testName;
 }
 
-void TestDurationRegistry::recordStart(const juce::String& suiteName, const juce::String& testName,
-                                       double milliseconds)
+void TestDurationRegistry::recordStart(const juce::String& suiteName, const juce::String& testName, double milliseconds)
 {
     std::lock_guard<std::mutex> guard(lock);
     entries[makeKey(suiteName, testName)] = Entry{milliseconds, milliseconds};

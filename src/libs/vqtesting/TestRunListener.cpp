@@ -47,8 +47,7 @@ void TestRunListener::notifyTestSucceeded(VqBaseTestCase& suite, const juce::Str
         listener->testSucceeded(suite, testName);
 }
 
-void TestRunListener::notifyTestFailed(VqBaseTestCase& suite, const juce::String& testName,
-                                       const juce::String& failure)
+void TestRunListener::notifyTestFailed(VqBaseTestCase& suite, const juce::String& testName, const juce::String& failure)
 {
     if (auto* listener = getCurrent())
         listener->testFailed(suite, testName, failure);

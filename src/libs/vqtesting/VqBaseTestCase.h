@@ -116,7 +116,8 @@ private:
 // Checks for the tests of a VqBaseTestCase (in its member functions or in lambdas that
 // capture `this`). VQ_CHECK... end the test at the first failure; VQ_EXPECT... record it and
 // let the test go on.
-#define VQ_CHECK(condition) this->checkOutcome(static_cast<bool>(condition), "Check failed: " #condition, __FILE__, __LINE__)
+#define VQ_CHECK(condition)                                                                                            \
+    this->checkOutcome(static_cast<bool>(condition), "Check failed: " #condition, __FILE__, __LINE__)
 #define VQ_EXPECT(condition)                                                                                           \
     this->checkOutcome(static_cast<bool>(condition), "Check failed: " #condition, __FILE__, __LINE__, false)
 #define VQ_CHECK_EQUAL(actual, expected) VQ_COMPARE_EQUAL(actual, expected, true)
@@ -133,8 +134,9 @@ private:
         const auto& vqExpected_ = (expected);                                                                          \
         const bool vqEqual_ = vqActual_ == vqExpected_;                                                                \
         (suite).checkOutcome(vqEqual_,                                                                                 \
-                             vqEqual_ ? juce::String()                                                                 \
-                                      : juce::String(#actual " is [") + ::testing::VqBaseTestCase::describe(vqActual_) + \
-                                            "], expected [" + ::testing::VqBaseTestCase::describe(vqExpected_) + "]",  \
+                             vqEqual_                                                                                  \
+                                 ? juce::String()                                                                      \
+                                 : juce::String(#actual " is [") + ::testing::VqBaseTestCase::describe(vqActual_) +    \
+                                       "], expected [" + ::testing::VqBaseTestCase::describe(vqExpected_) + "]",       \
                              __FILE__, __LINE__, fatal);                                                               \
     } while (false)
