@@ -344,7 +344,7 @@ TEST(CaseTexts, ChecksOutsideARunOnlyCountOrThrow)
     // The checks locate their failure at the line they stand on.
     try
     {
-        const int line = __LINE__ + 1;
+        const int line = __LINE__ + 2;
         expectedText = testing::VqBaseTestCase::locate(__FILE__, line, "Check failed: 2 < 1");
         VQ_CHECK_ON(suite, 2 < 1);
         ADD_FAILURE() << "a failed check throws";
