@@ -202,6 +202,7 @@ struct WebServiceStandIn::State
     std::map<std::string, std::string> libraryFiles;
     std::deque<std::string> loginScript;
     std::map<std::string, std::string> folderScript;
+    std::optional<HttpResponse> productListAnswer, detailListAnswer;
 
     std::vector<std::string> refusals;
     std::vector<UsageReport> usageReports;
@@ -385,6 +386,8 @@ struct WebServiceStandIn::State
     {
         if (checkCredentials(query.at("login"), query.at("pwdR")) != Check::ok)
             return textAnswer("Wrong e-mail or password");
+        if (detailListAnswer)
+            return *detailListAnswer;
         const auto& account = accounts.at(query.at("login"));
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vazs>\n";
         for (const auto& c : cabinets)
@@ -392,7 +395,7 @@ struct WebServiceStandIn::State
             if (!c.detailed)
                 continue;
             xml += "<vaz fileName=\"" + xmlEscape(c.name) + "\" vazDescription=\"" + xmlEscape(c.description) +
-                   "\" vazID=\"" + std::to_string(c.id) + "\" vazSize=\"" + xmlEscape(c.size) + "\" vazInstrument=\"" +
+                   "\"" + (c.withId ? " vazID=\"" + std::to_string(c.id) + "\"" : std::string()) + " vazSize=\"" + xmlEscape(c.size) + "\" vazInstrument=\"" +
                    std::to_string(c.instrument) + "\" imageID=\"" + std::to_string(c.imageId) + "\" vazRate=\"" +
                    std::to_string(c.rate) + "\" vazPrice=\"" + xmlEscape(c.price) + "\" vazBought=\"" +
                    (account.bought.count(c.id) != 0 ? "1" : "0") + "\"/>\n";
@@ -499,6 +502,8 @@ struct WebServiceStandIn::State
 
     HttpResponse products() const
     {
+        if (productListAnswer)
+            return *productListAnswer;
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<products>\n";
         for (const auto& c : cabinets)
             xml += "<vqcab><name>" + xmlEscape(c.name) + "</name><filesize>" + std::to_string(c.fileBody.size()) +
@@ -669,7 +674,11 @@ void WebServiceStandIn::addStoreCabinet(const StoreCabinet& cabinet)
             std::lock_guard<std::mutex> guard(s->lock);
             for (const auto& c : s->cabinets)
                 if (c.name == name)
-                    return makeResponse(200, c.*body);
+                {
+                    auto response = makeResponse(c.fileStatus, c.*body);
+                    response.delay = c.fileDelay;
+                    return response;
+                }
             return makeResponse(404, "Not Found", "text/plain");
         };
         server.addRoute(std::move(r));
@@ -706,6 +715,18 @@ void WebServiceStandIn::scriptLoginAnswers(std::vector<std::string> answers)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     state->loginScript.assign(answers.begin(), answers.end());
+}
+
+void WebServiceStandIn::scriptProductListAnswer(const HttpResponse& answer)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->productListAnswer = answer;
+}
+
+void WebServiceStandIn::scriptDetailListAnswer(const HttpResponse& answer)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->detailListAnswer = answer;
 }
 
 void WebServiceStandIn::scriptFolderAnswer(const std::string& opt, const std::string& answer)

@@ -2,6 +2,7 @@
 
 #include "httpserver/HttpTestServer.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,9 +56,13 @@ public:
         int rate = 0;
         std::string price = "4.99";
         bool detailed = true;    // listed in the user's product details
+        bool withId = true;      // its details carry "vazID"
         std::string fileBody;    // the full cabinet file (download server)
         std::string previewBody; // the store preview
         std::string infoBody;    // the information file
+        // How the server answers for each of its files (a failure, a slow answer).
+        int fileStatus = 200;
+        std::chrono::milliseconds fileDelay{0};
     };
 
     struct UsageReport
@@ -109,6 +114,10 @@ public:
     // The next login requests are answered with these texts, in turn, after the request has
     // been checked (a proxy's page, garbage, an answer of another kind).
     void scriptLoginAnswers(std::vector<std::string> answers);
+    // Answers of "products.xml" and of the product detail requests (after their checks)
+    // instead of the stand-in's lists: a server error, a slow answer, a broken document.
+    void scriptProductListAnswer(const HttpResponse& answer);
+    void scriptDetailListAnswer(const HttpResponse& answer);
     // Answers of the folder requests ("opt=prvpth", "opt=infopth") instead of the stand-in's.
     void scriptFolderAnswer(const std::string& opt, const std::string& answer);
 
