@@ -1,5 +1,7 @@
 #include "cabinets/CabinetFileGenerator.h"
 
+#include <algorithm>
+
 #include <zlib.h>
 
 #include <cmath>
@@ -144,9 +146,13 @@ std::string CabinetFileGenerator::makeDocument(const CabinetFileDescription& d)
         {
             const char* tag;
             int width, height;
-        } pictures[] = {{"Image", 64, 48}, {"Image_b", 64, 48}, {"Image_t", 16, 12}, {"Image_c", 32, 24}};
+        } pictures[] = {{"Image", d.pictureWidth, d.pictureHeight},
+                        {"Image_b", d.pictureWidth, d.pictureHeight},
+                        {"Image_t", std::max(1, d.pictureWidth / 4), std::max(1, d.pictureHeight / 4)},
+                        {"Image_c", std::max(1, d.pictureWidth / 2), std::max(1, d.pictureHeight / 2)}};
         for (const auto& p : pictures)
-            xml << "<" << p.tag << " Data=\"" << toHex(makePng(p.width, p.height, d.colour)) << "\"/>\n";
+            if (std::find(d.pictureTags.begin(), d.pictureTags.end(), p.tag) != d.pictureTags.end())
+                xml << "<" << p.tag << " Data=\"" << toHex(makePng(p.width, p.height, d.colour)) << "\"/>\n";
     }
     if (d.withLusk)
         xml << "<Lusk Data=\"" << toHex(makeImpulseSet(d.name, d.seed)) << "\"/>\n";

@@ -30,6 +30,10 @@ struct CabinetFileDescription
     std::uint32_t colour = 0x6a4a3a; // of the pictures
     std::uint32_t seed = 1;          // of the impulse responses
     bool withPictures = true;
+    // The pictures written when withPictures is set, and the size of the front and back ones
+    // (the thumbnail is a quarter of it, the "Image_c" picture half).
+    std::vector<std::string> pictureTags{"Image", "Image_b", "Image_t", "Image_c"};
+    int pictureWidth = 64, pictureHeight = 48;
     bool withLusk = true;
 };
 
