@@ -1,0 +1,151 @@
+// Start-up costs of the ecosystem's libraries, as medians of repeated runs:
+// - DefaultCabinetLibrary::initialize over 200 and 1,000 metadata files with their pictures
+//   (it runs on the message thread while the editor starts); goal under 300 ms for 1,000;
+// - the import of one information file with full-size pictures (metadata and four picture
+//   files written); goal under 50 ms;
+// - the first request of a user-IR library over 10,000 files in nested folders, timed from
+//   the library's construction (which starts the scan); goal under 200 ms.
+#include "cabinets/CabinetFileGenerator.h"
+#include "common/ServiceRegistry.h"
+#include "ecosystem/Cabinet.h"
+#include "ecosystem/DefaultCabinetLibrary.h"
+#include "ecosystem/DefaultCabinetSizeLibrary.h"
+#include "ecosystem/DefaultInstrumentLibrary.h"
+#include "ecosystem/DefaultMicrophoneLibrary.h"
+#include "ecosystem/DefaultUserIRLibrary.h"
+#include "ecosystem/EcosystemModule.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+double medianMilliseconds(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void writeBytes(const juce::File& file, const std::string& bytes)
+{
+    file.replaceWithData(bytes.data(), bytes.size());
+}
+
+// A cabinets folder of count complete cabinets.
+void fillCabinetsFolder(const juce::File& folder, int count)
+{
+    folder.createDirectory();
+    sim::CabinetFileDescription d;
+    d.withPictures = false;
+    d.withLusk = false;
+    const auto png = sim::CabinetFileGenerator::makePng(64, 48, 0x6a4a3a);
+    const std::string picture(png.begin(), png.end());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = "Cabinet " + juce::String(i).paddedLeft('0', 4);
+        d.name = name.toStdString();
+        d.description = "Benchmark cabinet " + d.name;
+        writeBytes(folder.getChildFile(name + ".cabmeta"), sim::CabinetFileGenerator::makeFile(d));
+        for (const auto* extension : {".fim", ".bim", ".tim", ".cim"})
+            writeBytes(folder.getChildFile(name + extension), picture);
+    }
+}
+
+// 10,000 files: 20 folders of 10 sub-folders, each holding 40 impulse responses and 10 others.
+void fillImpulsesFolder(const juce::File& folder)
+{
+    for (int a = 0; a < 20; ++a)
+        for (int b = 0; b < 10; ++b)
+        {
+            auto sub = folder.getChildFile("Pack " + juce::String(a)).getChildFile("Mic " + juce::String(b));
+            sub.createDirectory();
+            for (int f = 0; f < 50; ++f)
+                sub.getChildFile("ir " + juce::String(f) + (f % 5 == 4 ? ".txt" : f % 2 == 0 ? ".wav" : ".kvu"))
+                    .replaceWithText("x");
+        }
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ecosystem::initializeModule();
+    ecosystem::DefaultMicrophoneLibrary microphones;
+    microphones.addMicrophone(0, "Dynamic D7", "D7", ecosystem::Microphone::Type(0), {});
+    microphones.addMicrophone(3, "Condenser K9", "K9", ecosystem::Microphone::Type(1), {});
+    ecosystem::DefaultCabinetSizeLibrary sizes;
+    sizes.addCabinetSize(6, "4x12");
+    auto& registry = common::ServiceRegistry::getInstance();
+    registry.registerService<ecosystem::MicrophoneLibrary>("ecosystem::MicrophoneLibrary", &microphones, false);
+    registry.registerService<ecosystem::CabinetSizeLibrary>("ecosystem::CabinetSizeLibrary", &sizes, false);
+    registry.registerService<ecosystem::InstrumentLibrary>(
+        "ecosystem::InstrumentLibrary", &ecosystem::DefaultInstrumentLibrary::getInstance(), false);
+
+    const auto work = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("eco-bench", "");
+    work.createDirectory();
+
+    std::printf("ecosystem libraries: medians\n");
+    double initialize1000 = 0.0;
+    for (const int count : {200, 1000})
+    {
+        const auto folder = work.getChildFile("cabinets" + juce::String(count));
+        fillCabinetsFolder(folder, count);
+        size_t loaded = 0;
+        const double ms = medianMilliseconds(count == 1000 ? 7 : 11,
+                                             [&]
+                                             {
+                                                 ecosystem::DefaultCabinetLibrary library;
+                                                 library.initialize(folder.getFullPathName());
+                                                 loaded = library.getCabinets().size();
+                                             });
+        std::printf("cabinet library initialize, %4d files   %8.2f ms  (%zu cabinets)\n", count, ms, loaded);
+        if (count == 1000)
+            initialize1000 = ms;
+    }
+
+    sim::CabinetFileDescription full;
+    full.name = "Full 4x12";
+    full.withLusk = false;
+    full.pictureWidth = 1024;
+    full.pictureHeight = 768;
+    const auto fileText = sim::CabinetFileGenerator::makeFile(full);
+    const juce::MemoryBlock file(fileText.data(), fileText.size());
+    const auto importFolder = work.getChildFile("import");
+    importFolder.createDirectory();
+    ecosystem::DefaultCabinetLibrary library;
+    library.initialize(importFolder.getFullPathName());
+    library.setUnitCabinets({{"Full 4x12", {}}});
+    auto* cabinet = library.getCabinetByName("Full 4x12");
+    const double import = medianMilliseconds(11, [&] { library.saveCabinetData(*cabinet, file); });
+    std::printf("import of one information file       %8.2f ms  (%zu bytes, pictures 1024x768; status %s)\n", import,
+                fileText.size(), cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
+
+    const auto impulses = work.getChildFile("impulses");
+    fillImpulsesFolder(impulses);
+    size_t files = 0;
+    const double firstRequest = medianMilliseconds(7,
+                                                   [&]
+                                                   {
+                                                       ecosystem::DefaultUserIRLibrary userIRs(impulses.getFullPathName());
+                                                       files = userIRs.getFiles().size();
+                                                   });
+    std::printf("user-IR library, first request       %8.2f ms  (%zu of 10000 files listed)\n", firstRequest, files);
+
+    std::printf("goals: initialize(1000) < 300 ms: %s; import < 50 ms: %s; first user-IR request < 200 ms: %s\n",
+                initialize1000 < 300.0 ? "met" : "not met", import < 50.0 ? "met" : "not met",
+                firstRequest < 200.0 ? "met" : "not met");
+    work.deleteRecursively();
+    return 0;
+}
