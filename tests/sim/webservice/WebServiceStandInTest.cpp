@@ -1,6 +1,7 @@
 #include "webservice/WebServiceStandIn.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <juce_core/juce_core.h>
 
 #include <openssl/evp.h>
@@ -158,6 +159,41 @@ TEST_F(StandIn, ServesTheStoreAndItsFiles)
                                      "&add=0&id_0=99"))
                        .status);
     EXPECT_EQ(std::vector<std::vector<int>>{{12}}, standIn.getCheckouts());
+}
+
+// The store's failures: scripted list answers (after the request's checks), a detail entry
+// without its identifier, and files that fail or come late.
+TEST_F(StandIn, PlaysTheStoresFailures)
+{
+    sim::WebServiceStandIn::StoreCabinet cabinet;
+    cabinet.name = "NoId";
+    cabinet.id = 5;
+    cabinet.withId = false;
+    cabinet.infoBody = "info";
+    cabinet.fileStatus = 503;
+    standIn.addStoreCabinet(cabinet);
+    cabinet.name = "Late";
+    cabinet.withId = true;
+    cabinet.fileStatus = 200;
+    cabinet.fileDelay = std::chrono::milliseconds(150);
+    standIn.addStoreCabinet(cabinet);
+
+    const auto pwd = encipher(standIn.publicKeyDer(), "secret1");
+    const auto details = get(api("opt=glcb&login=user%40example.com&pwdR=" + pwd)).body;
+    EXPECT_NE(std::string::npos, details.find("<vaz fileName=\"NoId\" vazDescription=\"\" vazSize=")) << details;
+    EXPECT_NE(std::string::npos, details.find("<vaz fileName=\"Late\" vazDescription=\"\" vazID=\"5\"")) << details;
+    EXPECT_EQ(503, get(server.urlFor("/sarnet_data/infos/NoId.infocab")).status);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ("info", get(server.urlFor("/sarnet_data/infos/Late.infocab")).body);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+
+    standIn.scriptProductListAnswer(sim::makeResponse(500, "down"));
+    standIn.scriptDetailListAnswer(sim::makeResponse(200, "<vazs><vaz"));
+    const auto products = get(server.urlFor("/modules/vqTallis/products.xml"));
+    EXPECT_EQ(500, products.status);
+    EXPECT_EQ("<vazs><vaz", get(api("opt=glcb&login=user%40example.com&pwdR=" + pwd)).body);
+    EXPECT_EQ(400, get(api("opt=glcb&login=user%40example.com")).status) << "still checked first";
+    EXPECT_EQ(1u, standIn.getRefusals().size());
 }
 
 TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
