@@ -16,6 +16,7 @@
 #include "ecosystem/EcosystemModule.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +62,48 @@ void fillCabinetsFolder(const juce::File& folder, int count)
         for (const auto* extension : {".fim", ".bim", ".tim", ".cim"})
             writeBytes(folder.getChildFile(name + extension), picture);
     }
+}
+
+// A photograph-like picture: a gradient with grain, so that it compresses as little as a
+// real photograph of a cabinet does.
+std::vector<unsigned char> photoPng(int width, int height)
+{
+    juce::Image image(juce::Image::RGB, width, height, false);
+    juce::Random random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int grain = random.nextInt(48);
+            image.setPixelAt(x, y,
+                             juce::Colour::fromRGB((juce::uint8) (60 + grain + y * 80 / height),
+                                                   (juce::uint8) (40 + grain + x * 60 / width), (juce::uint8) (30 + grain)));
+        }
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    const auto* data = static_cast<const unsigned char*>(out.getData());
+    return {data, data + out.getDataSize()};
+}
+
+// An information file with the four pictures at the sizes of the store's (front and back
+// 1024 by 768, thumbnail 256 by 192, the "Image_c" picture 512 by 384).
+std::string informationFileWithPhotos(const std::string& name)
+{
+    sim::CabinetFileDescription d;
+    d.name = name;
+    d.withPictures = false;
+    d.withLusk = false;
+    auto document = sim::CabinetFileGenerator::makeDocument(d);
+    std::string pictures;
+    const struct
+    {
+        const char* tag;
+        int width, height;
+    } sizes[] = {{"Image", 1024, 768}, {"Image_b", 1024, 768}, {"Image_t", 256, 192}, {"Image_c", 512, 384}};
+    for (const auto& p : sizes)
+        pictures += std::string("<") + p.tag + " Data=\"" + sim::CabinetFileGenerator::toHex(photoPng(p.width, p.height)) +
+                    "\"/>\n";
+    document.insert(document.rfind("</CalvoraVaz>"), pictures);
+    return sim::CabinetFileGenerator::compress(document);
 }
 
 // 10,000 files: 20 folders of 10 sub-folders, each holding 40 impulse responses and 10 others.
@@ -115,12 +158,7 @@ int main()
             initialize1000 = ms;
     }
 
-    sim::CabinetFileDescription full;
-    full.name = "Full 4x12";
-    full.withLusk = false;
-    full.pictureWidth = 1024;
-    full.pictureHeight = 768;
-    const auto fileText = sim::CabinetFileGenerator::makeFile(full);
+    const auto fileText = informationFileWithPhotos("Full 4x12");
     const juce::MemoryBlock file(fileText.data(), fileText.size());
     const auto importFolder = work.getChildFile("import");
     importFolder.createDirectory();
@@ -129,8 +167,20 @@ int main()
     library.setUnitCabinets({{"Full 4x12", {}}});
     auto* cabinet = library.getCabinetByName("Full 4x12");
     const double import = medianMilliseconds(11, [&] { library.saveCabinetData(*cabinet, file); });
-    std::printf("import of one information file       %8.2f ms  (%zu bytes, pictures 1024x768; status %s)\n", import,
-                fileText.size(), cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
+    std::printf("import of one information file       %8.2f ms  (%zu bytes, grainy pictures 1024x768; status %s)\n",
+                import, fileText.size(), cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
+    // The same sizes of smooth pictures, which compress to little: the cost then lies in the
+    // files written rather than in reading the document.
+    sim::CabinetFileDescription smooth;
+    smooth.name = "Full 4x12";
+    smooth.withLusk = false;
+    smooth.pictureWidth = 1024;
+    smooth.pictureHeight = 768;
+    const auto smoothText = sim::CabinetFileGenerator::makeFile(smooth);
+    const juce::MemoryBlock smoothFile(smoothText.data(), smoothText.size());
+    const double smoothImport = medianMilliseconds(11, [&] { library.saveCabinetData(*cabinet, smoothFile); });
+    std::printf("import of one information file       %8.2f ms  (%zu bytes, smooth pictures 1024x768)\n", smoothImport,
+                smoothText.size());
 
     const auto impulses = work.getChildFile("impulses");
     fillImpulsesFolder(impulses);

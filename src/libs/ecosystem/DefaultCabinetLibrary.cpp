@@ -83,9 +83,14 @@ bool DefaultCabinetLibrary::initialize(const juce::String& folderPath)
         return false;
     }
     folder = directory.getFullPathName();
+    // One sort at the end instead of one per file: the same order, without the quadratic cost
+    // over a folder of a thousand cabinets.
+    sortDeferred = true;
     for (const auto& entry :
          juce::RangedDirectoryIterator(directory, false, juce::String("*") + metadataExtension, juce::File::findFiles))
         tryToCreateCabinetFromFile(entry.getFile().getFullPathName());
+    sortDeferred = false;
+    sortCabinets();
     return true;
 }
 
@@ -139,6 +144,12 @@ void DefaultCabinetLibrary::setupLoadedCabinet(Cabinet& cabinet, const juce::Str
         cabinet.status.setValue(Cabinet::Ready);
 }
 
+void DefaultCabinetLibrary::sortCabinets()
+{
+    // Stable, by code point, case-sensitive.
+    cabinets.sort([](const Cabinet* a, const Cabinet* b) { return a->getName().compare(b->getName()) < 0; });
+}
+
 void DefaultCabinetLibrary::addCabinet(std::unique_ptr<Cabinet> cabinet)
 {
     auto* added = cabinet.get();
@@ -149,7 +160,8 @@ void DefaultCabinetLibrary::addCabinet(std::unique_ptr<Cabinet> cabinet)
         return;
     }
     cabinets.push_back(added);
-    cabinets.sort([](const Cabinet* a, const Cabinet* b) { return a->getName().compare(b->getName()) < 0; });
+    if (!sortDeferred)
+        sortCabinets();
     byName.emplace(added->getName(), added);
     byId.emplace(id, std::move(cabinet));
 }

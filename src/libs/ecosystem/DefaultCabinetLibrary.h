@@ -95,6 +95,7 @@ private:
     Cabinet* createRefusedCabinet(const juce::String& name);
     juce::File fileOf(const Cabinet& cabinet, const char* extension) const;
     void sendUpdate();
+    void sortCabinets();
 
     std::list<Cabinet*> cabinets;
     std::map<juce::String, Cabinet*> byName;
@@ -102,5 +103,6 @@ private:
     juce::String folder;
     std::map<juce::String, Cabinet*> pendingByURI;
     std::map<Cabinet*, int> pendingCount;
+    bool sortDeferred = false;
 };
 } // namespace ecosystem
