@@ -1,5 +1,7 @@
 #include "units/UnitBus.h"
 
+#include "units/SampleContent.h"
+
 #include "units/UnitList.h"
 
 #include <algorithm>
@@ -32,6 +34,9 @@ void UnitBus::plugEnvironmentUnits()
     {
         auto unit = std::make_shared<SimulatedUnit>(spec.description); // validated by the parser
         unit->setFaults(spec.faults);
+        unit->setLinkSettings(spec.link);
+        if (spec.content)
+            SampleContent::install(*unit);
         plug(unit);
     }
 }

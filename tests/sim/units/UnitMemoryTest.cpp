@@ -18,7 +18,8 @@ class UnitMemory : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto description = UnitDescription::forType(3, "MEMSIM1");
+        auto description = UnitDescription::forType(3, "MEMSIM1");
+        description.firmware = {4, 13}; // knows the speaker-name continuations
         unit = SimulatedUnit::create(description);
         ASSERT_NE(unit, nullptr);
         content = sim::UnitContent::create(description);
@@ -42,6 +43,12 @@ protected:
                 return reports;
             buffer.resize((size_t) n);
             reports.push_back(buffer);
+            // Acknowledged as the editor does, so the unit sends its next report.
+            while (unit->unacknowledgedCount() > 0)
+            {
+                const auto acknowledgement = makeReport({0x7E});
+                unit->receive(acknowledgement.data(), acknowledgement.size(), unit->generation());
+            }
         }
     }
 
