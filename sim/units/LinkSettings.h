@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 namespace sim
 {
 // How strictly and how fast a simulated unit talks, like the device on its USB link.
@@ -34,11 +36,25 @@ struct LinkSettings
         return settings;
     }
 
-    // What units made from now on start with (unit tests: strict, no delay).
+    // What units made from now on start with: strict, without delay, unless the environment
+    // variable VQ_SIM_PACE_US gives the time per report each way (1000: full speed).
     static LinkSettings& defaults()
     {
-        static LinkSettings settings;
+        static LinkSettings settings = []
+        {
+            LinkSettings fromEnvironment;
+            if (const char* pace = std::getenv(paceVariable); pace != nullptr)
+            {
+                char* end = nullptr;
+                const long micros = std::strtol(pace, &end, 10);
+                if (end != pace && *end == '\0' && micros >= 0 && micros <= 1000000)
+                    fromEnvironment.toUnitMicros = fromEnvironment.toEditorMicros = (int) micros;
+            }
+            return fromEnvironment;
+        }();
         return settings;
     }
+
+    static constexpr const char* paceVariable = "VQ_SIM_PACE_US";
 };
 } // namespace sim

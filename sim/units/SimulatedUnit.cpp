@@ -105,6 +105,7 @@ void SimulatedUnit::setFaults(const FaultProfile& faults)
 {
     std::lock_guard<std::mutex> lock(mutex);
     faultProfile = faults;
+    writesByRequest.clear(); // the writes of exchange faults count from here
 }
 
 FaultProfile SimulatedUnit::faults() const
