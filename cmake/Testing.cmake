@@ -21,6 +21,8 @@ function(vq_add_test_binary name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Tests find the resources as the programs do: copied beside them.
+  add_dependencies(${name} vq_resources)
   vq_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
