@@ -85,6 +85,7 @@ extern "C"
 {
     int HID_API_EXPORT HID_API_CALL hid_init(void)
     {
+        sim::UnitBus::instance().noteHidInit();
         return loadEnvironment() ? 0 : -1;
     }
 

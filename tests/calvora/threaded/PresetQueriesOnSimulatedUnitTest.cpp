@@ -320,7 +320,7 @@ TEST_F(SimulatedUnitQueries, ParametersCompleteOnlyWhenEveryDistinctIndexCame)
                               for (int i = 0; i < 10; ++i)
                                   u.reply(UnitReports::parameter(i, 99));
                           });
-    auto incomplete = unit->queryParameters(300);
+    auto incomplete = unit->queryParameters(3000); // the 50 reports that come must come in time
     EXPECT_TRUE(incomplete->isFailed());
     EXPECT_EQ(incomplete->getErrorMessage(), "Timeout");
     EXPECT_EQ(incomplete->getResult(), nullptr);

@@ -173,5 +173,10 @@ TEST_F(UnitMemory, ClearsAndEndOfBatchAreConfirmedUnlessTheUnitHangs)
     store->setConfirming(false);
     send(makeReport({4, 14}));
     EXPECT_TRUE(drain().empty());
+    // A hanging unit still clears: what it was told is done, only the confirmation is missing.
+    send(makeReport({4, 105, 5}));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(content->preset(5).name, "USER");
+    EXPECT_EQ(store->clears(), (std::vector<int>{3, 5}));
 }
 } // namespace
