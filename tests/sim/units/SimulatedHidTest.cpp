@@ -252,7 +252,7 @@ TEST(SimulatedHidProcess, PreloadedProgramMeetsTheUnitsOfTheEnvironment)
                                         "type=14,serial=DRAVIK01;type=4,serial=BUSY0001,busy=1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const auto lines = juce::StringArray::fromLines(result.output.trim());
-    ASSERT_EQ(lines.size(), 7) << result.output;
+    ASSERT_EQ(lines.size(), 9) << result.output;
 
     const auto unitIds = juce::String::toHexString((int) sim::wire::unitVendorId).paddedLeft('0', 4) + ":" +
                          juce::String::toHexString((int) sim::wire::unitProductId).paddedLeft('0', 4);
@@ -261,11 +261,14 @@ TEST(SimulatedHidProcess, PreloadedProgramMeetsTheUnitsOfTheEnvironment)
         lines[0].endsWith(" ARVO0001|" + juce::String(sim::wire::unitManufacturer) + "|Calvora Arvo " + unitIds))
         << lines[0];
     EXPECT_EQ(lines[1], "answer 64: 11 2 1 2 4 12 3 65 82 86 79 48 48 48 49 0 0 0 0 121 2 15 10 20 30");
-    EXPECT_TRUE(lines[2].endsWith(" DRAVIK01|Ostrid|Ostrid Dravik 2708:0004")) << lines[2];
-    EXPECT_TRUE(lines[3].startsWith("answer 64: 11 2 1 2 4 12 14 ")) << lines[3];
-    EXPECT_TRUE(lines[4].contains("BUSY0001")) << lines[4];
-    EXPECT_EQ(lines[5], "write failed: Device or resource busy");
-    EXPECT_EQ(lines[6], "done");
+    // The units carry content to show: named presets.
+    EXPECT_EQ(lines[2], "preset 0: CLEAN");
+    EXPECT_TRUE(lines[3].endsWith(" DRAVIK01|Ostrid|Ostrid Dravik 2708:0004")) << lines[3];
+    EXPECT_TRUE(lines[4].startsWith("answer 64: 11 2 1 2 4 12 14 ")) << lines[4];
+    EXPECT_EQ(lines[5], "preset 0: CLEAN");
+    EXPECT_TRUE(lines[6].contains("BUSY0001")) << lines[6];
+    EXPECT_EQ(lines[7], "write failed: Device or resource busy");
+    EXPECT_EQ(lines[8], "done");
 }
 
 TEST(SimulatedHidProcess, InvalidDescriptionFailsTheInitialisationAndPlugsNothing)
