@@ -7,7 +7,7 @@ PACKAGES=(
   juce-modules-source-data
   libfreetype-dev libasound2-dev libcurl4-openssl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
-  libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core fontconfig-config
+  libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fontconfig-config
   libhidapi-dev libresample1-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick

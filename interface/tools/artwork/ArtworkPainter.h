@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+
+// Draws the pictures of the Dravik views. Every picture is drawn at twice its logical size
+// (the views draw them at half their pixel size) from the look's palette, with one corner
+// radius, one stroke width and light from the top left.
+class ArtworkPainter
+{
+public:
+    // The bold face labels the plates; without it the default sans serif is used.
+    explicit ArtworkPainter(juce::Typeface::Ptr boldFace);
+
+    // Every PNG picture by its file name.
+    std::map<juce::String, juce::Image> paintAll() const;
+
+    // The vector picture of the modern dialogue.
+    static juce::String dialogueIconSvg();
+
+    enum class PlateLook
+    {
+        normal,
+        hover,
+        pressed,
+        on,
+        onHover
+    };
+    juce::Image plate(const juce::String& word, PlateLook look) const;
+    juce::Image radioMark(bool on, bool hover) const;
+    juce::Image browse(bool hover) const;
+    juce::Image deleteCross(bool hover) const;
+    juce::Image dialogueBackground() const;
+
+private:
+    juce::Font boldFont(float height) const;
+
+    juce::Typeface::Ptr bold;
+};
