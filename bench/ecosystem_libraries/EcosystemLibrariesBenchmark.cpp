@@ -75,8 +75,9 @@ std::vector<unsigned char> photoPng(int width, int height)
         {
             const int grain = random.nextInt(48);
             image.setPixelAt(x, y,
-                             juce::Colour::fromRGB((juce::uint8) (60 + grain + y * 80 / height),
-                                                   (juce::uint8) (40 + grain + x * 60 / width), (juce::uint8) (30 + grain)));
+                             juce::Colour::fromRGB((juce::uint8)(60 + grain + y * 80 / height),
+                                                   (juce::uint8)(40 + grain + x * 60 / width),
+                                                   (juce::uint8)(30 + grain)));
         }
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream(image, out);
@@ -100,8 +101,8 @@ std::string informationFileWithPhotos(const std::string& name)
         int width, height;
     } sizes[] = {{"Image", 1024, 768}, {"Image_b", 1024, 768}, {"Image_t", 256, 192}, {"Image_c", 512, 384}};
     for (const auto& p : sizes)
-        pictures += std::string("<") + p.tag + " Data=\"" + sim::CabinetFileGenerator::toHex(photoPng(p.width, p.height)) +
-                    "\"/>\n";
+        pictures += std::string("<") + p.tag + " Data=\"" +
+                    sim::CabinetFileGenerator::toHex(photoPng(p.width, p.height)) + "\"/>\n";
     document.insert(document.rfind("</CalvoraVaz>"), pictures);
     return sim::CabinetFileGenerator::compress(document);
 }
@@ -115,7 +116,10 @@ void fillImpulsesFolder(const juce::File& folder)
             auto sub = folder.getChildFile("Pack " + juce::String(a)).getChildFile("Mic " + juce::String(b));
             sub.createDirectory();
             for (int f = 0; f < 50; ++f)
-                sub.getChildFile("ir " + juce::String(f) + (f % 5 == 4 ? ".txt" : f % 2 == 0 ? ".wav" : ".kvu"))
+                sub.getChildFile("ir " + juce::String(f) +
+                                 (f % 5 == 4   ? ".txt"
+                                  : f % 2 == 0 ? ".wav"
+                                               : ".kvu"))
                     .replaceWithText("x");
         }
 }
@@ -133,10 +137,11 @@ int main()
     auto& registry = common::ServiceRegistry::getInstance();
     registry.registerService<ecosystem::MicrophoneLibrary>("ecosystem::MicrophoneLibrary", &microphones, false);
     registry.registerService<ecosystem::CabinetSizeLibrary>("ecosystem::CabinetSizeLibrary", &sizes, false);
-    registry.registerService<ecosystem::InstrumentLibrary>(
-        "ecosystem::InstrumentLibrary", &ecosystem::DefaultInstrumentLibrary::getInstance(), false);
+    registry.registerService<ecosystem::InstrumentLibrary>("ecosystem::InstrumentLibrary",
+                                                           &ecosystem::DefaultInstrumentLibrary::getInstance(), false);
 
-    const auto work = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("eco-bench", "");
+    const auto work =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("eco-bench", "");
     work.createDirectory();
 
     std::printf("ecosystem libraries: medians\n");
@@ -168,7 +173,8 @@ int main()
     auto* cabinet = library.getCabinetByName("Full 4x12");
     const double import = medianMilliseconds(11, [&] { library.saveCabinetData(*cabinet, file); });
     std::printf("import of one information file       %8.2f ms  (%zu bytes, grainy pictures 1024x768; status %s)\n",
-                import, fileText.size(), cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
+                import, fileText.size(),
+                cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
     // The same sizes of smooth pictures, which compress to little: the cost then lies in the
     // files written rather than in reading the document.
     sim::CabinetFileDescription smooth;
@@ -185,12 +191,13 @@ int main()
     const auto impulses = work.getChildFile("impulses");
     fillImpulsesFolder(impulses);
     size_t files = 0;
-    const double firstRequest = medianMilliseconds(7,
-                                                   [&]
-                                                   {
-                                                       ecosystem::DefaultUserIRLibrary userIRs(impulses.getFullPathName());
-                                                       files = userIRs.getFiles().size();
-                                                   });
+    const double firstRequest =
+        medianMilliseconds(7,
+                           [&]
+                           {
+                               ecosystem::DefaultUserIRLibrary userIRs(impulses.getFullPathName());
+                               files = userIRs.getFiles().size();
+                           });
     std::printf("user-IR library, first request       %8.2f ms  (%zu of 10000 files listed)\n", firstRequest, files);
 
     std::printf("goals: initialize(1000) < 300 ms: %s; import < 50 ms: %s; first user-IR request < 200 ms: %s\n",

@@ -394,11 +394,11 @@ struct WebServiceStandIn::State
         {
             if (!c.detailed)
                 continue;
-            xml += "<vaz fileName=\"" + xmlEscape(c.name) + "\" vazDescription=\"" + xmlEscape(c.description) +
-                   "\"" + (c.withId ? " vazID=\"" + std::to_string(c.id) + "\"" : std::string()) + " vazSize=\"" + xmlEscape(c.size) + "\" vazInstrument=\"" +
-                   std::to_string(c.instrument) + "\" imageID=\"" + std::to_string(c.imageId) + "\" vazRate=\"" +
-                   std::to_string(c.rate) + "\" vazPrice=\"" + xmlEscape(c.price) + "\" vazBought=\"" +
-                   (account.bought.count(c.id) != 0 ? "1" : "0") + "\"/>\n";
+            xml += "<vaz fileName=\"" + xmlEscape(c.name) + "\" vazDescription=\"" + xmlEscape(c.description) + "\"" +
+                   (c.withId ? " vazID=\"" + std::to_string(c.id) + "\"" : std::string()) + " vazSize=\"" +
+                   xmlEscape(c.size) + "\" vazInstrument=\"" + std::to_string(c.instrument) + "\" imageID=\"" +
+                   std::to_string(c.imageId) + "\" vazRate=\"" + std::to_string(c.rate) + "\" vazPrice=\"" +
+                   xmlEscape(c.price) + "\" vazBought=\"" + (account.bought.count(c.id) != 0 ? "1" : "0") + "\"/>\n";
         }
         return xmlAnswer(xml + "</vazs>\n");
     }

@@ -15,8 +15,8 @@ using ecosystem::Cabinet;
 using ecosystem::DefaultCabinetLibrary;
 using sim::WebServiceStandIn;
 
-std::string infoFile(const std::string& name, std::vector<std::string> pictures = {"Image", "Image_b", "Image_t",
-                                                                                   "Image_c"})
+std::string infoFile(const std::string& name,
+                     std::vector<std::string> pictures = {"Image", "Image_b", "Image_t", "Image_c"})
 {
     sim::CabinetFileDescription d;
     d.name = name;
@@ -120,18 +120,57 @@ TEST_F(CabinetLibraryTest, StatusTableThroughTheLoader)
         int events;
     };
     const Case cases[] = {
-        {"complete information file", "Good 4x12", infoFile("Good"), 200, 0, Cabinet::Ready,
-         {".cabmeta", ".fim", ".bim", ".tim", ".cim"}, {".lusk"}, nullptr, 1},
-        {"slow answer", "Slow 2x12", infoFile("Slow"), 200, 300, Cabinet::Ready,
-         {".cabmeta", ".fim", ".bim", ".tim", ".cim"}, {}, nullptr, 1},
-        {"failed download", "Missing 1x12", "", 404, 0, Cabinet::Unavailable, {}, {".cabmeta", ".fim"},
-         "[Error]", 1},
-        {"without Image", "Blank 4x10", infoFile("Blank", {"Image_b", "Image_t", "Image_c"}), 200, 0,
-         Cabinet::Unavailable, {".cabmeta"}, {".fim", ".bim", ".tim", ".cim"}, "[Error]", 1},
-        {"without Image_c", "Half 2x10", infoFile("Half", {"Image", "Image_b", "Image_t"}), 200, 0, Cabinet::Ready,
-         {".cabmeta", ".fim", ".bim", ".tim", ".cim"}, {}, "[Warning]", 1},
-        {"not a cabinet file", "Broken 1x10", sim::CabinetFileGenerator::compress("<other/>"), 200, 0,
-         Cabinet::Unavailable, {}, {".cabmeta"}, "[Error]", 1},
+        {"complete information file",
+         "Good 4x12",
+         infoFile("Good"),
+         200,
+         0,
+         Cabinet::Ready,
+         {".cabmeta", ".fim", ".bim", ".tim", ".cim"},
+         {".lusk"},
+         nullptr,
+         1},
+        {"slow answer",
+         "Slow 2x12",
+         infoFile("Slow"),
+         200,
+         300,
+         Cabinet::Ready,
+         {".cabmeta", ".fim", ".bim", ".tim", ".cim"},
+         {},
+         nullptr,
+         1},
+        {"failed download", "Missing 1x12", "", 404, 0, Cabinet::Unavailable, {}, {".cabmeta", ".fim"}, "[Error]", 1},
+        {"without Image",
+         "Blank 4x10",
+         infoFile("Blank", {"Image_b", "Image_t", "Image_c"}),
+         200,
+         0,
+         Cabinet::Unavailable,
+         {".cabmeta"},
+         {".fim", ".bim", ".tim", ".cim"},
+         "[Error]",
+         1},
+        {"without Image_c",
+         "Half 2x10",
+         infoFile("Half", {"Image", "Image_b", "Image_t"}),
+         200,
+         0,
+         Cabinet::Ready,
+         {".cabmeta", ".fim", ".bim", ".tim", ".cim"},
+         {},
+         "[Warning]",
+         1},
+        {"not a cabinet file",
+         "Broken 1x10",
+         sim::CabinetFileGenerator::compress("<other/>"),
+         200,
+         0,
+         Cabinet::Unavailable,
+         {},
+         {".cabmeta"},
+         "[Error]",
+         1},
     };
     const std::map<std::string, juce::String> texts{
         {"failed download", "Failed to download " + base() + "/sarnet_data/infos/Missing%201x12.infocab: "},
@@ -261,8 +300,8 @@ TEST_F(CabinetLibraryTest, NamesThatCannotBeFileNamesAreRefused)
 {
     ASSERT_TRUE(writeFile(folder.getParentDirectory().getChildFile("escaped.cabmeta"), infoFile("escaped")));
     initialize();
-    const juce::String refused[] = {"../escaped", "", ".", "..", "a/b", "a\\b", "tab\there",
-                                    juce::String::repeatedString("x", 250)};
+    const juce::String refused[] = {"../escaped", "",     ".",         "..",
+                                    "a/b",        "a\\b", "tab\there", juce::String::repeatedString("x", 250)};
     for (const auto& name : refused)
         addStoreCabinet(name.toStdString(), infoFile("x"));
     testsupport::LogCapture log;
@@ -331,7 +370,8 @@ TEST_F(CabinetLibraryTest, CompleteStoreCabinetNeedsNoDownload)
     EXPECT_EQ(0, server.getHitCount("/sarnet_data/infos/Owned.infocab"));
     EXPECT_EQ(1, server.getHitCount("/sarnet_data/infos/New.infocab"));
     EXPECT_EQ(Cabinet::Ready, library.getCabinetByName("New")->getStatus());
-    EXPECT_EQ(base() + "/sarnet_data/previews/New.vqcab", library.getCabinetByName("New")->luskUri.getValue().toString());
+    EXPECT_EQ(base() + "/sarnet_data/previews/New.vqcab",
+              library.getCabinetByName("New")->luskUri.getValue().toString());
     EXPECT_EQ(1, events) << "one for the one download";
 
     // The picture URIs point into the folder once a cabinet is ready.

@@ -81,13 +81,18 @@ TEST_F(StoreTest, ProductListTable)
          {123, 0, 0, 0},
          {"A", "B", "C", "D"}},
         {"duplicate names kept, first indexed",
-         "<p><vqcab><name>A</name><filesize>1</filesize></vqcab><vqcab><name>A</name><filesize>2</filesize></vqcab></p>",
+         "<p><vqcab><name>A</name><filesize>1</filesize></vqcab><vqcab><name>A</name><filesize>2</filesize></vqcab></"
+         "p>",
          true,
          {"A", "A"},
          {1, 2},
          {"A"}},
-        {"a large size", "<p><vqcab><name>L</name><filesize>6000000000</filesize></vqcab></p>", true, {"L"},
-         {6000000000ull}, {"L"}},
+        {"a large size",
+         "<p><vqcab><name>L</name><filesize>6000000000</filesize></vqcab></p>",
+         true,
+         {"L"},
+         {6000000000ull},
+         {"L"}},
     };
     for (const auto& c : cases)
     {
@@ -140,7 +145,8 @@ TEST_F(StoreTest, DetailTable)
         DefaultStore store;
         ASSERT_TRUE(store.parseStoreCabinets(bytes("<p><vqcab><name>A</name></vqcab></p>")));
         const auto preview = store.getCabinets().front().previewURI;
-        EXPECT_TRUE(store.parseProductsDetails(bytes(juce::String("<vazs>") + c.vaz + "<vaz fileName=\"nobody\" vazID=\"3\"/></vazs>")));
+        EXPECT_TRUE(store.parseProductsDetails(
+            bytes(juce::String("<vazs>") + c.vaz + "<vaz fileName=\"nobody\" vazID=\"3\"/></vazs>")));
         const auto& a = store.getCabinets().front();
         EXPECT_EQ(c.id, a.id);
         EXPECT_EQ(c.price, a.price);
@@ -258,8 +264,8 @@ TEST_F(StoreTest, CartTakesListedProductsAndEmptiesWithoutEvents)
     ASSERT_TRUE(store.browse(&context));
     auto& cart = store.getCart();
     std::vector<std::pair<int, int>> events;
-    common::ObserverFunction<ecosystem::CartEvent> observer(
-        cart, [&](const ecosystem::CartEvent& e) { events.emplace_back(e.item->getProductId(), e.kind); });
+    common::ObserverFunction<ecosystem::CartEvent> observer(cart, [&](const ecosystem::CartEvent& e)
+                                                            { events.emplace_back(e.item->getProductId(), e.kind); });
 
     EXPECT_FALSE(cart.addItem(99, 1));
     EXPECT_FALSE(cart.addItem(-1, 1));

@@ -178,8 +178,8 @@ int main(int argc, char** argv)
     sizes.addCabinetSize(9, "8x10");
     registry.registerService<ecosystem::MicrophoneLibrary>("ecosystem::MicrophoneLibrary", &microphones, false);
     registry.registerService<ecosystem::CabinetSizeLibrary>("ecosystem::CabinetSizeLibrary", &sizes, false);
-    registry.registerService<ecosystem::InstrumentLibrary>(
-        "ecosystem::InstrumentLibrary", &ecosystem::DefaultInstrumentLibrary::getInstance(), false);
+    registry.registerService<ecosystem::InstrumentLibrary>("ecosystem::InstrumentLibrary",
+                                                           &ecosystem::DefaultInstrumentLibrary::getInstance(), false);
     common::DefaultAsyncURILoader loader;
     loader.start();
     registry.registerService<common::AsyncURILoader>("common::AsyncURILoader", &loader, false);
@@ -204,8 +204,8 @@ int main(int argc, char** argv)
 
     ecosystem::DefaultCabinetLibrary library;
     int updates = 0;
-    common::ObserverFunction<ecosystem::CabinetLibrary::LibraryUpdatedEvent> counter(
-        library.getUpdateSubject(), [&](const auto&) { ++updates; });
+    common::ObserverFunction<ecosystem::CabinetLibrary::LibraryUpdatedEvent> counter(library.getUpdateSubject(),
+                                                                                     [&](const auto&) { ++updates; });
     library.initialize(folder.getFullPathName());
     printLibrary("The cabinets folder read", library);
 
@@ -221,8 +221,7 @@ int main(int argc, char** argv)
     std::cout << "\nStore browsed: " << (browsed ? "yes" : "no") << ", " << (int) store.getCabinets().size()
               << " cabinets described for the user\n";
     for (const auto& c : store.getCabinets())
-        std::cout << "  " << c.name << "  id " << c.id << "  price " << c.price << (c.bought ? "  bought" : "")
-                  << "\n";
+        std::cout << "  " << c.name << "  id " << c.id << "  price " << c.price << (c.bought ? "  bought" : "") << "\n";
 
     library.updateStoreCabinets(store);
     printLibrary("The store merged, downloads started", library);
@@ -232,7 +231,8 @@ int main(int argc, char** argv)
     auto pending = [&]
     {
         for (const auto& entry : store.getCabinets())
-            if (auto* c = library.getCabinetByName(entry.name); c != nullptr && c->getStatus() == ecosystem::Cabinet::Pending)
+            if (auto* c = library.getCabinetByName(entry.name);
+                c != nullptr && c->getStatus() == ecosystem::Cabinet::Pending)
                 return true;
         return false;
     };

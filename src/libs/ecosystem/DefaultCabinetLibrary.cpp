@@ -135,9 +135,8 @@ void DefaultCabinetLibrary::setupLoadedCabinet(Cabinet& cabinet, const juce::Str
 {
     cabinet.id.setValue((int) byName.size());
     const auto fileName = juce::File(path).getFileName();
-    cabinet.name.setValue(fileName.endsWith(metadataExtension)
-                              ? fileName.dropLastCharacters((int) strlen(metadataExtension))
-                              : fileName);
+    cabinet.name.setValue(
+        fileName.endsWith(metadataExtension) ? fileName.dropLastCharacters((int) strlen(metadataExtension)) : fileName);
     if (!hasAllFiles(cabinet))
         cabinet.status.setValue(Cabinet::Pending);
     else if (cabinet.getLocation() != Cabinet::UndefinedLocation)
@@ -199,7 +198,8 @@ void DefaultCabinetLibrary::markUnitCabinet(const juce::String& name, const std:
     if (cabinet == nullptr && !isUsableName(name))
         cabinet = createRefusedCabinet(name);
     if (cabinet == nullptr && folder.isNotEmpty())
-        cabinet = tryToCreateCabinetFromFile(juce::File(folder).getChildFile(name + metadataExtension).getFullPathName());
+        cabinet =
+            tryToCreateCabinetFromFile(juce::File(folder).getChildFile(name + metadataExtension).getFullPathName());
     if (cabinet == nullptr)
         cabinet = createCabinet(name);
     cabinet->microphones.setValue(microphones);
@@ -306,8 +306,9 @@ void DefaultCabinetLibrary::observe(const common::URILoadedEvent& event)
     if (event.isSuccess() && event.getData().getSize() > maxDownloadSize)
     {
         cabinet.status.setValue(Cabinet::Unavailable);
-        VQ_LOG_ERROR("Failed to download " + text + ": file of " + juce::String((juce::int64) event.getData().getSize()) +
-                     " bytes is larger than " + juce::String((juce::int64) maxDownloadSize));
+        VQ_LOG_ERROR("Failed to download " + text + ": file of " +
+                     juce::String((juce::int64) event.getData().getSize()) + " bytes is larger than " +
+                     juce::String((juce::int64) maxDownloadSize));
         if (remaining == 0)
             sendUpdate();
         return;

@@ -29,7 +29,7 @@ std::uint64_t leadingUnsigned(const juce::String& text)
     bool any = false;
     for (; !p.isEmpty() && *p >= '0' && *p <= '9'; ++p)
     {
-        const auto digit = (std::uint64_t) (*p - '0');
+        const auto digit = (std::uint64_t)(*p - '0');
         if (value > (UINT64_MAX - digit) / 10)
             return 0;
         value = value * 10 + digit;

@@ -20,7 +20,8 @@ std::vector<juce::File> listEntries(const juce::File& directory, int kind, const
             continue;
         entries.push_back(file);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const juce::File& a, const juce::File& b)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const juce::File& a, const juce::File& b)
                      { return a.getFileName().compare(b.getFileName()) < 0; });
     return entries;
 }

@@ -54,7 +54,8 @@ protected:
 
 TEST_F(UserIRLibraryTest, SubFoldersFirstThenFilesInCodePointOrder)
 {
-    make(root, {"z.wav", "IR.WAV", "x.kvu", "notes.txt", "b/b2.aif", "b/b1.wav", "A/a.flac", "A/deep/d.mp3", "Empty/readme.txt"});
+    make(root, {"z.wav", "IR.WAV", "x.kvu", "notes.txt", "b/b2.aif", "b/b1.wav", "A/a.flac", "A/deep/d.mp3",
+                "Empty/readme.txt"});
     DefaultUserIRLibrary library(root.getFullPathName());
     EXPECT_EQ((std::vector<juce::String>{"A/deep/d.mp3", "A/a.flac", "b/b1.wav", "b/b2.aif", "x.kvu", "z.wav"}),
               listed(library, root));
@@ -74,10 +75,10 @@ TEST_F(UserIRLibraryTest, SubFoldersFirstThenFilesInCodePointOrder)
 TEST_F(UserIRLibraryTest, ExtensionTable)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"a.wav", true},   {"a.bwf", true},  {"a.aiff", true}, {"a.aif", true},  {"a.flac", true},
-        {"a.ogg", true},   {"a.mp3", true},  {"a.wmv", true},  {"a.asf", true},  {"a.wm", true},
-        {"a.wma", true},   {"a.kvu", true},  {"a.WAV", false}, {"a.Kvu", false}, {"a.txt", false},
-        {"wav", false},    {"a.wav.bak", false}, {"a.tar.wav", true}, {"a.m4a", false}, {"a.caf", false},
+        {"a.wav", true}, {"a.bwf", true},      {"a.aiff", true},    {"a.aif", true},  {"a.flac", true},
+        {"a.ogg", true}, {"a.mp3", true},      {"a.wmv", true},     {"a.asf", true},  {"a.wm", true},
+        {"a.wma", true}, {"a.kvu", true},      {"a.WAV", false},    {"a.Kvu", false}, {"a.txt", false},
+        {"wav", false},  {"a.wav.bak", false}, {"a.tar.wav", true}, {"a.m4a", false}, {"a.caf", false},
     };
     for (const auto& [name, expected] : cases)
     {
@@ -92,8 +93,10 @@ TEST_F(UserIRLibraryTest, ExtensionTable)
 TEST_F(UserIRLibraryTest, LinkedFoldersAreNotEnteredLinkedFilesAreListed)
 {
     make(root, {"a.wav", "sub/s.wav"});
-    ASSERT_EQ(0, ::symlink(root.getFullPathName().toRawUTF8(), root.getChildFile("sub/up").getFullPathName().toRawUTF8()));
-    ASSERT_EQ(0, ::symlink(root.getFullPathName().toRawUTF8(), root.getChildFile("loop").getFullPathName().toRawUTF8()));
+    ASSERT_EQ(0,
+              ::symlink(root.getFullPathName().toRawUTF8(), root.getChildFile("sub/up").getFullPathName().toRawUTF8()));
+    ASSERT_EQ(0,
+              ::symlink(root.getFullPathName().toRawUTF8(), root.getChildFile("loop").getFullPathName().toRawUTF8()));
     ASSERT_EQ(0, ::symlink(root.getChildFile("a.wav").getFullPathName().toRawUTF8(),
                            root.getChildFile("linked.wav").getFullPathName().toRawUTF8()));
     DefaultUserIRLibrary library(root.getFullPathName());

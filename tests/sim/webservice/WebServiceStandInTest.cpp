@@ -1,7 +1,7 @@
 #include "webservice/WebServiceStandIn.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <openssl/evp.h>
