@@ -399,3 +399,24 @@ TEST_F(CabinetLibraryTest, ImpulseDataIsWrittenBesideTheMetadata)
     EXPECT_TRUE(log.text().contains("Error while extracting Lusk data for'Full 4x12")) << log.text();
 }
 } // namespace
+
+namespace
+{
+// An information folder that the service names with another scheme is not used: the
+// cabinet becomes unavailable at once and nothing is loaded for it.
+TEST_F(CabinetLibraryTest, DownloadsOnlyOverHttp)
+{
+    ASSERT_TRUE(writeFile(folder.getChildFile("Local.infocab"), infoFile("Local")));
+    standIn->scriptFolderAnswer("infopth", juce::URL(folder).toString(false).toStdString() + "/");
+    addStoreCabinet("Local", infoFile("Local"));
+    initialize();
+    testsupport::LogCapture log;
+    mergeStore();
+    auto* cabinet = library.getCabinetByName("Local");
+    ASSERT_NE(nullptr, cabinet);
+    EXPECT_EQ(Cabinet::Unavailable, cabinet->getStatus());
+    EXPECT_FALSE(has("Local", ".cabmeta"));
+    EXPECT_TRUE(log.text().contains("Failed to download ")) << log.text();
+    EXPECT_EQ(0, server.getHitCount("/sarnet_data/infos/Local.infocab"));
+}
+} // namespace
