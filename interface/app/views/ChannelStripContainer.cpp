@@ -52,10 +52,14 @@ ChannelStripContainer::ChannelStripContainer(Channel& c, Channel* p, StripFactor
     setSize(partner != nullptr ? 2 * stripWidth : primaryMode == 3 ? stripWidth : 0, stripHeight);
     applyState(first);
 
+    // The channels answer the registration with their modes, which chose the first state
+    // already: those echoes must not pass through intermediate states.
     modeListener = std::make_unique<ModeListener>(*this);
+    registering = true;
     channel.addListener(modeListener.get());
     if (partner != nullptr)
         partner->addListener(modeListener.get());
+    registering = false;
 }
 
 ChannelStripContainer::~ChannelStripContainer()
@@ -200,6 +204,8 @@ void ChannelStripContainer::modeChanged(Channel* source, const juce::var& value)
     const int mode = (int) value;
     const bool fromPartner = partner != nullptr && source == partner;
     if (!fromPartner && source != &channel)
+        return;
+    if (registering && mode == (fromPartner ? partnerMode : primaryMode))
         return;
 
     switch (mode)

@@ -102,6 +102,7 @@ private:
     std::unique_ptr<juce::Component> stripA, stripB, stereoStrip;
     utility::ClockedComponentAnimator animator;
     std::unique_ptr<ModeListener> modeListener;
+    bool registering = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelStripContainer)
 };
