@@ -1,5 +1,7 @@
 #include "views/ChannelStripName.h"
 
+#include <cmath>
+
 const juce::String& ChannelStripName::getAllowedCharacters()
 {
     static const juce::String allowed("1234567890-=_+qwertyuiopQWERTYUIOPasdfghjklASDFGHJKL;:zxcvbnmZXCVBNM,./?!&*() ");
@@ -23,9 +25,29 @@ juce::String ChannelStripName::typeText(int channelType)
     }
 }
 
+juce::Font ChannelStripName::nameFontFor(const juce::String& text, int availableWidth)
+{
+    const auto full = juce::Font("T-Star Pro Bold", 20.0f, juce::Font::plain).withExtraKerningFactor(0.1f);
+    const float width = full.getStringWidthFloat(text);
+    if (width <= (float) availableWidth || availableWidth <= 0)
+        return full;
+    return full.withHeight(juce::jmax(11.0f, std::floor(20.0f * (float) availableWidth / width)));
+}
+
+void ChannelStripName::NameLabel::textWasChanged()
+{
+    setFont(nameFontFor(getText(), getWidth() - getBorderSize().getLeftAndRight()));
+}
+
+void ChannelStripName::NameLabel::resized()
+{
+    RestrictableLabel::resized();
+    textWasChanged();
+}
+
 ChannelStripName::ChannelStripName(const juce::String& componentName, int channelType) : juce::Component(componentName)
 {
-    nameEditor.setFont(juce::Font("T-Star Pro Bold", 20.0f, juce::Font::plain).withExtraKerningFactor(0.1f));
+    nameEditor.setFont(nameFontFor({}, 0));
     nameEditor.setColour(juce::TextEditor::textColourId, juce::Colours::white);
     nameEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     nameEditor.setInputRestrictions(maximumLength, getAllowedCharacters());

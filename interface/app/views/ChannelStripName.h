@@ -33,8 +33,20 @@ public:
 
     void resized() override;
 
+    // The name's font: T-Star Pro Bold at 20 pixels, smaller (down to 11) when a long name
+    // would not fit the strip's width on one line.
+    static juce::Font nameFontFor(const juce::String& text, int availableWidth);
+
 private:
-    RestrictableLabel nameEditor;
+    // The name editor fits its font to its text whenever either changes.
+    class NameLabel : public RestrictableLabel
+    {
+    public:
+        void textWasChanged() override;
+        void resized() override;
+    };
+
+    NameLabel nameEditor;
     juce::Label typeLabel;
     utility::ClockedComponentAnimator animator;
     int state = 0;

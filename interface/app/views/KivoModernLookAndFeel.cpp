@@ -620,10 +620,15 @@ void KivoModernLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, in
     // Scale labels under the square, at its left and right edges.
     const auto [low, high] = getKnobLabels(style);
     g.setColour(labelColour);
-    g.setFont(juce::Font(10.0f));
-    g.drawText(low, juce::Rectangle<float>(square.getX(), square.getBottom(), 10.0f, 10.0f),
+    // A label wider than its 10-pixel box grows outwards, away from the knob, instead of being cut.
+    const juce::Font labelFont(10.0f);
+    g.setFont(labelFont);
+    const auto boxWidth = [&labelFont](const juce::String& text)
+    { return juce::jmax(10.0f, std::ceil(labelFont.getStringWidthFloat(text)) + 1.0f); };
+    const float lowWidth = boxWidth(low), highWidth = boxWidth(high);
+    g.drawText(low, juce::Rectangle<float>(square.getX() + 10.0f - lowWidth, square.getBottom(), lowWidth, 10.0f),
                juce::Justification::centredRight, true);
-    g.drawText(high, juce::Rectangle<float>(square.getRight() - 10.0f, square.getBottom(), 10.0f, 10.0f),
+    g.drawText(high, juce::Rectangle<float>(square.getRight() - 10.0f, square.getBottom(), highWidth, 10.0f),
                juce::Justification::centredLeft, true);
 
     // Body.

@@ -151,3 +151,22 @@ TEST_F(StripHeadTest, ColourBarShowsTheBarAndTheTopOfItsGlow)
     // The glow fades over 80 pixels: 20 pixels down it is three quarters of its top alpha.
     EXPECT_NEAR(image.getPixelAt(30, 19).getAlpha(), 0.25 * 255 * (1.0 - 19.5 / 80.0), 4);
 }
+
+TEST_F(StripHeadTest, ALongNameShrinksToTheStripsWidthInsteadOfBeingCut)
+{
+    ChannelStripName name("Scribble Strip", 0);
+    name.setSize(400, 60);
+    auto& label = name.getNameEditor();
+    label.setText("VOCAL 1", juce::dontSendNotification);
+    EXPECT_EQ(label.getFont().getHeight(), 20.0f);
+    name.setSize(100, 60);
+    label.setText("DRUM OVERHEAD LR", juce::dontSendNotification);
+    const auto font = label.getFont();
+    EXPECT_LT(font.getHeight(), 20.0f);
+    EXPECT_GE(font.getHeight(), 11.0f);
+    // What the smaller font leaves over, the label squeezes (to half its width at most).
+    EXPECT_LE(font.getStringWidthFloat(label.getText()) * label.getMinimumHorizontalScale(),
+              100.0f - (float) label.getBorderSize().getLeftAndRight());
+    name.setSize(400, 60);
+    EXPECT_EQ(label.getFont().getHeight(), 20.0f) << "a wide strip gives the name its full size";
+}
