@@ -186,6 +186,11 @@ HttpTestServer::~HttpTestServer()
 
 bool HttpTestServer::start()
 {
+    return start(0);
+}
+
+bool HttpTestServer::start(int port)
+{
     if (impl->server != nullptr)
         return false;
 
@@ -208,7 +213,11 @@ bool HttpTestServer::start()
     server->Delete(anyPath, answer);
     server->Options(anyPath, answer);
 
-    const int boundPort = server->bind_to_any_port("127.0.0.1");
+    int boundPort = port;
+    if (port == 0)
+        boundPort = server->bind_to_any_port("127.0.0.1");
+    else if (!server->bind_to_port("127.0.0.1", port))
+        boundPort = 0;
     if (boundPort <= 0)
         return false;
 

@@ -25,6 +25,8 @@ public:
     // Binds a free port on 127.0.0.1 and starts answering. False when it cannot bind or
     // already runs.
     bool start();
+    // The same on a given port (0 picks a free one), for a server that others must find.
+    bool start(int port);
     // Stops answering and waits for the server's threads; pending delays and gates are cut
     // short. Routes, gates and records stay.
     void stop();

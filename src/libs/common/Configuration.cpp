@@ -36,6 +36,41 @@ juce::StringArray Configuration::getSectionNames() const
     return names;
 }
 
+juce::String Configuration::getSectionEntry(const juce::String& sectionName, const juce::String& key,
+                                            const juce::String& defaultText) const
+{
+    auto* section = getSection(sectionName);
+    if (section == nullptr)
+        return defaultText;
+    for (auto* child : section->getChildWithTagNameIterator("value"))
+    {
+        if (child->getStringAttribute("name") != key)
+            continue;
+        const auto text = child->getAllSubText();
+        return text.isEmpty() ? defaultText : text;
+    }
+    return defaultText;
+}
+
+void Configuration::setSectionEntry(const juce::String& sectionName, const juce::String& key, const juce::String& text)
+{
+    auto& section = getOrCreateSection(sectionName);
+    juce::XmlElement* entry = nullptr;
+    for (auto* child : section.getChildWithTagNameIterator("value"))
+        if (child->getStringAttribute("name") == key)
+        {
+            entry = child;
+            break;
+        }
+    if (entry == nullptr)
+    {
+        entry = section.createNewChildElement("value");
+        entry->setAttribute("name", key);
+    }
+    entry->deleteAllChildElements();
+    entry->addTextElement(text);
+}
+
 bool Configuration::fromXml(const juce::XmlElement& element)
 {
     if (element.getTagName() != name)

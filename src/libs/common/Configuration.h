@@ -45,6 +45,14 @@ public:
     juce::XmlElement& getOrCreateSection(const juce::String& sectionName);
     juce::StringArray getSectionNames() const;
 
+    // Text-valued entries: the text content of the section's <value name="key"> element.
+    // The default when the section, the entry or its text is missing or empty.
+    juce::String getSectionEntry(const juce::String& sectionName, const juce::String& key,
+                                 const juce::String& defaultText) const;
+    // Makes the text the entry's only content (the section and the entry are created when
+    // missing).
+    void setSectionEntry(const juce::String& sectionName, const juce::String& key, const juce::String& text);
+
     // Replaces all sections with copies of the element's "section" children (the first of
     // two with the same name wins) and raises the reset event. False, changing nothing and
     // raising nothing, when the element's tag is not this configuration's name.

@@ -3,6 +3,7 @@
 #include "common/DiagnosticsSettings.h"
 #include "common/RuntimeEnvironment.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace common
@@ -68,9 +69,53 @@ void Logger::sendToDebugger(const juce::String& text)
         writeToDebuggerOutput(text);
 }
 
-void Logger::write(int level, const juce::String& text)
+void Logger::addRedactedParameter(const juce::String& name)
 {
     const juce::ScopedLock sl(lock);
+    if (name.isNotEmpty() &&
+        std::find(redactedParameters.begin(), redactedParameters.end(), name) == redactedParameters.end())
+        redactedParameters.push_back(name);
+}
+
+juce::String Logger::redactParameters(const juce::String& text, const std::vector<juce::String>& names)
+{
+    auto isValueEnd = [](juce::juce_wchar c)
+    {
+        return c == '&' || c == '#' || c == '"' || c == '\'' || c == '<' || c == '>' ||
+               juce::CharacterFunctions::isWhitespace(c);
+    };
+
+    juce::String result = text;
+    for (const auto& name : names)
+    {
+        const auto key = name + "=";
+        int from = 0;
+        for (;;)
+        {
+            const int at = result.indexOf(from, key);
+            if (at < 0)
+                break;
+            const int valueStart = at + key.length();
+            // "xlogin=" is another parameter: the name must start the text or follow a separator.
+            if (at > 0 && juce::CharacterFunctions::isLetterOrDigit(result[at - 1]))
+            {
+                from = valueStart;
+                continue;
+            }
+            int valueEnd = valueStart;
+            while (valueEnd < result.length() && !isValueEnd(result[valueEnd]))
+                ++valueEnd;
+            result = result.substring(0, valueStart) + "***" + result.substring(valueEnd);
+            from = valueStart + 3;
+        }
+    }
+    return result;
+}
+
+void Logger::write(int level, const juce::String& message)
+{
+    const juce::ScopedLock sl(lock);
+    const auto text = redactedParameters.empty() ? message : redactParameters(message, redactedParameters);
     const auto stamp = timeStamp();
     const auto consoleLine = composeConsoleLine(level, stamp, text);
     auto& diagnostics = DiagnosticsSettings::getInstance();

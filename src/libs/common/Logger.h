@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace common
 {
@@ -29,6 +30,13 @@ public:
     static Logger& getInstance();
 
     void write(int level, const juce::String& text);
+
+    // Secrets that travel in request addresses (a login, an enciphered password) must not be
+    // kept in logs: in every line written, the value of each named query parameter (the text
+    // after "name=" up to the next "&", "#", quote, angle bracket, white space or the end) is
+    // replaced by "***". Names are matched exactly.
+    void addRedactedParameter(const juce::String& name);
+    static juce::String redactParameters(const juce::String& text, const std::vector<juce::String>& names);
 
     // Chooses and prepares the log file ("LogFile.txt" in the application data folder for
     // an empty path), creating it with its folders, and cuts it to its last quarter of the
@@ -83,6 +91,7 @@ private:
     std::atomic<bool> debuggerEchoOfFileLines{true};
     std::atomic<juce::int64> sizeCap{defaultSizeCap};
     juce::File logFile;
+    std::vector<juce::String> redactedParameters; // (no juce::StringArray: it outlives JUCE's leak check)
     DebuggerOutput debuggerOutput;
     // Guards every use of the log file and the outputs, so lines from different threads
     // never interleave and a copy never sees half a line. Recursive: write calls writeToFile.

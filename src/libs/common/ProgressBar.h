@@ -90,10 +90,11 @@ public:
 
 protected:
     // The reactions, run on the owner thread (shownChanged on the thread that changed it).
-    virtual void messageChanged(int kind, const juce::String& message) = 0;
-    virtual void progressed() = 0;
-    virtual void started() = 0;
-    virtual void shownChanged() = 0;
+    // None does anything here: a bar overrides those it shows.
+    virtual void messageChanged(int kind, const juce::String& message) {}
+    virtual void progressed() {}
+    virtual void started() {}
+    virtual void shownChanged() {}
 
 private:
     std::atomic<int> first{0}, last{0}, started_{0}, stepCount{0}, currentStep{0};

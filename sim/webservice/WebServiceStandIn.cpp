@@ -1,0 +1,747 @@
+#include "webservice/WebServiceStandIn.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <deque>
+
+namespace sim
+{
+namespace
+{
+struct PkeyFree
+{
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct PkeyContextFree
+{
+    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+using KeyPointer = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+KeyPointer makeKey()
+{
+    return KeyPointer(EVP_RSA_gen(512));
+}
+
+KeyPointer readOrMakeKey(const std::string& path)
+{
+    if (path.empty())
+        return makeKey();
+    if (FILE* in = std::fopen(path.c_str(), "rb"))
+    {
+        KeyPointer key(PEM_read_PrivateKey(in, nullptr, nullptr, nullptr));
+        std::fclose(in);
+        return key;
+    }
+    auto key = makeKey();
+    if (key == nullptr)
+        return key;
+    const mode_t old = ::umask(077);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ::umask(old);
+    if (out == nullptr)
+        return nullptr;
+    const bool written = PEM_write_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    std::fclose(out);
+    return written ? std::move(key) : nullptr;
+}
+
+std::string toHex(const unsigned char* bytes, size_t size)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < size; ++i)
+    {
+        hex += digits[bytes[i] >> 4];
+        hex += digits[bytes[i] & 15];
+    }
+    return hex;
+}
+
+std::string md5Hex(const std::string& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(data.data(), data.size(), digest, &size, EVP_md5(), nullptr);
+    return toHex(digest, size);
+}
+
+bool isLowerHex(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isDecimal(const std::string& text)
+{
+    return !text.empty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y)
+                      { return std::tolower((unsigned char) x) == std::tolower((unsigned char) y); });
+}
+
+std::string xmlEscape(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+    return out;
+}
+
+HttpResponse textAnswer(std::string body, int status = 200)
+{
+    return makeResponse(status, std::move(body), "text/plain; charset=utf-8");
+}
+
+HttpResponse xmlAnswer(std::string body)
+{
+    return makeResponse(200, std::move(body), "text/xml; charset=utf-8");
+}
+
+HttpResponse htmlAnswer(const std::string& title, const std::string& body)
+{
+    return makeResponse(200, "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>",
+                        "text/html; charset=utf-8");
+}
+
+using Query = std::map<std::string, std::string>;
+
+// The parameters each kind of API request carries: required, then optional.
+struct RequestKind
+{
+    std::vector<std::string> required;
+    std::vector<std::string> optional;
+};
+
+const std::map<std::string, RequestKind>& requestKinds()
+{
+    static const std::vector<std::string> customer{"email",    "pwdR",       "firstName", "lastName",
+                                                   "birthDay", "birthMonth", "birthYear"};
+    static const std::map<std::string, RequestKind> kinds = []
+    {
+        std::map<std::string, RequestKind> k;
+        k["clp"] = {{"login", "pwdR"}, {}};
+        k["glcb"] = {{"login", "pwdR"}, {}};
+        k["gac"] = {{}, {}};
+        k["iev"] = {{}, {"login", "pwdR", "email"}};
+        k["cnc"] = {customer, {}};
+        auto account = customer;
+        for (const char* name :
+             {"phone", "country", "state", "address1", "address2", "city", "postcode", "activationByUrl", "newsletter"})
+            account.push_back(name);
+        k["cna"] = {account, {}};
+        k["trk"] = {{"idCalvoraType", "fver", "exe", "os"}, {"idCalvoraEmbeddedType"}};
+        k["prvpth"] = {{}, {}};
+        k["infopth"] = {{}, {}};
+        return k;
+    }();
+    return kinds;
+}
+} // namespace
+
+struct WebServiceStandIn::State
+{
+    enum class Check
+    {
+        ok,
+        emptyLogin,
+        unknownAccount,
+        caseMismatch,
+        badCipher,
+        wrongPassword,
+        notActivated,
+        banned
+    };
+
+    mutable std::mutex lock;
+    KeyPointer key;
+    std::string device = "remote";
+    std::string version = "5.0.9";
+    Query extras;
+    std::map<std::string, Account> accounts;
+    std::vector<StoreCabinet> cabinets;
+    std::vector<Country> countries{
+        {"France", {}}, {"Germany", {}}, {"United States", {"California", "New York", "Texas"}}};
+    std::string feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sarnet-updates><software-updates/>"
+                       "<firmware-updates/></sarnet-updates>\n";
+    std::string probePage = "<html><head><title>Sign in</title></head><body></body></html>";
+    std::map<std::string, std::string> libraryFiles;
+    std::deque<std::string> loginScript;
+    std::map<std::string, std::string> folderScript;
+
+    std::vector<std::string> refusals;
+    std::vector<UsageReport> usageReports;
+    std::vector<std::vector<int>> checkouts;
+    std::vector<std::string> resendRequests;
+    std::map<std::string, int> apiCounts;
+
+    HttpResponse refuse(const std::string& reason)
+    {
+        refusals.push_back(reason);
+        return textAnswer("Bad request: " + reason, 400);
+    }
+
+    std::optional<std::string> decipher(const std::string& hex) const
+    {
+        if (key == nullptr || hex.size() != 128 || !isLowerHex(hex))
+            return std::nullopt;
+        std::vector<unsigned char> cipher(hex.size() / 2);
+        for (size_t i = 0; i < cipher.size(); ++i)
+            cipher[i] = (unsigned char) std::stoi(hex.substr(2 * i, 2), nullptr, 16);
+        std::unique_ptr<EVP_PKEY_CTX, PkeyContextFree> context(EVP_PKEY_CTX_new(key.get(), nullptr));
+        std::vector<unsigned char> plain(cipher.size());
+        size_t plainSize = plain.size();
+        if (context == nullptr || EVP_PKEY_decrypt_init(context.get()) <= 0 ||
+            EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0 ||
+            EVP_PKEY_decrypt(context.get(), plain.data(), &plainSize, cipher.data(), cipher.size()) <= 0)
+        {
+            ERR_clear_error();
+            return std::nullopt;
+        }
+        return std::string(reinterpret_cast<const char*>(plain.data()), plainSize);
+    }
+
+    Check checkCredentials(const std::string& login, const std::string& pwdR) const
+    {
+        if (login.empty())
+            return Check::emptyLogin;
+        auto it = accounts.find(login);
+        if (it == accounts.end())
+        {
+            for (const auto& [email, account] : accounts)
+                if (equalsIgnoringCase(email, login))
+                    return Check::caseMismatch;
+            return Check::unknownAccount;
+        }
+        const auto password = decipher(pwdR);
+        if (!password)
+            return Check::badCipher;
+        if (*password != it->second.password)
+            return Check::wrongPassword;
+        if (it->second.state == AccountState::notActivated)
+            return Check::notActivated;
+        if (it->second.state == AccountState::banned)
+            return Check::banned;
+        return Check::ok;
+    }
+
+    // Takes the request's parameters once each; false (with the reason) for a repeated one.
+    static bool single(const HttpRequestRecord& request, Query& query, std::string& reason)
+    {
+        for (const auto& [name, value] : request.query)
+        {
+            if (!query.emplace(name, value).second)
+            {
+                reason = "parameter " + name + " given twice";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Checks and removes the program, version and extra parameters.
+    bool takeClient(Query& query, std::string& reason) const
+    {
+        for (const auto& [name, expected] : Query{{"device", device}, {"ver", version}})
+        {
+            auto it = query.find(name);
+            if (it == query.end() || it->second != expected)
+            {
+                reason = name + " missing or not " + expected;
+                return false;
+            }
+            query.erase(it);
+        }
+        for (const auto& [name, expected] : extras)
+        {
+            auto it = query.find(name);
+            if (it == query.end() || it->second != expected)
+            {
+                reason = "extra parameter " + name + " missing or not " + expected;
+                return false;
+            }
+            query.erase(it);
+        }
+        return true;
+    }
+
+    static std::string folder(const HttpRequestRecord& request, const char* path)
+    {
+        auto host = request.headers.find("Host");
+        return "http://" + (host != request.headers.end() ? host->second : std::string("127.0.0.1")) + path;
+    }
+
+    HttpResponse api(const HttpRequestRecord& request)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        Query query;
+        std::string reason;
+        if (!single(request, query, reason) || !takeClient(query, reason))
+            return refuse(reason);
+
+        auto optIt = query.find("opt");
+        if (optIt == query.end())
+            return refuse("no opt");
+        const auto opt = optIt->second;
+        query.erase(optIt);
+        auto kind = requestKinds().find(opt);
+        if (kind == requestKinds().end())
+            return refuse("unknown opt " + opt);
+        for (const auto& name : kind->second.required)
+            if (query.count(name) == 0)
+                return refuse("opt=" + opt + " without " + name);
+        for (const auto& [name, value] : query)
+        {
+            const auto& k = kind->second;
+            if (std::find(k.required.begin(), k.required.end(), name) == k.required.end() &&
+                std::find(k.optional.begin(), k.optional.end(), name) == k.optional.end())
+                return refuse("opt=" + opt + " with unknown parameter " + name);
+        }
+        ++apiCounts[opt];
+
+        if (opt == "clp")
+            return login(query);
+        if (opt == "glcb")
+            return details(query);
+        if (opt == "gac")
+            return countryList();
+        if (opt == "iev")
+            return emailQuery(query);
+        if (opt == "cnc" || opt == "cna")
+            return customer(opt, query);
+        if (opt == "trk")
+            return usageReport(query);
+        auto scripted = folderScript.find(opt);
+        if (scripted != folderScript.end())
+            return textAnswer(scripted->second);
+        return textAnswer(folder(request, opt == "prvpth" ? "/sarnet_data/previews/" : "/sarnet_data/infos/"));
+    }
+
+    HttpResponse login(const Query& query)
+    {
+        if (!loginScript.empty())
+        {
+            auto answer = loginScript.front();
+            loginScript.pop_front();
+            return textAnswer(answer);
+        }
+        switch (checkCredentials(query.at("login"), query.at("pwdR")))
+        {
+            case Check::ok:
+                return textAnswer("OK");
+            case Check::emptyLogin:
+                return textAnswer("-1");
+            case Check::unknownAccount:
+                return textAnswer("Account not registered");
+            case Check::caseMismatch:
+                return textAnswer("Invalid email! Make sure you use the correct lowercase and uppercase letters.");
+            case Check::badCipher:
+                return textAnswer("invalid");
+            case Check::wrongPassword:
+                return textAnswer("Wrong e-mail or password");
+            case Check::notActivated:
+                return textAnswer("Account not activated");
+            case Check::banned:
+                return textAnswer("black");
+        }
+        return textAnswer("invalid");
+    }
+
+    HttpResponse details(const Query& query)
+    {
+        if (checkCredentials(query.at("login"), query.at("pwdR")) != Check::ok)
+            return textAnswer("Wrong e-mail or password");
+        const auto& account = accounts.at(query.at("login"));
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vazs>\n";
+        for (const auto& c : cabinets)
+        {
+            if (!c.detailed)
+                continue;
+            xml += "<vaz fileName=\"" + xmlEscape(c.name) + "\" vazDescription=\"" + xmlEscape(c.description) +
+                   "\" vazID=\"" + std::to_string(c.id) + "\" vazSize=\"" + xmlEscape(c.size) + "\" vazInstrument=\"" +
+                   std::to_string(c.instrument) + "\" imageID=\"" + std::to_string(c.imageId) + "\" vazRate=\"" +
+                   std::to_string(c.rate) + "\" vazPrice=\"" + xmlEscape(c.price) + "\" vazBought=\"" +
+                   (account.bought.count(c.id) != 0 ? "1" : "0") + "\"/>\n";
+        }
+        return xmlAnswer(xml + "</vazs>\n");
+    }
+
+    HttpResponse countryList() const
+    {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<countries>\n";
+        for (const auto& country : countries)
+        {
+            xml += "<country countryName=\"" + xmlEscape(country.name) + "\" countryHasStates=\"" +
+                   (country.states.empty() ? "0" : "1") + "\"";
+            if (country.states.empty())
+            {
+                xml += "/>\n";
+                continue;
+            }
+            xml += ">";
+            for (const auto& s : country.states)
+                xml += "<state state=\"" + xmlEscape(s) + "\"/>";
+            xml += "</country>\n";
+        }
+        return xmlAnswer(xml + "</countries>\n");
+    }
+
+    HttpResponse emailQuery(const Query& query)
+    {
+        const bool byLogin = query.count("login") != 0;
+        const bool byEmail = query.count("email") != 0;
+        if (byLogin == byEmail || (byLogin && (query.count("pwdR") == 0 || query.at("pwdR") != "dummy")) ||
+            (byEmail && query.count("pwdR") != 0))
+            return refuse("opt=iev needs login with pwdR=dummy, or email alone");
+        const auto email = byLogin ? query.at("login") : query.at("email");
+        auto it = accounts.find(email);
+        if (it == accounts.end())
+            return textAnswer("Email not registered");
+        if (byEmail)
+            return textAnswer("Email already registered");
+        return textAnswer(it->second.state == AccountState::notActivated ? "Email not validated" : "Email validated");
+    }
+
+    HttpResponse customer(const std::string& opt, const Query& query)
+    {
+        for (const char* number : {"birthDay", "birthMonth", "birthYear"})
+            if (!isDecimal(query.at(number)))
+                return refuse(std::string(number) + " is not a number");
+        const auto password = decipher(query.at("pwdR"));
+        if (!password || password->size() < 5)
+            return textAnswer("Invalid password");
+        if (query.at("email").empty() || query.at("firstName").empty() || query.at("lastName").empty())
+            return textAnswer("Empty field");
+        const int day = std::stoi(query.at("birthDay"));
+        const int month = std::stoi(query.at("birthMonth"));
+        const int year = std::stoi(query.at("birthYear"));
+        if (day < 1 || day > 31 || month > 11 || year < 1900)
+            return textAnswer("Invalid birth date");
+        if (accounts.count(query.at("email")) != 0)
+            return textAnswer("Email already registered");
+        if (opt == "cnc")
+            return textAnswer("Customer OK");
+
+        if (query.at("activationByUrl") != "true")
+            return refuse("activationByUrl is not true");
+        if (query.at("newsletter") != "0" && query.at("newsletter") != "1")
+            return refuse("newsletter is not 0 or 1");
+        const auto country = std::find_if(countries.begin(), countries.end(),
+                                          [&](const Country& c) { return c.name == query.at("country"); });
+        if (country == countries.end())
+            return textAnswer("Invalid country");
+        for (const char* required : {"phone", "address1", "city", "postcode"})
+            if (query.at(required).empty())
+                return textAnswer("Empty field");
+        Account account;
+        account.email = query.at("email");
+        account.password = *password;
+        account.state = AccountState::notActivated;
+        accounts[account.email] = account;
+        return textAnswer("Pending registration");
+    }
+
+    HttpResponse usageReport(const Query& query)
+    {
+        UsageReport report;
+        if (!isDecimal(query.at("idCalvoraType")))
+            return refuse("idCalvoraType is not a number");
+        report.type = std::stoi(query.at("idCalvoraType"));
+        if (query.count("idCalvoraEmbeddedType") != 0)
+        {
+            const auto& embedded = query.at("idCalvoraEmbeddedType");
+            if (!isDecimal(embedded) || std::stoi(embedded) == 0)
+                return refuse("idCalvoraEmbeddedType is not a number above 0");
+            report.embeddedType = std::stoi(embedded);
+        }
+        report.firmware = query.at("fver");
+        report.platform = query.at("exe");
+        report.os = query.at("os");
+        if (report.os.size() < 4 || report.os.compare(report.os.size() - 4, 4, "(64)") != 0)
+            return refuse("os does not end with (64)");
+        usageReports.push_back(report);
+        return textAnswer("OK");
+    }
+
+    HttpResponse products() const
+    {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<products>\n";
+        for (const auto& c : cabinets)
+            xml += "<vqcab><name>" + xmlEscape(c.name) + "</name><filesize>" + std::to_string(c.fileBody.size()) +
+                   "</filesize><filechecksum>" + md5Hex(c.fileBody) + "</filechecksum></vqcab>\n";
+        return xmlAnswer(xml + "</products>\n");
+    }
+
+    HttpResponse updateFeed(const HttpRequestRecord& request)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        Query query;
+        std::string reason;
+        if (!single(request, query, reason) || !takeClient(query, reason))
+            return refuse("update.php: " + reason);
+        if (!query.empty())
+            return refuse("update.php with unknown parameter " + query.begin()->first);
+        return xmlAnswer(feed);
+    }
+
+    HttpResponse checkout(const HttpRequestRecord& request)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        Query query;
+        std::string reason;
+        if (!single(request, query, reason))
+            return refuse("checkout: " + reason);
+        if (query["controller"] != "vqFillBasket" || query["add"] != "0")
+            return refuse("checkout without controller=vqFillBasket and add=0");
+        if (checkCredentials(query["login"], query["pwdR"]) != Check::ok)
+            return refuse("checkout for a user who is not logged in");
+        std::vector<int> ids;
+        for (size_t i = 0;; ++i)
+        {
+            auto it = query.find("id_" + std::to_string(i));
+            if (it == query.end())
+                break;
+            if (!isDecimal(it->second))
+                return refuse("checkout id_" + std::to_string(i) + " is not a number");
+            const int id = std::stoi(it->second);
+            if (std::none_of(cabinets.begin(), cabinets.end(), [id](const StoreCabinet& c) { return c.id == id; }))
+                return refuse("checkout of unknown product " + it->second);
+            ids.push_back(id);
+        }
+        if (query.size() != 4 + ids.size()) // controller, login, pwdR, add and the ids
+            return refuse("checkout with unknown parameters");
+        checkouts.push_back(ids);
+        return htmlAnswer("Basket", "<p>" + std::to_string(ids.size()) + " products in the basket</p>");
+    }
+
+    HttpResponse resend(const HttpRequestRecord& request)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        Query query;
+        std::string reason;
+        if (!single(request, query, reason) || query.size() != 1 || query.count("email") == 0)
+            return refuse("resend.php needs email alone");
+        resendRequests.push_back(query["email"]);
+        return htmlAnswer("Validation", "<p>The validation e-mail was sent again.</p>");
+    }
+};
+
+WebServiceStandIn::WebServiceStandIn(HttpTestServer& httpServer, const std::string& keyFile)
+    : state(std::make_shared<State>()), server(httpServer)
+{
+    state->key = readOrMakeKey(keyFile);
+    auto s = state;
+    auto route = [this](const std::string& path, std::function<HttpResponse(const HttpRequestRecord&)> responder)
+    {
+        HttpRoute r;
+        r.path = path;
+        r.responder = std::move(responder);
+        server.addRoute(std::move(r));
+    };
+    route(std::string(apiPath) + "api.php", [s](const HttpRequestRecord& r) { return s->api(r); });
+    route(std::string(apiPath) + "update.php", [s](const HttpRequestRecord& r) { return s->updateFeed(r); });
+    route(std::string(apiPath) + "products.xml",
+          [s](const HttpRequestRecord&)
+          {
+              std::lock_guard<std::mutex> guard(s->lock);
+              return s->products();
+          });
+    route("/index.php", [s](const HttpRequestRecord& r) { return s->checkout(r); });
+    route("/modules/emailverify/resend.php", [s](const HttpRequestRecord& r) { return s->resend(r); });
+    route("/en/mon-compte", [](const HttpRequestRecord&) { return htmlAnswer("My account", "<p>Your account</p>"); });
+    route("/login.html",
+          [s](const HttpRequestRecord&)
+          {
+              std::lock_guard<std::mutex> guard(s->lock);
+              return makeResponse(200, s->probePage, "text/html; charset=utf-8");
+          });
+}
+
+WebServiceStandIn::~WebServiceStandIn() = default;
+
+bool WebServiceStandIn::isReady() const
+{
+    return state->key != nullptr;
+}
+
+std::vector<unsigned char> WebServiceStandIn::publicKeyDer() const
+{
+    if (state->key == nullptr)
+        return {};
+    unsigned char* der = nullptr;
+    const int size = i2d_PUBKEY(state->key.get(), &der);
+    if (size <= 0)
+        return {};
+    std::vector<unsigned char> bytes(der, der + size);
+    OPENSSL_free(der);
+    return bytes;
+}
+
+std::optional<std::string> WebServiceStandIn::decipher(const std::string& hex) const
+{
+    return state->decipher(hex);
+}
+
+void WebServiceStandIn::expectClient(const std::string& device, const std::string& version)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->device = device;
+    state->version = version;
+}
+
+void WebServiceStandIn::acceptExtraParameter(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->extras[name] = value;
+}
+
+void WebServiceStandIn::addAccount(const Account& account)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->accounts[account.email] = account;
+}
+
+std::optional<WebServiceStandIn::Account> WebServiceStandIn::findAccount(const std::string& email) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    auto it = state->accounts.find(email);
+    if (it == state->accounts.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void WebServiceStandIn::validateAccount(const std::string& email)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    auto it = state->accounts.find(email);
+    if (it != state->accounts.end() && it->second.state == AccountState::notActivated)
+        it->second.state = AccountState::active;
+}
+
+void WebServiceStandIn::addStoreCabinet(const StoreCabinet& cabinet)
+{
+    {
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->cabinets.push_back(cabinet);
+    }
+    auto s = state;
+    const auto name = cabinet.name;
+    auto serve = [this, s, name](const std::string& path, std::string StoreCabinet::*body)
+    {
+        HttpRoute r;
+        r.path = path;
+        r.responder = [s, name, body](const HttpRequestRecord&)
+        {
+            std::lock_guard<std::mutex> guard(s->lock);
+            for (const auto& c : s->cabinets)
+                if (c.name == name)
+                    return makeResponse(200, c.*body);
+            return makeResponse(404, "Not Found", "text/plain");
+        };
+        server.addRoute(std::move(r));
+    };
+    serve("/sarnet_data/cabinets/" + name + ".vqcab", &StoreCabinet::fileBody);
+    serve("/sarnet_data/previews/" + name + ".vqcab", &StoreCabinet::previewBody);
+    serve("/sarnet_data/infos/" + name + ".infocab", &StoreCabinet::infoBody);
+}
+
+void WebServiceStandIn::setCountries(std::vector<Country> countries)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->countries = std::move(countries);
+}
+
+void WebServiceStandIn::setUpdateFeed(const std::string& xml)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->feed = xml;
+}
+
+void WebServiceStandIn::setLibraryFile(const std::string& name, const std::string& body)
+{
+    server.addRoute(makeRoute("/modules/vqMordane/files/" + name, body));
+}
+
+void WebServiceStandIn::setProbePage(const std::string& html)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->probePage = html;
+}
+
+void WebServiceStandIn::scriptLoginAnswers(std::vector<std::string> answers)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->loginScript.assign(answers.begin(), answers.end());
+}
+
+void WebServiceStandIn::scriptFolderAnswer(const std::string& opt, const std::string& answer)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->folderScript[opt] = answer;
+}
+
+std::vector<std::string> WebServiceStandIn::getRefusals() const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->refusals;
+}
+
+std::vector<WebServiceStandIn::UsageReport> WebServiceStandIn::getUsageReports() const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->usageReports;
+}
+
+std::vector<std::vector<int>> WebServiceStandIn::getCheckouts() const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->checkouts;
+}
+
+std::vector<std::string> WebServiceStandIn::getResendRequests() const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    return state->resendRequests;
+}
+
+int WebServiceStandIn::getApiRequestCount(const std::string& opt) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    auto it = state->apiCounts.find(opt);
+    return it == state->apiCounts.end() ? 0 : it->second;
+}
+} // namespace sim

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "httpserver/HttpTestServer.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim
+{
+// The maker's web service, store, download and library-file servers played on one local
+// HttpTestServer: the API module ("api.php" with every "opt=" kind, "products.xml",
+// "update.php"), the store pages (checkout, account page, resend of the validation e-mail),
+// the cabinet downloads, previews and information files, the reference lists and the
+// in-house probe page.
+//
+// A strict partner: every API request must come from the expected program and version, carry
+// exactly the parameters of its kind, well formed, each once; anything else is refused with
+// status 400 and recorded (getRefusals), as the real service refuses it. Passwords arrive
+// enciphered with the stand-in's own RSA key pair (512 bits, made at construction or read
+// from a PEM file): the editor must be given publicKeyDer as its key.
+//
+// Its data (accounts, store cabinets, countries, feed, files) is its own, set by the test.
+// Thread-safe: the server answers on its own threads.
+class WebServiceStandIn
+{
+public:
+    enum class AccountState
+    {
+        active,
+        notActivated,
+        banned
+    };
+
+    struct Account
+    {
+        std::string email;
+        std::string password; // clear text, as the stand-in's user typed it
+        AccountState state = AccountState::active;
+        std::set<int> bought; // ids of the store cabinets the user owns
+    };
+
+    struct StoreCabinet
+    {
+        std::string name;
+        int id = -1;
+        std::string description;
+        std::string size = "1x12";
+        int instrument = 0;
+        int imageId = 0;
+        int rate = 0;
+        std::string price = "4.99";
+        bool detailed = true;    // listed in the user's product details
+        std::string fileBody;    // the full cabinet file (download server)
+        std::string previewBody; // the store preview
+        std::string infoBody;    // the information file
+    };
+
+    struct UsageReport
+    {
+        int type = 0;
+        std::optional<int> embeddedType;
+        std::string firmware, platform, os;
+    };
+
+    struct Country
+    {
+        std::string name;
+        std::vector<std::string> states;
+    };
+
+    // Installs the routes on the server (which may already run); they stay there, served
+    // from the stand-in's data, for the server's life. With an empty key file a
+    // new key pair is made; otherwise the PEM private key of the file is read, or made and
+    // written there when the file does not exist.
+    explicit WebServiceStandIn(HttpTestServer& server, const std::string& keyFile = {});
+    ~WebServiceStandIn();
+    WebServiceStandIn(const WebServiceStandIn&) = delete;
+    WebServiceStandIn& operator=(const WebServiceStandIn&) = delete;
+
+    // False when the key pair could not be made or read.
+    bool isReady() const;
+    // The DER form (SubjectPublicKeyInfo) of the public key.
+    std::vector<unsigned char> publicKeyDer() const;
+    // Deciphers an enciphered password (hexadecimal) with the private key.
+    std::optional<std::string> decipher(const std::string& hex) const;
+
+    // The program and version every API request must name (default "remote", "5.0.9").
+    void expectClient(const std::string& device, const std::string& version);
+    // A parameter that the editor's feature flag adds to every API request.
+    void acceptExtraParameter(const std::string& name, const std::string& value);
+
+    void addAccount(const Account& account);
+    std::optional<Account> findAccount(const std::string& email) const;
+    // The account's validation link was followed.
+    void validateAccount(const std::string& email);
+
+    void addStoreCabinet(const StoreCabinet& cabinet);
+    void setCountries(std::vector<Country> countries);
+    void setUpdateFeed(const std::string& xml);
+    // A file of the library-file server ("mics.dat", "cabinet_sizes.xml").
+    void setLibraryFile(const std::string& name, const std::string& body);
+    void setProbePage(const std::string& html);
+
+    // The next login requests are answered with these texts, in turn, after the request has
+    // been checked (a proxy's page, garbage, an answer of another kind).
+    void scriptLoginAnswers(std::vector<std::string> answers);
+    // Answers of the folder requests ("opt=prvpth", "opt=infopth") instead of the stand-in's.
+    void scriptFolderAnswer(const std::string& opt, const std::string& answer);
+
+    // What arrived.
+    std::vector<std::string> getRefusals() const;
+    std::vector<UsageReport> getUsageReports() const;
+    std::vector<std::vector<int>> getCheckouts() const;
+    std::vector<std::string> getResendRequests() const;
+    int getApiRequestCount(const std::string& opt) const;
+
+    static constexpr const char* apiPath = "/modules/vqTallis/";
+
+private:
+    struct State;
+    std::shared_ptr<State> state; // shared with the routes, which may answer after the stand-in is gone
+    HttpTestServer& server;
+};
+} // namespace sim

@@ -1,0 +1,146 @@
+// The web-service stand-in as a program: serves the maker's API, store and download servers on
+// 127.0.0.1 until it is interrupted, with a few demo accounts and store cabinets. It writes the
+// editor's "WebService" configuration section (server addresses and the public key that
+// matches its private key) into its state folder.
+//
+//   WebServiceStandIn [--port N] [--state FOLDER]
+#include "cabinets/CabinetFileGenerator.h"
+#include "webservice/WebServiceStandIn.h"
+
+#include <openssl/evp.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+std::string base64(const std::vector<unsigned char>& bytes)
+{
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), (int) bytes.size());
+    out.resize(size > 0 ? (size_t) size : 0);
+    return out;
+}
+
+std::string defaultStateFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state != nullptr && *state != '\0')
+        return std::string(state) + "/calvora-webservice-standin";
+    if (home != nullptr && *home != '\0')
+        return std::string(home) + "/.local/state/calvora-webservice-standin";
+    return "calvora-webservice-standin";
+}
+
+int usage()
+{
+    std::cerr << "Usage: WebServiceStandIn [--port N] [--state FOLDER]\n";
+    return 2;
+}
+
+void addDemoData(sim::WebServiceStandIn& standIn)
+{
+    standIn.addAccount({"demo@example.com", "standin", sim::WebServiceStandIn::AccountState::active, {2}});
+    standIn.addAccount({"pending@example.com", "standin", sim::WebServiceStandIn::AccountState::notActivated, {}});
+    standIn.addAccount({"banned@example.com", "standin", sim::WebServiceStandIn::AccountState::banned, {}});
+    struct Demo
+    {
+        const char* name;
+        int size, instrument, open;
+        std::uint32_t colour;
+    };
+    const Demo demos[] = {{"Brit 4x12 Vintage", 6, 0, 0, 0x6a4a3a},
+                          {"Open 2x12 Blackface", 4, 0, 1, 0x2e3440},
+                          {"Bass 8x10 Classic", 9, 1, 0, 0x3b4a5a}};
+    int id = 1;
+    for (const auto& demo : demos)
+    {
+        sim::CabinetFileDescription file;
+        file.name = demo.name;
+        file.size = demo.size;
+        file.instrument = demo.instrument;
+        file.open = demo.open;
+        file.colour = demo.colour;
+        file.seed = (std::uint32_t) id;
+        file.description = std::string("Demo cabinet ") + demo.name;
+
+        sim::WebServiceStandIn::StoreCabinet cabinet;
+        cabinet.name = demo.name;
+        cabinet.id = id++;
+        cabinet.description = file.description;
+        cabinet.fileBody = sim::CabinetFileGenerator::makeFile(file);
+        cabinet.previewBody = cabinet.fileBody;
+        file.withLusk = false;
+        cabinet.infoBody = sim::CabinetFileGenerator::makeFile(file);
+        standIn.addStoreCabinet(cabinet);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 8088;
+    std::string stateFolder = defaultStateFolder();
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+        else if (arg == "--state" && i + 1 < argc)
+            stateFolder = argv[++i];
+        else
+            return usage();
+    }
+    if (port < 0 || port > 65535)
+        return usage();
+
+    // Answered only between the server's threads and sigwait below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    ::mkdir(stateFolder.c_str(), 0700);
+    sim::HttpTestServer server;
+    sim::WebServiceStandIn standIn(server, stateFolder + "/standin-key.pem");
+    if (!standIn.isReady())
+    {
+        std::cerr << "Cannot make or read the key in " << stateFolder << "\n";
+        return 1;
+    }
+    addDemoData(standIn);
+    if (!server.start(port))
+    {
+        std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+
+    const auto base = server.getBaseUrl();
+    const auto sectionFile = stateFolder + "/WebService.section.xml";
+    {
+        std::ofstream out(sectionFile);
+        out << "<section name=\"WebService\">\n"
+            << "  <value name=\"storeServer\">" << base << "</value>\n"
+            << "  <value name=\"downloadServer\">" << base << "</value>\n"
+            << "  <value name=\"libraryServer\">" << base << "</value>\n"
+            << "  <value name=\"probeHost\">127.0.0.1:" << server.getPort() << "</value>\n"
+            << "  <value name=\"passwordSalt\">StandInSaltOfFiftySevenLettersAndDigits0123456789abcdefg</value>\n"
+            << "  <value name=\"passwordKey\">" << base64(standIn.publicKeyDer()) << "</value>\n"
+            << "</section>\n";
+    }
+    std::cout << "Web-service stand-in on " << base << std::endl;
+    std::cout << "Configuration section for the editor: " << sectionFile << std::endl;
+    std::cout << "Demo accounts (password \"standin\"): demo@example.com, pending@example.com, banned@example.com"
+              << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,63 @@
+// A window of the widget kit's widgets, drawn from the editor's resources.
+#include "WidgetGallery.h"
+
+#include "common/Logger.h"
+#include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/GuiModule.h"
+#include "gui/ResourceLoader.h"
+#include "gui/Theme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+class GalleryWindow : public juce::DocumentWindow
+{
+public:
+    GalleryWindow()
+        : juce::DocumentWindow(
+              "Widget kit",
+              gui::Theme::getInstance().getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+              juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar(false);
+        setContentOwned(new guidemo::WidgetGallery(), true);
+        setTopLeftPosition(20, 20);
+        setVisible(true);
+    }
+    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+};
+
+class GuiDemoApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "gui-demo"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise(const juce::String&) override
+    {
+        gui::initializeModule();
+        if (gui::ResourceLoader::setUpResourceStore("remote"))
+            gui::DefaultResourceLoaderFallbackService::registerDefault();
+        auto& theme = gui::Theme::getInstance();
+        theme.setResourceFolder("ui/default");
+        juce::LookAndFeel::setDefaultLookAndFeel(&theme.getLookAndFeel());
+        tooltips = std::make_unique<juce::TooltipWindow>(nullptr, 600);
+        window = std::make_unique<GalleryWindow>();
+    }
+
+    void shutdown() override
+    {
+        window.reset();
+        tooltips.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+private:
+    std::unique_ptr<juce::TooltipWindow> tooltips;
+    std::unique_ptr<GalleryWindow> window;
+};
+} // namespace
+
+START_JUCE_APPLICATION(GuiDemoApplication)

@@ -1,0 +1,3 @@
+#include "vqtesting/GuiTestRunnerApplication.h"
+
+START_JUCE_APPLICATION(testing::GuiTestRunnerApplication)

@@ -1,0 +1,6 @@
+#include "ecosystem/SarnetWebService.h"
+
+namespace ecosystem
+{
+SarnetWebService::~SarnetWebService() = default;
+} // namespace ecosystem

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+
+namespace ecosystem
+{
+class Cabinet;
+
+// Reads the cabinet files: the store's preview (".vqcab") and information (".infocab") files
+// and the library's metadata (".cabmeta"). Each is one zlib stream of a UTF-8 XML document
+// with the root "CalvoraVaz": the cabinet's values as attributes, its microphones,
+// description, pictures and impulse data as children. The reader fills a cabinet from it,
+// keeps the pictures and the impulse data as bytes and writes the document back without them
+// as the metadata form. Files come from the network: the inflated size is bounded, data that
+// is not hexadecimal is refused, missing values take their defaults.
+// One reading at a time; the reference libraries must be registered as services.
+class VqcabReader
+{
+public:
+    // The largest inflated document accepted.
+    static constexpr size_t maxDocumentSize = 64 * 1024 * 1024;
+
+    VqcabReader();
+    ~VqcabReader();
+    VqcabReader(const VqcabReader&) = delete;
+    VqcabReader& operator=(const VqcabReader&) = delete;
+
+    // A new cabinet filled from the file, or null (logged).
+    std::unique_ptr<Cabinet> createCabinet(const juce::MemoryBlock& file);
+    // Fills the cabinet; false (logged) on failure, the values read before staying.
+    bool updateCabinet(Cabinet& cabinet, const juce::MemoryBlock& file);
+    // The decoded impulse data of the file; empty (logged) when it has none.
+    juce::MemoryBlock extractLusk(const juce::MemoryBlock& file);
+    // After a successful reading: the metadata form of the document (without its data
+    // elements), compressed like the file.
+    void getMetadata(juce::MemoryBlock& out) const;
+
+    bool hasImage(const juce::String& tag) const;
+    juce::MemoryBlock getImage(const juce::String& tag);
+
+    // The data elements: "Image", "Image_b", "Image_t", "Image_c", "Lusk".
+    const juce::StringArray& getDataTags() const { return dataTags; }
+
+private:
+    void reset();
+    bool decompress(const juce::MemoryBlock& file);
+    void createXmlDocument();
+    bool readCabinet();
+    void readAttributes();
+    void readInstrument();
+    void readMicrophones();
+    void readSize();
+    bool readImages();
+    void removeBinaryChildren();
+    juce::XmlElement* firstChild(const juce::String& tag) const;
+
+    juce::MemoryBlock data;
+    std::unique_ptr<juce::XmlElement> document;
+    Cabinet* target = nullptr;
+    std::map<juce::String, juce::MemoryBlock> images;
+    juce::StringArray dataTags;
+};
+} // namespace ecosystem

@@ -1,0 +1,127 @@
+#include "gui/ResourceLoader.h"
+
+#include "common/Logger.h"
+#include "common/ResourceStore.h"
+#include "common/ServiceRegistry.h"
+#include "gui/ResourceLoaderFallbackService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+namespace gui
+{
+namespace
+{
+ResourceLoaderFallbackService* fallbackService()
+{
+    return common::ServiceRegistry::getInstance().getService<ResourceLoaderFallbackService>(
+        ResourceLoaderFallbackService::serviceName);
+}
+
+// Lives until JUCE shuts down at the end of the process, so the pictures are released while
+// the graphics system still exists.
+struct ImageCache : private juce::DeletedAtShutdown
+{
+    ~ImageCache() override { instance = nullptr; }
+    std::map<juce::String, juce::Image> images;
+    static inline ImageCache* instance = nullptr;
+};
+
+std::map<juce::String, juce::Image>& imageCache()
+{
+    if (ImageCache::instance == nullptr)
+        ImageCache::instance = new ImageCache();
+    return ImageCache::instance->images;
+}
+
+void showAsyncWarning(const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+ResourceLoader::WarningBox& warningBox()
+{
+    static ResourceLoader::WarningBox box = showAsyncWarning;
+    return box;
+}
+
+// The log lines of the loader carry the origin that support staff search for.
+void logError(const char* function, int line, const juce::String& message)
+{
+    common::Logger::getInstance().write(common::Logger::error,
+                                        juce::String(function) + "@" + juce::String(line) + ": " + message);
+}
+} // namespace
+
+ResourceLoader::ResourceLoader(const juce::String& resourceFolder) : folder(resourceFolder) {}
+
+juce::String ResourceLoader::pathOf(const juce::String& name) const
+{
+    return folder.isEmpty() ? name : folder + "/" + name;
+}
+
+juce::MemoryBlock ResourceLoader::load(const juce::String& name) const
+{
+    const auto path = pathOf(name);
+    auto data = common::ResourceStore::getInstance().getResource(path);
+    if (data.getSize() > 0)
+        return data;
+    if (auto* service = fallbackService())
+        data = service->load(path);
+    if (data.getSize() == 0)
+        logError("gui::ResourceLoader::load", 57, "Fail to load resource " + path);
+    return data;
+}
+
+juce::String ResourceLoader::getRealPath(const juce::String& name) const
+{
+    const auto path = pathOf(name);
+    auto real = common::ResourceStore::getInstance().resolvePath(path);
+    if (real.isNotEmpty())
+        return real;
+    if (auto* service = fallbackService())
+        real = service->getRealPath(path);
+    if (real.isEmpty())
+        logError("gui::ResourceLoader::getRealPath", 34, "Fail to find resource " + path);
+    return real;
+}
+
+juce::Image ResourceLoader::loadImage(const juce::String& path)
+{
+    const ResourceLoader root;
+    const auto key = root.getRealPath(path);
+    auto& cache = imageCache();
+    if (auto it = cache.find(key); it != cache.end() && it->second.isValid())
+        return it->second;
+
+    const auto data = root.load(path);
+    auto image = data.getSize() > 0 ? juce::ImageFileFormat::loadFrom(data.getData(), data.getSize()) : juce::Image();
+    cache[key] = image;
+    return image;
+}
+
+int ResourceLoader::getImageCacheSize()
+{
+    return (int) imageCache().size();
+}
+
+bool ResourceLoader::setUpResourceStore(const juce::String& applicationName)
+{
+    return common::ResourceStore::getInstance().open(applicationName, []
+                                                     { warningBox()("Configuration Error", "Cannot find resources"); });
+}
+
+bool ResourceLoader::setUpResourceStore(const juce::File& startFolder, const juce::String& applicationName)
+{
+    return common::ResourceStore::getInstance().openFrom(
+        startFolder, applicationName, [] { warningBox()("Configuration Error", "Cannot find resources"); });
+}
+
+ResourceLoader::WarningBox ResourceLoader::setWarningBox(WarningBox box)
+{
+    auto previous = std::move(warningBox());
+    warningBox() = box ? std::move(box) : WarningBox(showAsyncWarning);
+    return previous;
+}
+} // namespace gui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace artwork
+{
+// The editor's look as drawing rules: one palette (the look and feel's dark scheme and its
+// purple accent), light from above, one corner radius and one stroke width for every
+// picture. Every size is given at 1x and multiplied by the scale.
+namespace palette
+{
+const juce::Colour window(0xff272727);
+const juce::Colour widget(0xff2a2a2c);
+const juce::Colour raised(0xff3b3b3f);
+const juce::Colour highlight(0xff424242);
+const juce::Colour outline(0xff8e989b);
+const juce::Colour text(0xffffffff);
+const juce::Colour accent(0xff746192);
+const juce::Colour accentLight(0xffa48fc4);
+const juce::Colour alert(0xffc4564a);
+const juce::Colour shadow(0x99000000);
+} // namespace palette
+
+constexpr float cornerRadius = 4.0f;
+constexpr float strokeWidth = 1.5f;
+
+// What a picture is drawn with: the scale and the typeface of the interface font.
+struct Context
+{
+    float scale = 1.0f;
+    juce::Typeface::Ptr regular;
+    juce::Typeface::Ptr bold;
+    juce::Font font(float height, bool bold = false) const;
+};
+
+// Writes every picture of the editor below the folder (the resources root); false with a
+// message on the standard error when a file cannot be written.
+bool drawAll(const juce::File& resourcesRoot, const Context& context);
+
+// Copies the interface fonts from the folder of DejaVu fonts under the names the editor
+// asks for.
+bool copyFonts(const juce::File& resourcesRoot, const juce::File& fontFolder);
+
+// Writes the image as PNG through a temporary file renamed into place.
+bool writePng(const juce::Image& image, const juce::File& target);
+} // namespace artwork

@@ -1,0 +1,91 @@
+#include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/ResourceLoader.h"
+#include "gui/SarnetLookAndFeel.h"
+
+#include "common/ResourceStore.h"
+#include "common/ServiceRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+// The pictures and fonts the build draws into the application's resources, read the way the
+// editor reads them: from the resources beside the program, through the fallback folders.
+class EditorArtwork : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gui::ResourceLoader::setUpResourceStore("remote"));
+        gui::DefaultResourceLoaderFallbackService::registerDefault();
+    }
+    void TearDown() override { common::ResourceStore::getInstance().clearSource(); }
+
+    common::ScopedServiceScope scope;
+};
+
+TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
+{
+    const struct
+    {
+        const char* path;
+        int width, height;
+    } table[] = {
+        {"ui/default/dialogs/common/box_checkbox_on.png", 18, 18},
+        {"ui/default/dialogs/common/box_checkbox_off.png", 18, 18},
+        {"panel/nav_left.png", 32, 32}, // found through the shared images folder
+        {"panel/nav_left_over.png", 32, 32},
+        {"panel/nav_left_down.png", 32, 32},
+        {"panel/nav_right_down.png", 32, 32},
+        {"ui/default/buttons/change_room.png", 140, 30},
+        {"panel/simu_on_up_off.png", 48, 26},
+        {"panel/simu_on_down_on.png", 48, 26},
+        {"panel/led_on.png", 18, 18},
+        {"ui/default/common/images/nav_left@2x.png", 64, 64},
+    };
+    for (const auto& row : table)
+    {
+        const auto image = gui::ResourceLoader::loadImage(row.path);
+        ASSERT_TRUE(image.isValid()) << row.path;
+        EXPECT_EQ(image.getWidth(), row.width) << row.path;
+        EXPECT_EQ(image.getHeight(), row.height) << row.path;
+        EXPECT_TRUE(image.hasAlphaChannel()) << row.path;
+    }
+}
+
+TEST_F(EditorArtwork, FilmStripsStackWholeFramesOfTheSizeTheirNamesCarry)
+{
+    for (const juce::String name : {"large_knob_105x105.png", "small_knob_70x70.png"})
+    {
+        std::smatch match;
+        const std::string text = name.toStdString();
+        ASSERT_TRUE(std::regex_match(text, match, std::regex(".*_(\\d*)x(\\d*)\\..*"))) << text;
+        const int frameWidth = std::stoi(match[1]), frameHeight = std::stoi(match[2]);
+        const auto strip = gui::ResourceLoader::loadImage("amp/" + name);
+        ASSERT_TRUE(strip.isValid()) << text;
+        EXPECT_EQ(strip.getWidth(), frameWidth) << text;
+        EXPECT_EQ(strip.getHeight() % frameHeight, 0) << text;
+        EXPECT_GE(strip.getHeight() / frameHeight, 32) << text;
+        // Each frame differs from the one before it: the pointer turns.
+        const auto first = strip.getClippedImage({0, 0, frameWidth, frameHeight});
+        const auto last = strip.getClippedImage({0, strip.getHeight() - frameHeight, frameWidth, frameHeight});
+        int differing = 0;
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x)
+                differing += first.getPixelAt(x, y) != last.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_GT(differing, frameWidth) << text;
+    }
+}
+
+TEST_F(EditorArtwork, TheInterfaceFontsAreTypefaces)
+{
+    for (const juce::String name : {"futura_lt_medium.ttf", "panel/screen_font.ttf"})
+    {
+        const auto data = gui::ResourceLoader().load(name);
+        ASSERT_GT(data.getSize(), 1000u) << name;
+        EXPECT_NE(juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize()), nullptr) << name;
+    }
+    // The look's alert title is in the resource typeface, not the default one.
+    gui::SarnetLookAndFeel lf;
+    EXPECT_NE(lf.getAlertWindowTitleFont().getTypefaceName(), juce::Font().getTypefaceName());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/ResourceStore.h"
+#include "common/ServiceRegistry.h"
+#include "support/TestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace guitest
+{
+// A resources folder of the test's own, made the resource store's source for the test's
+// lifetime, with a registry scope in front so that services registered by the test go
+// with it. The store's previous source comes back afterwards.
+class ScopedResources
+{
+public:
+    ScopedResources() : previous(common::ResourceStore::getInstance().getSourcePath())
+    {
+        common::ResourceStore::getInstance().setSource(folder.get().getFullPathName());
+    }
+    ~ScopedResources()
+    {
+        auto& store = common::ResourceStore::getInstance();
+        if (previous.isEmpty() || !store.setSource(previous))
+            store.clearSource();
+    }
+    ScopedResources(const ScopedResources&) = delete;
+    ScopedResources& operator=(const ScopedResources&) = delete;
+
+    juce::File file(const juce::String& path) const { return folder.file(path); }
+
+    // Writes a PNG of the size whose every pixel is the colour function's answer.
+    void addPng(const juce::String& path, int width, int height,
+                const std::function<juce::Colour(int, int)>& colourAt) const
+    {
+        juce::Image image(juce::Image::ARGB, width, height, true);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixelAt(x, y, colourAt(x, y));
+        writePng(file(path), image);
+    }
+    void addPng(const juce::String& path, int width, int height, juce::Colour colour) const
+    {
+        addPng(path, width, height, [colour](int, int) { return colour; });
+    }
+    void addBytes(const juce::String& path, const juce::MemoryBlock& data) const
+    {
+        auto target = file(path);
+        target.getParentDirectory().createDirectory();
+        target.replaceWithData(data.getData(), data.getSize());
+    }
+
+    static void writePng(const juce::File& target, const juce::Image& image)
+    {
+        target.getParentDirectory().createDirectory();
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+
+private:
+    common::ScopedServiceScope scope;
+    testsupport::TempFolder folder;
+    juce::String previous;
+};
+
+// Counts the lines of the text that contain the fragment.
+inline int countLines(const juce::String& text, const juce::String& fragment)
+{
+    int count = 0;
+    for (const auto& line : juce::StringArray::fromLines(text))
+        if (line.contains(fragment))
+            ++count;
+    return count;
+}
+} // namespace guitest

@@ -1,0 +1,219 @@
+#include "webservice/WebServiceStandIn.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+namespace
+{
+using State = sim::WebServiceStandIn::AccountState;
+
+struct Answer
+{
+    int status = 0;
+    std::string body;
+};
+
+Answer get(const std::string& url)
+{
+    Answer answer;
+    auto stream = juce::URL(juce::String(url))
+                      .createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
+                                             .withConnectionTimeoutMs(10000)
+                                             .withStatusCode(&answer.status));
+    if (stream != nullptr)
+        answer.body = stream->readEntireStreamAsString().toStdString();
+    return answer;
+}
+
+// What the editor sends as an enciphered password: the stand-in's public key, PKCS#1 v1.5.
+std::string encipher(const std::vector<unsigned char>& der, const std::string& text)
+{
+    const unsigned char* p = der.data();
+    EVP_PKEY* key = d2i_PUBKEY(nullptr, &p, (long) der.size());
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
+    unsigned char cipher[64];
+    size_t size = sizeof(cipher);
+    EVP_PKEY_encrypt_init(context);
+    EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
+    const bool ok =
+        EVP_PKEY_encrypt(context, cipher, &size, reinterpret_cast<const unsigned char*>(text.data()), text.size()) > 0;
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(key);
+    return ok ? juce::String::toHexString(cipher, (int) size, 0).toStdString() : std::string();
+}
+
+class StandIn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(standIn.isReady());
+        standIn.addAccount({"user@example.com", "secret1", State::active, {12}});
+    }
+
+    std::string api(const std::string& parameters) const
+    {
+        return server.urlFor("/modules/vqTallis/api.php?device=remote&ver=5.0.9&" + parameters);
+    }
+
+    sim::HttpTestServer server;
+    sim::WebServiceStandIn standIn{server};
+};
+
+TEST_F(StandIn, RefusesWhatTheServiceRefuses)
+{
+    const auto pwd = encipher(standIn.publicKeyDer(), "secret1");
+    const std::string base = server.urlFor("/modules/vqTallis/api.php?");
+    const std::pair<std::string, std::string> requests[] = {
+        {"no program", base + "ver=5.0.9&opt=gac"},
+        {"other version", base + "device=remote&ver=5.0.8&opt=gac"},
+        {"other program", base + "device=dravik&ver=5.0.9&opt=gac"},
+        {"no opt", api("login=x")},
+        {"unknown opt", api("opt=zzz")},
+        {"repeated parameter", api("opt=gac&opt=prvpth")},
+        {"unknown parameter", api("opt=gac&x=1")},
+        {"login without password", api("opt=clp&login=user%40example.com")},
+        {"e-mail query in both forms", api("opt=iev&login=a&pwdR=dummy&email=a")},
+        {"e-mail query with a password", api("opt=iev&login=a&pwdR=" + pwd)},
+        {"embedded type 0", api("opt=trk&idCalvoraType=9&idCalvoraEmbeddedType=0&fver=1&exe=x&os=y(64)")},
+        {"os without (64)", api("opt=trk&idCalvoraType=9&fver=1&exe=x&os=y")},
+        {"birth day not a number", api("opt=cnc&email=a&pwdR=" + pwd +
+                                       "&firstName=a&lastName=b&birthDay=x"
+                                       "&birthMonth=0&birthYear=1990")},
+        {"feed with a parameter", server.urlFor("/modules/vqTallis/update.php?device=remote&ver=5.0.9&x=1")},
+        {"checkout without login", server.urlFor("/index.php?controller=vqFillBasket&add=0")},
+        {"resend without e-mail", server.urlFor("/modules/emailverify/resend.php")},
+    };
+    size_t refused = 0;
+    for (const auto& [what, url] : requests)
+    {
+        const auto answer = get(url);
+        EXPECT_EQ(400, answer.status) << what;
+        EXPECT_EQ(++refused, standIn.getRefusals().size()) << what;
+    }
+}
+
+TEST_F(StandIn, AnswersEveryLoginKind)
+{
+    standIn.addAccount({"pending@example.com", "secret1", State::notActivated, {}});
+    standIn.addAccount({"banned@example.com", "secret1", State::banned, {}});
+    const auto key = standIn.publicKeyDer();
+    const auto pwd = encipher(key, "secret1");
+    auto login = [&](const std::string& email, const std::string& password)
+    { return get(api("opt=clp&login=" + email + "&pwdR=" + password)).body; };
+
+    EXPECT_EQ("OK", login("user%40example.com", pwd));
+    EXPECT_EQ("Wrong e-mail or password", login("user%40example.com", encipher(key, "other1")));
+    EXPECT_EQ("Invalid email! Make sure you use the correct lowercase and uppercase letters.",
+              login("User%40example.com", pwd));
+    EXPECT_EQ("Account not registered", login("nobody%40example.com", pwd));
+    EXPECT_EQ("Account not activated", login("pending%40example.com", pwd));
+    EXPECT_EQ("black", login("banned%40example.com", pwd));
+    EXPECT_EQ("invalid", login("user%40example.com", ""));
+    EXPECT_EQ("invalid", login("user%40example.com", std::string(128, 'a')));
+    EXPECT_EQ("-1", login("", pwd));
+    standIn.scriptLoginAnswers({"<html>portal</html>"});
+    EXPECT_EQ("<html>portal</html>", login("user%40example.com", pwd));
+    EXPECT_EQ("OK", login("user%40example.com", pwd));
+    EXPECT_EQ(11, standIn.getApiRequestCount("clp"));
+    EXPECT_TRUE(standIn.getRefusals().empty());
+}
+
+TEST_F(StandIn, ServesTheStoreAndItsFiles)
+{
+    sim::WebServiceStandIn::StoreCabinet cabinet;
+    cabinet.name = "Brit 4x12";
+    cabinet.id = 12;
+    cabinet.description = "A & B";
+    cabinet.fileBody = "full file";
+    cabinet.previewBody = "preview";
+    cabinet.infoBody = "info";
+    standIn.addStoreCabinet(cabinet);
+
+    const auto products = get(server.urlFor("/modules/vqTallis/products.xml")).body;
+    EXPECT_NE(std::string::npos, products.find("<vqcab><name>Brit 4x12</name><filesize>9</filesize><filechecksum>"
+                                               "4693058247954e9fa025e92b9d297f96</filechecksum></vqcab>"))
+        << products;
+    EXPECT_EQ("full file", get(server.urlFor("/sarnet_data/cabinets/Brit%204x12.vqcab")).body);
+    EXPECT_EQ("preview", get(server.urlFor("/sarnet_data/previews/Brit%204x12.vqcab")).body);
+    EXPECT_EQ("info", get(server.urlFor("/sarnet_data/infos/Brit%204x12.infocab")).body);
+    EXPECT_EQ(server.getBaseUrl() + "/sarnet_data/previews/", get(api("opt=prvpth")).body);
+
+    const auto pwd = encipher(standIn.publicKeyDer(), "secret1");
+    const auto details = get(api("opt=glcb&login=user%40example.com&pwdR=" + pwd)).body;
+    EXPECT_NE(std::string::npos, details.find("<vaz fileName=\"Brit 4x12\" vazDescription=\"A &amp; B\" vazID=\"12\""))
+        << details;
+    EXPECT_NE(std::string::npos, details.find("vazBought=\"1\"")) << details;
+    EXPECT_EQ("Wrong e-mail or password", get(api("opt=glcb&login=user%40example.com&pwdR=")).body);
+
+    EXPECT_EQ(200, get(server.urlFor("/index.php?controller=vqFillBasket&login=user%40example.com&pwdR=" + pwd +
+                                     "&add=0&id_0=12"))
+                       .status);
+    EXPECT_EQ(400, get(server.urlFor("/index.php?controller=vqFillBasket&login=user%40example.com&pwdR=" + pwd +
+                                     "&add=0&id_0=99"))
+                       .status);
+    EXPECT_EQ(std::vector<std::vector<int>>{{12}}, standIn.getCheckouts());
+}
+
+TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
+{
+    const auto pwd = encipher(standIn.publicKeyDer(), "newpass");
+    EXPECT_EQ("Email not registered", get(api("opt=iev&email=new%40example.com")).body);
+    EXPECT_EQ("Customer OK", get(api("opt=cnc&email=new%40example.com&pwdR=" + pwd +
+                                     "&firstName=A&lastName=B&birthDay=1&birthMonth=0&birthYear=1990"))
+                                 .body);
+    EXPECT_EQ("Invalid birth date", get(api("opt=cnc&email=new%40example.com&pwdR=" + pwd +
+                                            "&firstName=A&lastName=B&birthDay=1&birthMonth=0&birthYear=1899"))
+                                        .body);
+    const auto create = "opt=cna&email=new%40example.com&pwdR=" + pwd +
+                        "&firstName=A&lastName=B&birthDay=1&birthMonth=0&birthYear=1990&phone=1&country=France"
+                        "&state=&address1=x&address2=&city=Paris&postcode=1&activationByUrl=true&newsletter=0";
+    EXPECT_EQ("Pending registration", get(api(create)).body);
+    EXPECT_EQ("Email already registered", get(api("opt=iev&email=new%40example.com")).body);
+    EXPECT_EQ("Email not validated", get(api("opt=iev&login=new%40example.com&pwdR=dummy")).body);
+    EXPECT_EQ("Account not activated", get(api("opt=clp&login=new%40example.com&pwdR=" + pwd)).body);
+    standIn.validateAccount("new@example.com");
+    EXPECT_EQ("Email validated", get(api("opt=iev&login=new%40example.com&pwdR=dummy")).body);
+    EXPECT_EQ("OK", get(api("opt=clp&login=new%40example.com&pwdR=" + pwd)).body);
+    const auto countries = get(api("opt=gac")).body;
+    EXPECT_NE(std::string::npos, countries.find("<country countryName=\"United States\" countryHasStates=\"1\">"
+                                                "<state state=\"California\"/>"))
+        << countries;
+}
+
+TEST(StandInProgram, ServesUntilStopped)
+{
+    const auto state =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("standin-state", "", false);
+    juce::ChildProcess program;
+    ASSERT_TRUE(
+        program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--port", "0", "--state", state.getFullPathName()},
+                      juce::ChildProcess::wantStdOut));
+    // The first line names the address.
+    std::string line;
+    char c = 0;
+    while (program.readProcessOutput(&c, 1) == 1 && c != '\n')
+        line += c;
+    const std::string prefix = "Web-service stand-in on ";
+    ASSERT_EQ(0u, line.rfind(prefix, 0)) << line;
+    const auto base = line.substr(prefix.size());
+
+    const auto countries = get(base + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&opt=gac");
+    EXPECT_EQ(200, countries.status);
+    EXPECT_NE(std::string::npos, countries.body.find("countryName=\"France\""));
+    EXPECT_NE(std::string::npos, get(base + "/modules/vqTallis/products.xml").body.find("<vqcab>"));
+
+    const auto section = state.getChildFile("WebService.section.xml").loadFileAsString();
+    EXPECT_TRUE(section.contains("<value name=\"storeServer\">" + juce::String(base) + "</value>")) << section;
+    EXPECT_TRUE(section.contains("<value name=\"passwordKey\">")) << section;
+    EXPECT_TRUE(state.getChildFile("standin-key.pem").existsAsFile());
+
+    EXPECT_TRUE(program.kill());
+    state.deleteRecursively();
+}
+} // namespace
