@@ -7,13 +7,22 @@ include(GoogleTest)
 # ThreadSanitizer build compiles no more than it runs.
 add_custom_target(tsan_tests)
 
+# FULL_SPEED: the binary's tests run a second time (prefix "FullSpeed.") with the simulated units
+# at the pace of a full-speed HID link, one report per millisecond each way.
 function(vq_add_test_binary name)
-  cmake_parse_arguments(ARG "" "" "LABELS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "FULL_SPEED" "" "LABELS;LIBS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     return()
   endif()
+  # Binaries that talk to simulated units fail a test whose units refused a report.
+  if("unitsim" IN_LIST ARG_LIBS OR "simhid" IN_LIST ARG_LIBS)
+    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/UnitViolationCheck.cpp)
+    list(APPEND ARG_LIBS unitsim)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_main ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Tests find the resources as the programs do: copied beside them.
+  add_dependencies(${name} vq_resources)
   vq_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
@@ -25,6 +34,20 @@ function(vq_add_test_binary name)
   set(_labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${_labels_script}"
        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  if(ARG_FULL_SPEED)
+    # Once under ThreadSanitizer is enough: the full-speed runs are for the sanitizers of build/asan.
+    set(_full_speed_labels ${ARG_LABELS})
+    list(REMOVE_ITEM _full_speed_labels tsan)
+    list(APPEND _full_speed_labels fullspeed)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "FullSpeed."
+      TEST_LIST ${name}_FULL_SPEED_TESTS
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "VQ_SIM_PACE_US=1000")
+    file(APPEND "${_labels_script}"
+         "if(${name}_FULL_SPEED_TESTS)\n  set_tests_properties(\${${name}_FULL_SPEED_TESTS} PROPERTIES LABELS \"${_full_speed_labels}\")\nendif()\n")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels_script}")
   if("tsan" IN_LIST ARG_LABELS)
     add_dependencies(tsan_tests ${name})

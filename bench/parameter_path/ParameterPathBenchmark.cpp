@@ -37,7 +37,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int changesPerDirection = 3000;
+int changesPerDirection = 3000; // fewer at the full-speed HID pace
 constexpr int warmUpChanges = 100;
 constexpr int throttledChanges = 1000;
 constexpr int gainWire = calvora::symbolic::PARAM_SIMUAMP_GAIN;
@@ -115,13 +115,14 @@ private:
 // parameter report reaches it, connected and read into a model built from its templates.
 struct Bench
 {
-    explicit Bench(const std::string& serialNumber, bool highLatency)
+    Bench(const std::string& serialNumber, bool highLatency, const sim::LinkSettings& link = {})
     {
         auto description = sim::UnitDescription::forType(3, serialNumber);
         description.firmware = {4, 13};
         simulated = sim::UnitBus::instance().plug(description);
         if (simulated == nullptr)
             return;
+        simulated->setLinkSettings(link);
         content = sim::UnitContent::create(description);
         content->install(*simulated);
         simulated->setHandler(1, sim::SimulatedUnit::anyCommand,
@@ -284,12 +285,27 @@ int run()
     common::ResourceStore::getInstance().setSource(VQ_BENCH_RESOURCES);
     sim::BusScope bus;
 
-    std::printf("Parameter change path against a simulated unit that answers at once (%d changes each way)\n",
-                changesPerDirection);
+    std::printf("Parameter change path against a simulated unit (%d changes each way at once, %d at the "
+                "full-speed HID pace)\n",
+                changesPerDirection, changesPerDirection / 10);
     printStatistics("runner tick (timer period 2 ms)", measureTicks());
 
+    sim::LinkSettings immediate;
+    immediate.toUnitMicros = immediate.toEditorMicros = 0;
+    struct Pace
     {
-        Bench bench("PPBENCH1", false);
+        const char* serialNumber;
+        const char* label;
+        sim::LinkSettings link;
+        int changes;
+    };
+    const int allChanges = changesPerDirection;
+    for (const auto& pace : {Pace{"PPBENCH1", "unit answering at once", immediate, allChanges},
+                             Pace{"PPBENCH3", "full-speed HID pace, 1 report/ms each way",
+                                  sim::LinkSettings::fullSpeed(), allChanges / 10}})
+    {
+        changesPerDirection = pace.changes;
+        Bench bench(pace.serialNumber, false, pace.link);
         if (!bench.ready())
         {
             std::printf("failed to connect the simulated unit or to build its model\n");
@@ -303,7 +319,7 @@ int run()
                 std::printf("widget to unit: a change did not reach the unit\n");
                 return 1;
             }
-            std::printf("low latency, set parameter -> report written, %s\n",
+            std::printf("%s, low latency, set parameter -> report written, %s\n", pace.label,
                         spaced ? "changes 0 to 10 ms apart" : "each change right after the last report");
             printStatistics("  whole path", widgetToUnit);
             printStatistics("  set parameter -> runner slice", toSlice);
@@ -315,9 +331,10 @@ int run()
             std::printf("unit to widget: a report was not applied, or something was sent back\n");
             return 1;
         }
-        std::printf("low latency, unit report read by the unit's loop -> parameter change event\n");
+        std::printf("%s, low latency, unit report read by the unit's loop -> parameter change event\n", pace.label);
         printStatistics("  whole path", unitToWidget);
     }
+    changesPerDirection = allChanges;
 
     {
         Bench bench("PPBENCH2", true);

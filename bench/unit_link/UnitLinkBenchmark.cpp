@@ -24,8 +24,6 @@
 namespace
 {
 constexpr int answersPerQuery = 51; // one report per parameter, as the parameter query reads them
-constexpr int queriesPerRun = 400;
-constexpr int runs = 7;
 constexpr double usbHidReportsPerSecond = 1000.0;
 
 // [4, 10] answered by mode-1 reports until the expected number has come.
@@ -55,7 +53,7 @@ std::unique_ptr<calvora::ASyncCalvora> connect(const std::string& serialNumber)
 
 // Queues the queries and runs the message loop until every one has been announced; the
 // reports carried per second, or a negative number when something failed.
-double measureRun(calvora::ASyncCalvora& unit)
+double measureRun(calvora::ASyncCalvora& unit, int queriesPerRun)
 {
     int finished = 0;
     int failures = 0;
@@ -81,14 +79,11 @@ double measureRun(calvora::ASyncCalvora& unit)
         return -1.0;
     return (double) queriesPerRun * answersPerQuery / elapsed.count();
 }
-} // namespace
 
-int main()
+// Runs the burst against a unit plugged with the given link; 0 on success.
+int benchmark(const char* label, const sim::LinkSettings& link, int queriesPerRun, int runs)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    calvora::initializeModule();
     sim::BusScope bus;
-
     std::string error;
     auto simulated = sim::UnitBus::instance().plug(sim::UnitDescription::forType(7, "BENCH1"), &error);
     if (simulated == nullptr)
@@ -96,7 +91,9 @@ int main()
         std::printf("cannot plug the simulated unit: %s\n", error.c_str());
         return 1;
     }
-    // The unit answers at once: the whole burst is queued when the query arrives.
+    simulated->setLinkSettings(link);
+    // The unit makes the whole burst when the query arrives; it sends each report once the last
+    // one was acknowledged.
     simulated->setHandler(4, 10,
                           [](sim::SimulatedUnit& u, const sim::Report&)
                           {
@@ -111,12 +108,12 @@ int main()
         return 1;
     }
 
-    measureRun(*unit); // warm-up
+    measureRun(*unit, queriesPerRun); // warm-up
     simulated->clearRecords();
     std::vector<double> rates;
     for (int run = 0; run < runs; ++run)
     {
-        const double rate = measureRun(*unit);
+        const double rate = measureRun(*unit, queriesPerRun);
         if (rate < 0)
         {
             std::printf("run %d failed: queries timed out or failed\n", run);
@@ -125,19 +122,34 @@ int main()
         rates.push_back(rate);
     }
     const int expectedAcknowledgements = runs * queriesPerRun * answersPerQuery;
-    if (simulated->acknowledgementCount() != expectedAcknowledgements || simulated->unacknowledgedCount() != 0)
+    if (simulated->acknowledgementCount() != expectedAcknowledgements || simulated->unacknowledgedCount() != 0 ||
+        !simulated->violations().empty())
     {
-        std::printf("acknowledgements: %d of %d\n", simulated->acknowledgementCount(), expectedAcknowledgements);
+        std::printf("acknowledgements: %d of %d, refused reports: %d\n", simulated->acknowledgementCount(),
+                    expectedAcknowledgements, (int) simulated->violations().size());
         return 1;
     }
 
     std::sort(rates.begin(), rates.end());
     const double median = rates[rates.size() / 2];
-    std::printf("unit link: %d runs of %d queued queries x %d answer reports, each matched and acknowledged\n", runs,
-                queriesPerRun, answersPerQuery);
-    std::printf("%.0f reports/s\n", median);
-    std::printf("ratio to the full-speed USB HID limit of %.0f reports/s: %.1fx\n", usbHidReportsPerSecond,
-                median / usbHidReportsPerSecond);
+    std::printf("unit link, %s: %d runs of %d queued queries x %d answer reports, each matched and acknowledged "
+                "before the unit sends the next\n",
+                label, runs, queriesPerRun, answersPerQuery);
+    std::printf("  %.0f reports/s, %.1fx the full-speed USB HID limit of %.0f reports/s\n", median,
+                median / usbHidReportsPerSecond, usbHidReportsPerSecond);
     unit.reset();
     return 0;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    calvora::initializeModule();
+    sim::LinkSettings immediate;
+    immediate.toUnitMicros = immediate.toEditorMicros = 0;
+    if (benchmark("unit answering at once", immediate, 400, 7) != 0)
+        return 1;
+    // At one report per millisecond each way a report and its acknowledgement take two frames.
+    return benchmark("full-speed HID pace (1 report/ms each way)", sim::LinkSettings::fullSpeed(), 20, 3);
 }

@@ -85,6 +85,7 @@ extern "C"
 {
     int HID_API_EXPORT HID_API_CALL hid_init(void)
     {
+        sim::UnitBus::instance().noteHidInit();
         return loadEnvironment() ? 0 : -1;
     }
 
@@ -183,10 +184,19 @@ extern "C"
             return fail(nullptr, L"Invalid device");
         if (data == nullptr || length == 0)
             return fail(dev, L"Nothing to write");
+        // The units have one output report of 64 bytes with report id 0: a write carries 65
+        // bytes. Anything else is refused and recorded as the editor's fault.
         if (data[0] != 0)
+        {
+            dev->unit->refuse(data, length, "report id " + std::to_string(data[0]) + " instead of 0");
             return fail(dev, L"The simulated units use report id 0 only");
+        }
         if (length - 1 > sim::reportSize)
+        {
+            dev->unit->refuse(data + 1, length - 1,
+                              "report of " + std::to_string(length - 1) + " bytes after the report id");
             return fail(dev, L"Report longer than 64 bytes");
+        }
 
         switch (dev->unit->receive(data + 1, length - 1, dev->generation))
         {

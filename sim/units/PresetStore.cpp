@@ -1,6 +1,7 @@
 #include "units/PresetStore.h"
 
 #include "units/UnitReports.h"
+#include "units/Wire.h"
 
 #include <algorithm>
 #include <string>
@@ -9,20 +10,20 @@ namespace sim
 {
 namespace
 {
-constexpr int parameterMode = 1;
-constexpr int fullPresetMode = 2;
-constexpr int presetNameMode = 3;
-constexpr int commandMode = 4;
-constexpr int setupMode = 12;
-constexpr int endOfBatchCommand = 14;
-constexpr int speakerNameCommand = 15;
-constexpr int speakerPathCommand = 49;
-constexpr int moveCommand = 104;
-constexpr int clearCommand = 105;
-constexpr int saveCommand = 115;
-constexpr int confirmation = 13;
-constexpr std::size_t partBytes = 58;
-constexpr std::size_t fullPresetValuesOffset = 3;
+constexpr auto parameterMode = wire::parameterMode;
+constexpr auto fullPresetMode = wire::fullPresetMode;
+constexpr auto presetNameMode = wire::presetNameMode;
+constexpr auto commandMode = wire::commandMode;
+constexpr auto setupMode = wire::setupMode;
+constexpr auto endOfBatchCommand = wire::endOfBatchCommand;
+constexpr auto speakerNameCommand = wire::speakerNameCommand;
+constexpr auto speakerPathCommand = wire::speakerPathCommand;
+constexpr auto moveCommand = wire::moveCommand;
+constexpr auto clearCommand = wire::clearCommand;
+constexpr auto saveCommand = wire::saveCommand;
+constexpr auto confirmation = wire::confirmation;
+constexpr auto partBytes = wire::speakerNamePartBytes;
+constexpr auto fullPresetValuesOffset = wire::fullPresetValuesOffset;
 
 // Bytes from the offset up to the first zero byte or the end of the field (and the report).
 std::string textAt(const Report& report, std::size_t offset, std::size_t maxBytes)

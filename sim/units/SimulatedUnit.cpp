@@ -1,17 +1,20 @@
 #include "units/SimulatedUnit.h"
 
+#include "units/Wire.h"
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace sim
 {
 namespace
 {
-constexpr std::uint8_t acknowledgementByte = 0x7E;
-constexpr int identificationMode = 11;
-constexpr int commandMode = 4;
-constexpr int identificationCommand = 1;
-constexpr int rebootCommand = 3;
+constexpr std::uint8_t acknowledgementByte = wire::acknowledgement;
+constexpr int identificationMode = wire::identificationMode;
+constexpr int commandMode = wire::commandMode;
+constexpr int identificationCommand = wire::identificationCommand;
+constexpr int rebootCommand = wire::rebootCommand;
 
 bool isAllZero(const Report& report)
 {
@@ -34,7 +37,31 @@ void garble(Report& report, int replyNumber)
         report[i] = (std::uint8_t)(~report[i] ^ pattern);
     }
 }
+
+// Nonsense after a valid header: mode and byte 1 stay, every later byte changes.
+void corruptPayload(Report& report)
+{
+    for (std::size_t i = 2; i < report.size(); ++i)
+        report[i] = (std::uint8_t)(~report[i] ^ (std::uint8_t)((29 * i) & 0x7F));
+}
+
+// The editor acknowledges a speaker name twice, every other report once.
+int acknowledgementsOf(const Report& report)
+{
+    return report.size() > 1 && report[0] == wire::commandMode && report[1] == wire::speakerNameAnswer ? 2 : 1;
+}
 } // namespace
+
+struct SimulatedUnit::AnswerContext
+{
+    const SimulatedUnit* unit = nullptr;
+    std::uint64_t answer = 0;
+    int mode = -1;
+    int command = -1;
+    int nextIndex = 0;
+};
+
+thread_local SimulatedUnit::AnswerContext* SimulatedUnit::answerContext = nullptr;
 
 std::shared_ptr<SimulatedUnit> SimulatedUnit::create(const UnitDescription& description, std::string* error)
 {
@@ -48,7 +75,8 @@ std::shared_ptr<SimulatedUnit> SimulatedUnit::create(const UnitDescription& desc
     return std::make_shared<SimulatedUnit>(description);
 }
 
-SimulatedUnit::SimulatedUnit(const UnitDescription& description) : desc(description)
+SimulatedUnit::SimulatedUnit(const UnitDescription& description)
+    : desc(description), link(LinkSettings::defaults()), userModeCode(description.answerCode)
 {
     installDefaultHandlers();
 }
@@ -56,8 +84,6 @@ SimulatedUnit::SimulatedUnit(const UnitDescription& description) : desc(descript
 void SimulatedUnit::installDefaultHandlers()
 {
     handlers[{0, anyCommand}] = [](SimulatedUnit& unit, const Report& report) { unit.handleProbe(report); };
-    handlers[{acknowledgementByte, anyCommand}] = [](SimulatedUnit& unit, const Report&)
-    { unit.handleAcknowledgement(); };
     handlers[{commandMode, identificationCommand}] = [](SimulatedUnit& unit, const Report&)
     { unit.reply(identificationAnswer(unit.description())); };
     handlers[{commandMode, rebootCommand}] = [](SimulatedUnit& unit, const Report&) { unit.reboot(); };
@@ -79,12 +105,28 @@ void SimulatedUnit::setFaults(const FaultProfile& faults)
 {
     std::lock_guard<std::mutex> lock(mutex);
     faultProfile = faults;
+    writesByRequest.clear(); // the writes of exchange faults count from here
 }
 
 FaultProfile SimulatedUnit::faults() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return faultProfile;
+}
+
+void SimulatedUnit::setLinkSettings(const LinkSettings& settings)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        link = settings;
+    }
+    replyCondition.notify_all();
+}
+
+LinkSettings SimulatedUnit::linkSettings() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return link;
 }
 
 void SimulatedUnit::setHandler(int mode, int command, Handler handler)
@@ -124,22 +166,52 @@ Report SimulatedUnit::identificationAnswer(const UnitDescription& d)
     return r;
 }
 
-void SimulatedUnit::replyInterleaved(const std::vector<Report>& reports, const std::vector<Report>& between)
+void SimulatedUnit::replyInterleaved(const std::vector<Report>& reports, const std::vector<Report>& between,
+                                     int speakerNameAcknowledgements)
 {
+    // Outside a handler the reports are still one answer.
+    AnswerContext own;
+    const bool outside = answerContext == nullptr || answerContext->unit != this;
+    auto* const saved = answerContext;
+    if (outside)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        own.unit = this;
+        own.answer = ++answerCounter;
+        answerContext = &own;
+    }
     for (std::size_t i = 0; i < reports.size(); ++i)
     {
-        reply(reports[i]);
+        const bool speakerName = acknowledgementsOf(reports[i]) == 2;
+        reply(reports[i], speakerName ? speakerNameAcknowledgements : defaultAcknowledgements);
         if (i + 1 < reports.size())
             for (const auto& extra : between)
                 reply(extra);
     }
+    answerContext = saved;
 }
 
-void SimulatedUnit::reply(Report report)
+void SimulatedUnit::reply(Report report, int acknowledgements)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
+        const auto now = Clock::now();
         const int number = replyCounter++;
+        PendingReply pending;
+        pending.acknowledgements = acknowledgements >= 0 ? acknowledgements : acknowledgementsOf(report);
+        int index = -1;
+        int mode = -1;
+        int command = -1;
+        if (answerContext != nullptr && answerContext->unit == this)
+        {
+            pending.answer = answerContext->answer;
+            index = answerContext->nextIndex++;
+            mode = answerContext->mode;
+            command = answerContext->command;
+        }
+        else
+            pending.answer = ++answerCounter;
+
         if (faultProfile.dropReplies.count(number) > 0)
         {
             ++droppedReplies;
@@ -151,12 +223,149 @@ void SimulatedUnit::reply(Report report)
             report.resize(std::min(report.size(), it->second));
         if (faultProfile.garbleReplies.count(number) > 0)
             garble(report, number);
-        auto readyAt = Clock::now();
+        auto readyAt = now + std::chrono::microseconds(link.toEditorMicros);
         if (auto it = faultProfile.delayRepliesMs.find(number); it != faultProfile.delayRepliesMs.end())
             readyAt += std::chrono::milliseconds(it->second);
-        replies.push_back({std::move(report), readyAt});
+
+        ExchangeFault fault;
+        if (index >= 0 && takeExchangeFault(mode, command, index, false, fault))
+        {
+            switch (fault.kind)
+            {
+                case ExchangeFault::Kind::dropReply:
+                    ++droppedReplies;
+                    return;
+                case ExchangeFault::Kind::corruptReply:
+                    corruptPayload(report);
+                    break;
+                case ExchangeFault::Kind::delayReply:
+                    readyAt += std::chrono::milliseconds(fault.delayMs);
+                    break;
+                case ExchangeFault::Kind::loseAcknowledgement:
+                    pending.loseAcknowledgement = true;
+                    break;
+                case ExchangeFault::Kind::delayAcknowledgement:
+                    pending.acknowledgementDelayMs = std::max(fault.delayMs, 1);
+                    break;
+                case ExchangeFault::Kind::loseWrite:
+                    break;
+            }
+        }
+        pending.bytes = std::move(report);
+        pending.readyAt = readyAt;
+        replies.push_back(std::move(pending));
+        transferLocked(now);
     }
     replyCondition.notify_all();
+}
+
+bool SimulatedUnit::takeExchangeFault(int mode, int command, int index, bool write, ExchangeFault& fault)
+{
+    auto& faults = faultProfile.exchangeFaults;
+    for (auto it = faults.begin(); it != faults.end(); ++it)
+    {
+        const bool isWrite = it->kind == ExchangeFault::Kind::loseWrite;
+        if (isWrite == write && it->mode == mode &&
+            (it->command == ExchangeFault::anyCommand || it->command == command) && it->index == index)
+        {
+            fault = *it;
+            faults.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SimulatedUnit::transferLocked(Clock::time_point now)
+{
+    // Acknowledgements that were held back on their way count once their time has come.
+    while (!lateAcknowledgements.empty() && lateAcknowledgements.front() <= now)
+    {
+        lateAcknowledgements.pop_front();
+        ++acknowledgements;
+        if (acknowledgementsOwed > 0)
+            --acknowledgementsOwed;
+        else
+            ++unexpectedAcknowledgements;
+        if (awaitingAcknowledgement > 0)
+            --awaitingAcknowledgement;
+    }
+
+    while (!replies.empty())
+    {
+        if (link.acknowledgementPacing && acknowledgementsOwed > 0)
+        {
+            if (!owedReportRead || now < acknowledgementDeadline)
+                return;
+            // No acknowledgement in time: the unit gives up the rest of that answer.
+            ++missedAcknowledgements;
+            acknowledgementsOwed = 0;
+            const auto answer = owedAnswer;
+            replies.erase(std::remove_if(replies.begin(), replies.end(),
+                                         [answer](const PendingReply& r) { return r.answer == answer; }),
+                          replies.end());
+            continue;
+        }
+        auto& next = replies.front();
+        const auto sendAt = std::max(next.readyAt, nextSendAt);
+        if (sendAt > now)
+            return;
+        nextSendAt = sendAt + std::chrono::microseconds(link.toEditorMicros);
+        auto sent = std::move(next);
+        replies.pop_front();
+        if ((int) editorBuffer.size() >= std::max(link.editorBufferReports, 1))
+        {
+            ++overflows; // the editor's full buffer cannot take it
+            continue;
+        }
+        if (link.acknowledgementPacing && sent.acknowledgements > 0)
+        {
+            acknowledgementsOwed = sent.acknowledgements;
+            owedAnswer = sent.answer;
+            owedReportRead = false;
+            loseOwedAcknowledgement = sent.loseAcknowledgement;
+            owedAcknowledgementDelayMs = sent.acknowledgementDelayMs;
+        }
+        editorBuffer.push_back(std::move(sent));
+    }
+}
+
+SimulatedUnit::Clock::time_point SimulatedUnit::nextEventLocked() const
+{
+    auto at = Clock::time_point::max();
+    if (leaving)
+        at = std::min(at, leaveAt);
+    if (rebooting && !rebootUntilFinished)
+        at = std::min(at, backAt);
+    if (!lateAcknowledgements.empty())
+        at = std::min(at, lateAcknowledgements.front());
+    if (!replies.empty())
+    {
+        if (link.acknowledgementPacing && acknowledgementsOwed > 0)
+        {
+            if (owedReportRead)
+                at = std::min(at, acknowledgementDeadline);
+        }
+        else
+            at = std::min(at, std::max(replies.front().readyAt, nextSendAt));
+    }
+    return at;
+}
+
+void SimulatedUnit::violationLocked(const Report& report, const std::string& problem)
+{
+    ProtocolViolation violation{desc.serialNumber, problem, report};
+    violationList.push_back(violation);
+    ProtocolViolations::record(std::move(violation));
+}
+
+void SimulatedUnit::refuse(const std::uint8_t* bytes, std::size_t length, const std::string& problem)
+{
+    Report report;
+    if (bytes != nullptr)
+        report.assign(bytes, bytes + std::min(length, reportSize + 1));
+    std::lock_guard<std::mutex> lock(mutex);
+    violationLocked(report, problem);
 }
 
 SimulatedUnit::WriteResult SimulatedUnit::receive(const std::uint8_t* bytes, std::size_t length,
@@ -165,33 +374,82 @@ SimulatedUnit::WriteResult SimulatedUnit::receive(const std::uint8_t* bytes, std
     Handler handler;
     Report report(reportSize, 0);
     bool vanish = false;
+    AnswerContext context;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         if (!presentLocked() || generation != appearance)
             return WriteResult::gone;
         if (faultProfile.busy)
             return WriteResult::busy;
 
+        // One report per frame: a write waits for its turn on the wire.
+        if (link.toUnitMicros > 0)
+        {
+            const auto takeAt = std::max(Clock::now(), nextTakeAt);
+            nextTakeAt = takeAt + std::chrono::microseconds(link.toUnitMicros);
+            lock.unlock();
+            std::this_thread::sleep_until(takeAt);
+            lock.lock();
+            if (!presentLocked() || generation != appearance)
+                return WriteResult::gone;
+        }
+
         if (bytes != nullptr)
             std::memcpy(report.data(), bytes, std::min(length, reportSize));
         receivedReports.push_back(report);
         receivedByteCounts.push_back(length);
-
-        auto it = handlers.find({report[0], report[1]});
-        if (it == handlers.end())
-            it = handlers.find({report[0], anyCommand});
-        if (it != handlers.end())
-            handler = it->second;
-        else
-            unhandledReports.push_back(report);
-
         vanish = faultProfile.disconnectAfterReceived >= 0 &&
                  (int) receivedReports.size() >= faultProfile.disconnectAfterReceived;
+
+        const bool acknowledgement = isAcknowledgement(report) && length == reportSize;
+        const bool probe = isAllZero(report);
+        std::string problem;
+        if (link.strictInput)
+            problem = ProtocolCheck(desc).check(report, length);
+        if (!problem.empty())
+        {
+            // The unit ignores what it cannot take.
+            violationLocked(report, problem);
+            unhandledReports.push_back(report);
+        }
+        else if (acknowledgement)
+            handler = [](SimulatedUnit& unit, const Report&) { unit.handleAcknowledgement(); };
+        else
+        {
+            const int mode = report[0];
+            const int command = report[1];
+            ExchangeFault fault;
+            const int occurrence = probe ? 0 : writesByRequest[{mode, command}]++;
+            if (!probe && takeExchangeFault(mode, command, occurrence, true, fault))
+                ++lostWrites; // lost on the way: the unit never sees it
+            else if (leaving && !probe)
+                unhandledReports.push_back(report); // about to reboot: it answers nothing more
+            else
+            {
+                auto it = handlers.find({mode, command});
+                if (it == handlers.end())
+                    it = handlers.find({mode, anyCommand});
+                if (it != handlers.end() && mode != acknowledgementByte)
+                    handler = it->second;
+                else
+                    unhandledReports.push_back(report);
+                context.unit = this;
+                context.answer = ++answerCounter;
+                context.mode = mode;
+                context.command = command;
+            }
+        }
     }
 
-    // Handlers run without the lock, so they can use the unit's public operations.
+    // Handlers run without the lock, so they can use the unit's public operations. What they
+    // reply is one answer to this request.
     if (handler)
+    {
+        auto* const saved = answerContext;
+        answerContext = context.unit != nullptr ? &context : saved;
         handler(*this, report);
+        answerContext = saved;
+    }
 
     if (vanish)
         disconnect();
@@ -209,12 +467,33 @@ void SimulatedUnit::handleProbe(const Report& report)
 
 void SimulatedUnit::handleAcknowledgement()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++acknowledgements;
-    if (awaitingAcknowledgement > 0)
-        --awaitingAcknowledgement;
-    else
-        ++unexpectedAcknowledgements;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto now = Clock::now();
+        if (link.acknowledgementPacing && acknowledgementsOwed > 0)
+        {
+            if (loseOwedAcknowledgement)
+            {
+                loseOwedAcknowledgement = false; // lost on its way: the unit never sees it
+                return;
+            }
+            if (owedAcknowledgementDelayMs > 0)
+            {
+                lateAcknowledgements.push_back(now + std::chrono::milliseconds(owedAcknowledgementDelayMs));
+                owedAcknowledgementDelayMs = 0;
+                return;
+            }
+        }
+        ++acknowledgements;
+        if (link.acknowledgementPacing && acknowledgementsOwed > 0)
+            --acknowledgementsOwed;
+        if (awaitingAcknowledgement > 0)
+            --awaitingAcknowledgement;
+        else
+            ++unexpectedAcknowledgements;
+        transferLocked(now);
+    }
+    replyCondition.notify_all();
 }
 
 int SimulatedUnit::deliver(std::uint8_t* buffer, std::size_t length, int timeoutMs, std::uint64_t generation)
@@ -229,12 +508,19 @@ int SimulatedUnit::deliver(std::uint8_t* buffer, std::size_t length, int timeout
             return -1;
 
         const auto now = Clock::now();
-        if (!replies.empty() && replies.front().readyAt <= now)
+        transferLocked(now);
+        if (!editorBuffer.empty())
         {
-            auto next = std::move(replies.front());
-            replies.pop_front();
+            auto next = std::move(editorBuffer.front());
+            editorBuffer.pop_front();
             deliveredReports.push_back(next.bytes);
-            ++awaitingAcknowledgement;
+            awaitingAcknowledgement += next.acknowledgements;
+            if (link.acknowledgementPacing && next.acknowledgements > 0 && acknowledgementsOwed > 0 &&
+                editorBuffer.empty() && next.answer == owedAnswer)
+            {
+                owedReportRead = true;
+                acknowledgementDeadline = now + std::chrono::milliseconds(link.acknowledgementTimeoutMs);
+            }
             const auto count = std::min(length, next.bytes.size());
             if (count > 0 && buffer != nullptr)
                 std::memcpy(buffer, next.bytes.data(), count);
@@ -244,10 +530,9 @@ int SimulatedUnit::deliver(std::uint8_t* buffer, std::size_t length, int timeout
         if (!forever && now >= deadline)
             return 0;
 
-        // Wake for a new reply, the held-back reply's time, the deadline or the unit leaving.
-        auto wakeAt = forever ? Clock::time_point::max() : deadline;
-        if (!replies.empty())
-            wakeAt = std::min(wakeAt, replies.front().readyAt);
+        // Wake for a new reply, a held-back reply's time, an acknowledgement's time-out, the
+        // deadline or the unit leaving.
+        const auto wakeAt = std::min(forever ? Clock::time_point::max() : deadline, nextEventLocked());
         ++readersWaiting;
         if (wakeAt == Clock::time_point::max())
             replyCondition.wait(lock);
@@ -265,11 +550,24 @@ bool SimulatedUnit::acceptsOpen()
 
 bool SimulatedUnit::presentLocked()
 {
-    if (!present && rebooting && !rebootUntilFinished && Clock::now() >= backAt)
+    const auto now = Clock::now();
+    if (leaving && now >= leaveAt)
+    {
+        // The announced reboot begins: the unit leaves the bus.
+        leaving = false;
+        present = false;
+        rebooting = true;
+        replies.clear();
+        editorBuffer.clear();
+        backAt = leaveAt + std::chrono::milliseconds(std::max(rebootDownMs, 0));
+    }
+    if (!present && rebooting && !rebootUntilFinished && now >= backAt)
     {
         rebooting = false;
         present = true;
         ++appearance;
+        acknowledgementsOwed = 0;
+        lateAcknowledgements.clear();
     }
     return present;
 }
@@ -291,7 +589,11 @@ void SimulatedUnit::disconnectLocked()
 {
     present = false;
     rebooting = false;
+    leaving = false;
     replies.clear();
+    editorBuffer.clear();
+    acknowledgementsOwed = 0;
+    lateAcknowledgements.clear();
 }
 
 void SimulatedUnit::disconnect()
@@ -307,9 +609,8 @@ void SimulatedUnit::connect()
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
+        disconnectLocked();
         present = true;
-        rebooting = false;
-        replies.clear();
         ++appearance;
     }
     replyCondition.notify_all();
@@ -319,19 +620,43 @@ void SimulatedUnit::reboot()
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!presentLocked())
+        if (!presentLocked() || leaving)
             return;
-        disconnectLocked();
-        rebooting = true;
         ++reboots;
         rebootUntilFinished = faultProfile.rebootDownMs < 0;
-        backAt = Clock::now() + std::chrono::milliseconds(std::max(faultProfile.rebootDownMs, 0));
+        rebootDownMs = faultProfile.rebootDownMs;
         if (faultProfile.firmwareAfterReboot)
             desc.firmware = *faultProfile.firmwareAfterReboot;
         if (faultProfile.bootLoaderAfterReboot)
             desc.bootLoader = *faultProfile.bootLoaderAfterReboot;
         faultProfile.firmwareAfterReboot.reset();
         faultProfile.bootLoaderAfterReboot.reset();
+        // Into the boot loader when asked, and out of it at the reboot after.
+        if (faultProfile.upgradeModeAfterReboot)
+        {
+            inUpgradeMode = true;
+            desc.answerCode = wire::upgradeModeCode;
+            faultProfile.upgradeModeAfterReboot = false;
+        }
+        else if (inUpgradeMode)
+        {
+            inUpgradeMode = false;
+            desc.answerCode = userModeCode;
+        }
+
+        if (faultProfile.rebootStayMs > 0)
+        {
+            // Still on the bus for a while: it takes reports and answers none.
+            leaving = true;
+            leaveAt = Clock::now() + std::chrono::milliseconds(faultProfile.rebootStayMs);
+            replies.clear();
+        }
+        else
+        {
+            disconnectLocked();
+            rebooting = true;
+            backAt = Clock::now() + std::chrono::milliseconds(std::max(rebootDownMs, 0));
+        }
     }
     replyCondition.notify_all();
 }
@@ -339,6 +664,7 @@ void SimulatedUnit::reboot()
 void SimulatedUnit::finishReboot()
 {
     std::lock_guard<std::mutex> lock(mutex);
+    presentLocked();
     if (!rebooting)
         return;
     rebooting = false;
@@ -350,7 +676,7 @@ bool SimulatedUnit::isRebooting()
 {
     std::lock_guard<std::mutex> lock(mutex);
     presentLocked();
-    return rebooting;
+    return rebooting || leaving;
 }
 
 std::vector<Report> SimulatedUnit::received() const
@@ -420,13 +746,37 @@ int SimulatedUnit::droppedReplyCount() const
 int SimulatedUnit::pendingReplyCount() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return (int) replies.size();
+    return (int) (replies.size() + editorBuffer.size());
 }
 
 int SimulatedUnit::rebootCount() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return reboots;
+}
+
+std::vector<ProtocolViolation> SimulatedUnit::violations() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return violationList;
+}
+
+int SimulatedUnit::overflowCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return overflows;
+}
+
+int SimulatedUnit::missedAcknowledgementCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return missedAcknowledgements;
+}
+
+int SimulatedUnit::lostWriteCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lostWrites;
 }
 
 int SimulatedUnit::waitingReaders() const
@@ -443,5 +793,7 @@ void SimulatedUnit::clearRecords()
     deliveredReports.clear();
     unhandledReports.clear();
     probes = acknowledgements = unexpectedAcknowledgements = awaitingAcknowledgement = droppedReplies = reboots = 0;
+    overflows = missedAcknowledgements = lostWrites = 0;
+    violationList.clear();
 }
 } // namespace sim

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "units/FaultProfile.h"
+#include "units/LinkSettings.h"
+#include "units/ProtocolCheck.h"
+#include "units/ProtocolViolations.h"
 #include "units/Report.h"
 #include "units/UnitDescription.h"
 
@@ -28,6 +31,10 @@ namespace sim
 // Built in: the open probe (all zero), the acknowledgement 0x7E, the identification query
 // [4, 1] (answered with mode 11) and the reboot command [4, 3].
 //
+// Like the device, the unit is a strict partner (LinkSettings): it sends its next report only
+// once the editor has acknowledged the last one, refuses and records reports that break the
+// protocol, and can take its time on the wire in both directions.
+//
 // Everything received and delivered is recorded so that tests can assert exact bytes.
 // Thread-safe: the editor's threads and the test thread use a unit at the same time.
 class SimulatedUnit
@@ -47,17 +54,24 @@ public:
     std::string serialNumber() const;
     void setFaults(const FaultProfile& faults);
     FaultProfile faults() const;
+    void setLinkSettings(const LinkSettings& settings);
+    LinkSettings linkSettings() const;
 
     // ---- protocol
     // Replaces the handler of a mode and command (anyCommand: every report of the mode that has
     // no handler of its own). An empty handler removes the entry.
     void setHandler(int mode, int command, Handler handler);
     // Queues a report for the editor to read, subject to the reply faults. Longer reports are
-    // cut to 64 bytes.
-    void reply(Report report);
+    // cut to 64 bytes. The editor owes the report its acknowledgements (by default one, two for
+    // a speaker name [4, 15]); a test that sends a report the editor does not know gives 0.
+    static constexpr int defaultAcknowledgements = -1;
+    void reply(Report report, int acknowledgements = defaultAcknowledgements);
     // Queues the reports of one answer, with the reports of `between` slipped in after each
     // of them but the last (as a unit that streams meters while it answers).
-    void replyInterleaved(const std::vector<Report>& reports, const std::vector<Report>& between);
+    // The speaker-name header [4, 15] of an answer owes speakerNameAcknowledgements (two as a
+    // speaker name, one as the first part of a speaker path).
+    void replyInterleaved(const std::vector<Report>& reports, const std::vector<Report>& between,
+                          int speakerNameAcknowledgements = 2);
     // The identification answer (mode 11) of a description.
     static Report identificationAnswer(const UnitDescription& description);
 
@@ -76,6 +90,8 @@ public:
     int deliver(std::uint8_t* buffer, std::size_t length, int timeoutMs, std::uint64_t generation);
     // Whether a connection may be opened now.
     bool acceptsOpen();
+    // Records a report the unit refused before it reached it (a write with a wrong report id).
+    void refuse(const std::uint8_t* bytes, std::size_t length, const std::string& problem);
 
     // ---- presence on the bus
     // Present and taking reports; a rebooting unit comes back here when its time is up.
@@ -86,8 +102,9 @@ public:
     void disconnect();
     // Plugged in (again): a new appearance.
     void connect();
-    // Vanishes and comes back after the profile's rebootDownMs (or at finishReboot), with the
-    // same serial number and the profile's versions after reboot.
+    // Stays for the profile's rebootStayMs (taking reports, answering none), vanishes and comes
+    // back after its rebootDownMs (or at finishReboot), with the same serial number and the
+    // profile's versions after reboot.
     void reboot();
     void finishReboot();
     bool isRebooting();
@@ -110,6 +127,14 @@ public:
     int droppedReplyCount() const;
     int pendingReplyCount() const;
     int rebootCount() const;
+    // Reports the unit refused (strict input checking), in order.
+    std::vector<ProtocolViolation> violations() const;
+    // Reports lost because the editor's input buffer was full.
+    int overflowCount() const;
+    // Times the unit gave up waiting for an acknowledgement.
+    int missedAcknowledgementCount() const;
+    // Editor writes lost on their way (exchange faults).
+    int lostWriteCount() const;
     // Readers blocked in deliver right now.
     int waitingReaders() const;
     void clearRecords();
@@ -120,30 +145,65 @@ private:
     struct PendingReply
     {
         Report bytes;
-        Clock::time_point readyAt;
+        Clock::time_point readyAt; // the earliest time it reaches the editor
+        int acknowledgements = 1;  // owed by the editor
+        std::uint64_t answer = 0;  // the answer it belongs to
+        bool loseAcknowledgement = false;
+        int acknowledgementDelayMs = 0;
     };
+
+    // The answer that the replies made on the current thread belong to.
+    struct AnswerContext;
+    static thread_local AnswerContext* answerContext;
 
     bool presentLocked();
     void disconnectLocked();
     void installDefaultHandlers();
     void handleProbe(const Report& report);
     void handleAcknowledgement();
+    // Moves what the unit may send by now into the editor's buffer.
+    void transferLocked(Clock::time_point now);
+    // When something may next change for a waiting reader.
+    Clock::time_point nextEventLocked() const;
+    void violationLocked(const Report& report, const std::string& problem);
+    bool takeExchangeFault(int mode, int command, int index, bool write, ExchangeFault& fault);
 
     mutable std::mutex mutex;
     std::condition_variable replyCondition;
 
     UnitDescription desc;
     FaultProfile faultProfile;
+    LinkSettings link;
     std::map<std::pair<int, int>, Handler> handlers;
 
     bool present = true;
     bool rebooting = false;
     bool rebootUntilFinished = false;
+    bool leaving = false; // a reboot is announced and the unit still on the bus
+    Clock::time_point leaveAt;
     Clock::time_point backAt;
+    int rebootDownMs = 0;
+    bool inUpgradeMode = false;
+    int userModeCode = 0;
     std::uint64_t appearance = 1;
 
-    std::deque<PendingReply> replies;
+    std::deque<PendingReply> replies;      // made, not sent yet
+    std::deque<PendingReply> editorBuffer; // arrived at the editor, not read yet
     int replyCounter = 0;
+    std::uint64_t answerCounter = 0;
+    Clock::time_point nextSendAt;
+    Clock::time_point nextTakeAt;
+
+    // Acknowledgement pacing: what the last sent report is still owed.
+    int acknowledgementsOwed = 0;
+    std::uint64_t owedAnswer = 0;
+    bool owedReportRead = false;
+    Clock::time_point acknowledgementDeadline;
+    bool loseOwedAcknowledgement = false;
+    int owedAcknowledgementDelayMs = 0;
+    std::deque<Clock::time_point> lateAcknowledgements;
+
+    std::map<std::pair<int, int>, int> writesByRequest;
 
     std::vector<Report> receivedReports;
     std::vector<std::size_t> receivedByteCounts;
@@ -156,5 +216,9 @@ private:
     int droppedReplies = 0;
     int reboots = 0;
     int readersWaiting = 0;
+    int overflows = 0;
+    int missedAcknowledgements = 0;
+    int lostWrites = 0;
+    std::vector<ProtocolViolation> violationList;
 };
 } // namespace sim

@@ -1,18 +1,20 @@
 #include "units/UnitBanks.h"
 
+#include "units/Wire.h"
+
 #include <algorithm>
 
 namespace sim
 {
 namespace
 {
-constexpr int commandMode = 4;
-constexpr int bankQueryCommand = 8;
-constexpr int clearSlotCommand = 108;
-constexpr int confirmation = 13;
-constexpr int endOfListing = 16;
-constexpr std::size_t userIRNameBytes = 58;
-constexpr std::size_t userIRSecondTextBytes = 32;
+constexpr auto commandMode = wire::commandMode;
+constexpr auto bankQueryCommand = wire::bankQueryCommand;
+constexpr auto clearSlotCommand = wire::clearSlotCommand;
+constexpr auto confirmation = wire::confirmation;
+constexpr auto endOfListing = wire::endOfListing;
+constexpr auto userIRNameBytes = wire::userIRNameBytes;
+constexpr auto userIRSecondTextBytes = wire::userIRSecondTextBytes;
 
 void put(std::vector<std::uint8_t>& data, std::size_t offset, const std::string& text, std::size_t maxBytes)
 {

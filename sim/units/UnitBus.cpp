@@ -1,5 +1,7 @@
 #include "units/UnitBus.h"
 
+#include "units/SampleContent.h"
+
 #include "units/UnitList.h"
 
 #include <algorithm>
@@ -32,6 +34,9 @@ void UnitBus::plugEnvironmentUnits()
     {
         auto unit = std::make_shared<SimulatedUnit>(spec.description); // validated by the parser
         unit->setFaults(spec.faults);
+        unit->setLinkSettings(spec.link);
+        if (spec.content)
+            SampleContent::install(*unit);
         plug(unit);
     }
 }
@@ -140,6 +145,7 @@ std::vector<UnitBus::Entry> UnitBus::enumerate(std::uint16_t vendorId, std::uint
 {
     std::lock_guard<std::mutex> lock(mutex);
     ++enumerations;
+    enumerationMoments.push_back(std::chrono::steady_clock::now());
     std::vector<Entry> entries;
     for (const auto& slot : slots)
     {
@@ -157,6 +163,24 @@ std::vector<UnitBus::Entry> UnitBus::enumerate(std::uint16_t vendorId, std::uint
         entries.push_back({pathOf(slot, generation), listing});
     }
     return entries;
+}
+
+std::vector<std::chrono::steady_clock::time_point> UnitBus::enumerationTimes() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return enumerationMoments;
+}
+
+void UnitBus::noteHidInit()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    ++hidInits;
+}
+
+int UnitBus::hidInitCount() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return hidInits;
 }
 
 int UnitBus::enumerationCount() const

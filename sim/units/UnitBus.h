@@ -3,6 +3,7 @@
 #include "units/ListedDevice.h"
 #include "units/SimulatedUnit.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,11 @@ public:
     // The present devices with the ids, in plugging order; 0 and 0 list everything.
     std::vector<Entry> enumerate(std::uint16_t vendorId, std::uint16_t productId);
     int enumerationCount() const;
+    // When each enumeration happened, oldest first.
+    std::vector<std::chrono::steady_clock::time_point> enumerationTimes() const;
+    // Calls of hid_init through the simulated hid library.
+    void noteHidInit();
+    int hidInitCount() const;
 
     // The unit at a path and the appearance the path belongs to; null when no present unit
     // has that path (a listed device, a unit gone, an old path).
@@ -76,5 +82,7 @@ private:
     std::vector<Slot> slots;
     int slotCounter = 0;
     int enumerations = 0;
+    std::vector<std::chrono::steady_clock::time_point> enumerationMoments;
+    int hidInits = 0;
 };
 } // namespace sim

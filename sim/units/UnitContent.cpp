@@ -1,18 +1,19 @@
 #include "units/UnitContent.h"
 
 #include "units/UnitReports.h"
+#include "units/Wire.h"
 
 namespace sim
 {
 namespace
 {
-constexpr int commandMode = 4;
-constexpr int presetNamesCommand = 9;
-constexpr int parametersCommand = 10;
-constexpr int setupCommand = 11;
-constexpr int firstSpeakerPathCommand = 51;
-constexpr int secondSpeakerPathCommand = 52;
-constexpr int presetCommand = 107;
+constexpr auto commandMode = wire::commandMode;
+constexpr auto presetNamesCommand = wire::presetNamesCommand;
+constexpr auto parametersCommand = wire::parametersCommand;
+constexpr auto setupCommand = wire::setupCommand;
+constexpr auto firstSpeakerPathCommand = wire::firstSpeakerPathCommand;
+constexpr auto secondSpeakerPathCommand = wire::secondSpeakerPathCommand;
+constexpr auto presetCommand = wire::presetCommand;
 
 std::vector<int> defaultValues(int count, int seed)
 {
@@ -78,10 +79,13 @@ void UnitContent::install(SimulatedUnit& unit)
     unit.setHandler(commandMode, presetCommand,
                     [content](SimulatedUnit& u, const Report& request)
                     { content->send(u, content->presetAnswers(request[2])); });
+    // A speaker path's first part is an answer, acknowledged once.
     unit.setHandler(commandMode, firstSpeakerPathCommand,
-                    [content](SimulatedUnit& u, const Report&) { content->send(u, content->speakerPathAnswers(0)); });
+                    [content](SimulatedUnit& u, const Report&)
+                    { content->send(u, content->speakerPathAnswers(0), 1); });
     unit.setHandler(commandMode, secondSpeakerPathCommand,
-                    [content](SimulatedUnit& u, const Report&) { content->send(u, content->speakerPathAnswers(1)); });
+                    [content](SimulatedUnit& u, const Report&)
+                    { content->send(u, content->speakerPathAnswers(1), 1); });
 }
 
 int UnitContent::parameterCount() const
@@ -232,13 +236,13 @@ std::vector<Report> UnitContent::speakerPathAnswers(int speaker) const
     return UnitReports::speakerPath(speaker, speakerPaths[speaker == 0 ? 0 : 1]);
 }
 
-void UnitContent::send(SimulatedUnit& unit, const std::vector<Report>& reports) const
+void UnitContent::send(SimulatedUnit& unit, const std::vector<Report>& reports, int speakerNameAcknowledgements) const
 {
     std::vector<Report> between;
     {
         std::lock_guard<std::mutex> lock(mutex);
         between = interleaved;
     }
-    unit.replyInterleaved(reports, between);
+    unit.replyInterleaved(reports, between, speakerNameAcknowledgements);
 }
 } // namespace sim

@@ -84,7 +84,7 @@ public:
 
 private:
     // Sends the reports with the interleaved ones between them.
-    void send(SimulatedUnit& unit, const std::vector<Report>& reports) const;
+    void send(SimulatedUnit& unit, const std::vector<Report>& reports, int speakerNameAcknowledgements = 2) const;
     bool hasPosition(int position) const;
     const StoredPreset& presetLocked(int position) const;
 

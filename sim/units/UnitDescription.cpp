@@ -1,6 +1,6 @@
 #include "units/UnitDescription.h"
 
-#include "usb/UsbIds.h"
+#include "units/Wire.h"
 
 #include <algorithm>
 
@@ -8,7 +8,6 @@ namespace sim
 {
 namespace
 {
-const char* const partnerManufacturer = "Ostrid";
 constexpr std::size_t maximumUsbTextLength = 126; // characters of a USB string descriptor
 constexpr std::size_t answerSerialLength = 8;
 
@@ -88,15 +87,15 @@ UnitDescription UnitDescription::forType(int type, const std::string& serialNumb
     d.product = productText(type, d.subType);
     if (type == partnerType)
     {
-        d.manufacturer = partnerManufacturer;
-        d.vendorId = usb::ids::partnerVendorId;
-        d.productId = usb::ids::partnerProductId;
+        d.manufacturer = wire::partnerManufacturer;
+        d.vendorId = wire::partnerVendorId;
+        d.productId = wire::partnerProductId;
     }
     else
     {
-        d.manufacturer = usb::ids::unitManufacturer;
-        d.vendorId = usb::ids::unitVendorId;
-        d.productId = usb::ids::unitProductId;
+        d.manufacturer = wire::unitManufacturer;
+        d.vendorId = wire::unitVendorId;
+        d.productId = wire::unitProductId;
     }
     return d;
 }

@@ -158,6 +158,21 @@ bool parseUnit(const std::string& text, UnitSpec& spec, std::string& error)
             ok = toInt(f.rebootDownMs);
         else if (key == "disconnect-after")
             ok = toInt(f.disconnectAfterReceived);
+        else if (key == "reboot-stay-ms")
+            ok = toInt(f.rebootStayMs);
+        else if (key == "upgrade-after-reboot")
+            ok = toFlag(value, f.upgradeModeAfterReboot);
+        else if (key == "content")
+            ok = toFlag(value, spec.content);
+        else if (key == "strict")
+            ok = toFlag(value, spec.link.strictInput);
+        else if (key == "pacing")
+            ok = toFlag(value, spec.link.acknowledgementPacing);
+        else if (key == "pace-us")
+        {
+            ok = toInt(spec.link.toUnitMicros) && spec.link.toUnitMicros >= 0;
+            spec.link.toEditorMicros = spec.link.toUnitMicros;
+        }
         else if (key == "fw-after-reboot")
         {
             Version v;

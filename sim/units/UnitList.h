@@ -1,6 +1,7 @@
 #pragma once
 
 #include "units/FaultProfile.h"
+#include "units/LinkSettings.h"
 #include "units/UnitDescription.h"
 
 #include <string>
@@ -19,6 +20,9 @@ struct UnitSpec
 {
     UnitDescription description;
     FaultProfile faults;
+    LinkSettings link;
+    // Values, presets with speaker names and banks to show (SampleContent).
+    bool content = true;
 };
 
 class UnitList

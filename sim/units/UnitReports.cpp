@@ -1,15 +1,17 @@
 #include "units/UnitReports.h"
 
+#include "units/Wire.h"
+
 #include <algorithm>
 
 namespace sim
 {
 namespace
 {
-constexpr int commandMode = 4;
-constexpr int speakerNameAnswer = 15;
-constexpr int speakerContinuationAnswer = 49;
-constexpr int pathContinuations = 3;
+constexpr auto commandMode = wire::commandMode;
+constexpr auto speakerNameAnswer = wire::speakerNameAnswer;
+constexpr auto speakerContinuationAnswer = wire::speakerContinuationAnswer;
+constexpr auto pathContinuations = wire::speakerPathContinuations;
 
 void put(Report& report, std::size_t offset, const std::string& text, std::size_t maxBytes)
 {

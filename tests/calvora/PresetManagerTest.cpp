@@ -258,6 +258,26 @@ TEST_F(PresetManagerTest, NextAndPreviousWrapAndSkipTheStar)
     EXPECT_EQ(manager.getPreviousPosition(0), 2);
 }
 
+TEST_F(PresetManagerTest, NextAndPreviousFollowOneRuleFromAnyPosition)
+{
+    // The partner unit keeps three presets (its star is at 3): the positions 0, 1, 2 form a ring.
+    // Positions outside the list, negative ones too, wrap the same way in both directions.
+    auto partner = unitOfType(14);
+    auto& manager = partner->getPresetManager();
+    manager.setPresets(listOf(4));
+    struct Case
+    {
+        int position, next, previous;
+    };
+    const Case cases[] = {{0, 1, 2},  {1, 2, 0},   {2, 0, 1},   {3, 1, 2}, {-1, 0, 1},
+                          {-5, 2, 0}, {-15, 1, 2}, {-13, 0, 1}, {7, 2, 0}, {-4, 0, 1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(manager.getNextPosition(c.position), c.next) << c.position;
+        EXPECT_EQ(manager.getPreviousPosition(c.position), c.previous) << c.position;
+    }
+}
+
 TEST_F(PresetManagerTest, UserContentFromPresetNamesAndCabinets)
 {
     auto unit = unitOfType(3);

@@ -407,6 +407,10 @@ TEST(PresetBatches, UnconfirmedEndOfBatchStaysPending)
     ClearPresetsCommand command({1});
     EXPECT_EQ(calvoratest::runSteps(command, *unit, 50), OutgoingMessage::pending);
     EXPECT_EQ(command.getState(), 3);
+    // The clear of preset 1 was written and confirmed, then the end of the batch, which waits.
+    EXPECT_EQ(unit->channel.writtenMessages(), (std::vector<Bytes>{{4, 105, 1}, {4, 14}}));
+    EXPECT_EQ(unit->channel.acknowledgementCount(), 1);
+    EXPECT_FALSE(command.isFailed());
 }
 
 TEST(EndOfBatch, EndsAtTheFirstConfirmation)

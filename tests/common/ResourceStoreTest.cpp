@@ -416,13 +416,33 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ResourceStoreSearch, BuildTreeFindsTheRepositoryResources)
+TEST(ResourceStoreSearch, ProgramsFindTheResourcesCopiedBesideThem)
 {
+    // The build copies the resources beside the programs, so a build folder anywhere (outside
+    // the repository too) gives programs with their resources.
     commontest::ScopedResourceSource restore;
+    const auto programFolder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    const auto beside = programFolder.getChildFile("resources");
     auto& store = ResourceStore::getInstance();
     ASSERT_TRUE(store.open("CalvoraRemote", nullptr));
+    EXPECT_EQ(juce::File(store.getSourcePath()), beside);
     EXPECT_TRUE(store.exists("config/usermessages.xml"));
-    EXPECT_EQ(juce::File(store.getSourcePath()).getFileName(), "resources");
+    EXPECT_EQ(beside.getChildFile("config/usermessages.xml").loadFileAsString(),
+              juce::File(VQ_SOURCE_RESOURCES).getChildFile("config/usermessages.xml").loadFileAsString());
+}
+
+TEST(ResourceStoreSearch, WithoutACopyTheWalkUpFindsTheSourceTreeResources)
+{
+    // Development fallback: from a folder inside the source tree, the walk up finds the
+    // repository's resources.
+    commontest::ScopedResourceSource restore;
+    const juce::File sourceResources(VQ_SOURCE_RESOURCES);
+    const auto inside = sourceResources.getParentDirectory().getChildFile("src").getChildFile("libs");
+    ASSERT_TRUE(inside.isDirectory());
+    auto& store = ResourceStore::getInstance();
+    ASSERT_TRUE(store.openFrom(inside, "CalvoraRemote", nullptr));
+    EXPECT_EQ(juce::File(store.getSourcePath()), sourceResources);
+    EXPECT_TRUE(store.exists("config/usermessages.xml"));
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
-#include "support/LogCapture.h"
 #include "ScopedNetworkSettings.h"
 #include "ScopedResourceSource.h"
+#include "support/LogCapture.h"
 
 #include "common/CommonModule.h"
 #include "common/FileHandler.h"
@@ -14,6 +14,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using common::URIInfo;
 
@@ -265,11 +267,19 @@ TEST_F(HttpLoads, ASilentServerTimesOut)
     server.addRoute(route);
     auto uri = uriFor("/silent");
     testsupport::LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
     const bool loaded = uri.load();
-    log.text();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const auto logged = log.text();
     EXPECT_FALSE(loaded);
     EXPECT_EQ("Failed to open " + uri.toString(), uri.getErrorMessage());
     EXPECT_TRUE(uri.getData().isEmpty());
+    EXPECT_TRUE(logged.contains("Failed to open " + uri.toString())) << logged;
+    // It waited for the time-out of one second and then gave up, long before the server would
+    // have answered.
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::minutes(1));
+    EXPECT_EQ(server.getHitCount("/silent"), 1);
 }
 
 TEST_F(HttpLoads, AnswersBeyondTheSizeLimitAreRefused)

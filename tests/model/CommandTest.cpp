@@ -208,8 +208,13 @@ TEST(ASyncCommand, PendingWithoutAContinuationIsAnError)
     modeltest::TestModel model;
     StepsCommand command;
     command.first = [](StepsCommand& c) { return c.pending(); };
-    command.execute(&model, nullptr);
-    EXPECT_THROW(command.execute(&model, nullptr), std::bad_function_call);
+    EXPECT_EQ(command.execute(&model, nullptr), Status::pending);
+    // The next call has no step to run: the command fails clearly, it does not throw.
+    Status next = Status::pending;
+    EXPECT_NO_THROW(next = command.execute(&model, nullptr));
+    EXPECT_EQ(next, Status::failed);
+    EXPECT_EQ(command.getStatus(), Status::failed);
+    EXPECT_EQ(command.getErrorText(), "Pending without a next step");
 }
 
 TEST(CommandSequenceCommand, RunsChildrenInTurn)

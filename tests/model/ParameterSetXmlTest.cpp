@@ -3,6 +3,7 @@
 #include "model/ParameterSetWriter.h"
 #include "model/StringParameter.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,7 @@ TEST(ParameterSetReader, LimitsNumbersToTheirRangeAndSaysSo)
     ChangeCounter counter;
     tree.level->addObserver(&counter);
     model::ParameterSetReader reader;
+    testsupport::LogCapture log;
     auto result = reader.read(*xml(R"(<b><parameter-set name="setup">
         <parameter name="level"><value>256</value></parameter>
         <parameter name="raw"><value>256</value></parameter>
@@ -167,9 +169,12 @@ TEST(ParameterSetReader, LimitsNumbersToTheirRangeAndSaysSo)
         <parameter-set name="fx"><parameter name="mix"><value>-5</value></parameter></parameter-set>
         </parameter-set></b>)"),
                               tree.root);
-    EXPECT_TRUE(result.failed());
-    EXPECT_TRUE(result.getErrorMessage().contains("level = 256 (set to 127)")) << result.getErrorMessage();
-    EXPECT_TRUE(result.getErrorMessage().contains("fx/mix = -5 (set to 0)")) << result.getErrorMessage();
+    // Limiting is no failure: a restore that had to limit values succeeded.
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+    const auto logged = log.text();
+    EXPECT_TRUE(logged.contains("Values outside their range were limited: level = 256 (set to 127), "
+                                "fx/mix = -5 (set to 0)"))
+        << logged;
     EXPECT_EQ(tree.level->getValue(), 127);
     EXPECT_EQ(tree.raw->getValue(), 256);      // no range known: taken as it is
     EXPECT_EQ(tree.name->getValue(), "After"); // reading went on
@@ -191,6 +196,28 @@ TEST(ParameterSetReader, LimitsNumbersToTheirRangeAndSaysSo)
     EXPECT_EQ(tree.level->getValue(), 0);
     EXPECT_EQ(tree.mix->getValue(), 100);
     EXPECT_TRUE(again.getLimitedValues().empty());
+}
+
+TEST(ParameterSetReader, ATreeJustWrittenReadsBackAsSuccessWhenADefaultLiesOutsideItsRange)
+{
+    // A default may lie outside the range (the default rule allows it): written as it is, and
+    // limited when read back, which is no failure.
+    Tree written;
+    written.level->setRange(10, 20);
+    written.level->setValue(3);
+    juce::XmlElement parent("backup");
+    ASSERT_TRUE(model::ParameterSetWriter::write(parent, written.root).wasOk());
+
+    Tree restored;
+    restored.level->setRange(10, 20);
+    model::ParameterSetReader reader;
+    testsupport::LogCapture log;
+    const auto result = reader.read(parent, restored.root);
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(restored.level->getValue(), 10);
+    ASSERT_EQ(reader.getLimitedValues().size(), 1u);
+    EXPECT_EQ(reader.getLimitedValues()[0].text, "3");
+    EXPECT_TRUE(log.text().contains("level = 3 (set to 10)")) << log.text();
 }
 
 TEST(ParameterSetReader, SkipsNamesTheTreeDoesNotHave)

@@ -74,6 +74,7 @@ TEST_F(USBChannelTest, IdentificationExchangeWithAcknowledgement)
 
 TEST_F(USBChannelTest, PayloadsAreSentAsFullReports)
 {
+    sim::ExpectedViolations arbitraryPayloads; // the channel carries any bytes; the unit refuses them
     struct Case
     {
         size_t length;

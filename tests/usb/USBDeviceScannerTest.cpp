@@ -119,7 +119,15 @@ TEST_F(USBDeviceScannerTest, RequestersOnManyThreadsEachGetTheirOwnResult)
 TEST_F(USBDeviceScannerTest, ModuleInitialisationIsOnceOnly)
 {
     usb::initializeModule();
+    const int afterFirst = sim::UnitBus::instance().hidInitCount();
     usb::initializeModule();
+    usb::initializeModule();
+    // The HID library was initialised once in this process, and never again.
+    EXPECT_EQ(afterFirst, 1);
+    EXPECT_EQ(sim::UnitBus::instance().hidInitCount(), 1);
+    // One scanner, still working: one request enumerates the units' and the partner's id pair once.
     plug(3, "ARVO0001");
+    const int enumerationsBefore = sim::UnitBus::instance().enumerationCount();
     EXPECT_EQ(USBDeviceScanner::getInstance().requestDevices().size(), 1u);
+    EXPECT_EQ(sim::UnitBus::instance().enumerationCount(), enumerationsBefore + 2);
 }

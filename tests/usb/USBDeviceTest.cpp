@@ -131,6 +131,7 @@ TEST_F(USBDeviceTest, ReopenCountsAMissingDeviceAsNotBackYet)
 
 TEST_F(USBDeviceTest, ReportsGoOutAsReportIdZeroAndSixtyFourBytes)
 {
+    sim::ExpectedViolations arbitraryPayloads; // the device carries any bytes; the unit refuses them
     auto unit = plug(3, "ARVO0001");
     USBDevice device(describe("ARVO0001"));
     ASSERT_EQ(device.open(10), USBDevice::opened);

@@ -26,7 +26,13 @@ protected:
         auto unit = sim::UnitBus::instance().plug(sim::UnitDescription::forType(type, serialNumber), &error);
         EXPECT_NE(unit, nullptr) << error;
         if (unit != nullptr)
+        {
             unit->setFaults(faults);
+            // These tests drive the channel, not the protocol: they read without acknowledging.
+            auto link = unit->linkSettings();
+            link.acknowledgementPacing = false;
+            unit->setLinkSettings(link);
+        }
         return unit;
     }
 

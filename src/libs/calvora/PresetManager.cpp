@@ -125,21 +125,17 @@ juce::String PresetManager::getPresetDisplayName(int position) const
 
 int PresetManager::getPreviousPosition(int position) const
 {
-    const int count = (int) presets.size();
-    if (count == 0)
-        return position;
-    const int star = unit.getHardwareDescription().starPresetPosition;
-    int p = position;
-    for (int tries = 0; tries < count + 1; ++tries)
-    {
-        p = (p - 1 + count) % count;
-        if (p != star)
-            return p;
-    }
-    return position;
+    return stepPosition(position, -1);
 }
 
 int PresetManager::getNextPosition(int position) const
+{
+    return stepPosition(position, 1);
+}
+
+// One rule for both directions: step by one, wrap into 0 to count - 1 (a position outside the
+// list, negative ones too, wraps the same way), and step over the star preset's position.
+int PresetManager::stepPosition(int position, int direction) const
 {
     const int count = (int) presets.size();
     if (count == 0)
@@ -148,7 +144,7 @@ int PresetManager::getNextPosition(int position) const
     int p = position;
     for (int tries = 0; tries < count + 1; ++tries)
     {
-        p = ((p + 1) % count + count) % count;
+        p = ((p + direction) % count + count) % count;
         if (p != star)
             return p;
     }

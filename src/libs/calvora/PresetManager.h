@@ -80,6 +80,7 @@ public:
     common::Subject<juce::String>& getStarNameSubject() { return starNameSubject; }
 
 private:
+    int stepPosition(int position, int direction) const;
     bool replacePresets(const std::vector<Entry>& entries);
     void notifyChanged();
 

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "common/URIHandler.h"
+#include "common/NetworkHandler.h"
 
 namespace common
 {
 // "http": reads the body of a GET request through juce::URL, following redirects. Only a
 // complete answer with a 2xx status is a success; an error page never passes for the
 // resource. Time-out and size limit: NetworkRead.h.
-class HttpHandler : public URIHandler
+class HttpHandler : public NetworkHandler
 {
 public:
-    bool open(const URIInfo& uri) override;
-    const juce::MemoryBlock& getData() const override { return data; }
+    HttpHandler() : NetworkHandler(true, "bool common::HttpHandler::open(const URIInfo&)") {}
     juce::String getScheme() const override { return "http"; }
-
-private:
-    juce::MemoryBlock data;
 };
 } // namespace common

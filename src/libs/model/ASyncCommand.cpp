@@ -49,9 +49,13 @@ Command::Status ASyncCommand::executeStep()
         return completion();
     }
 
+    // A step that answered pending without storing the next one has nothing to go on with: the
+    // command fails with a clear text instead of calling an empty function.
+    if (!continuation)
+        return failed("Pending without a next step");
     auto next = std::move(continuation);
     continuation = nullptr;
-    return next(); // an empty continuation is a programming error: std::bad_function_call
+    return next();
 }
 
 Command::Status ASyncCommand::then(Continuation next)

@@ -19,10 +19,13 @@ juce::Result ParameterSetReader::read(const juce::XmlElement& element, Parameter
     if (result.failed() || limitedValues.empty())
         return result;
 
+    // Limiting is not a failure: every value was read (a tree written a moment ago may hold a
+    // default outside its range). The values are listed in the log and by getLimitedValues.
     juce::StringArray texts;
     for (const auto& limited : limitedValues)
         texts.add(limited.path + " = " + limited.text + " (set to " + juce::String(limited.storedValue) + ")");
-    return juce::Result::fail("Values outside their range were limited: " + texts.joinIntoString(", "));
+    VQ_LOG_WARNING("Values outside their range were limited: " + texts.joinIntoString(", "));
+    return result;
 }
 
 juce::Result ParameterSetReader::readFromFile(const juce::File& file, ParameterSet& set)

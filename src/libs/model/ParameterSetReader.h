@@ -19,8 +19,8 @@ public:
     };
 
     // Reads the first "parameter-set" child of the element into the set. Values read before
-    // a failure stay in place. When values had to be limited but nothing else failed, the
-    // result fails with a text naming them, after every value was read.
+    // a failure stay in place. Values that had to be limited do not fail the reading: they are
+    // listed in one log line and by getLimitedValues.
     juce::Result read(const juce::XmlElement& element, ParameterSet& set);
     // Reads a file written by ParameterSetWriter::writeToFile.
     juce::Result readFromFile(const juce::File& file, ParameterSet& set);

@@ -1,6 +1,6 @@
 #include "../support/FakeChannel.h"
-#include "support/LogCapture.h"
 #include "../support/TestMessages.h"
+#include "support/LogCapture.h"
 
 #include "calvora/ASyncCalvora.h"
 #include "calvora/async/MessageManagerNotifierBuilder.h"

@@ -229,8 +229,10 @@ TEST_P(FullPresets, CarrySpeakerNamesWithTheirContinuationsAndDoubleAcknowledgem
     const int delivered = 1 + c.speakerReports * (1 + c.continuations) + 1;
     EXPECT_EQ((int) simulated->delivered().size(), delivered);
     EXPECT_EQ(simulated->acknowledgementCount(), delivered + c.speakerReports) << c.what;
-    EXPECT_EQ(simulated->unexpectedAcknowledgementCount(), c.speakerReports);
+    // A speaker name owes two acknowledgements; the unit waited for both before it went on.
+    EXPECT_EQ(simulated->unexpectedAcknowledgementCount(), 0);
     EXPECT_EQ(simulated->unacknowledgedCount(), 0);
+    EXPECT_EQ(simulated->missedAcknowledgementCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, FullPresets,
@@ -318,7 +320,7 @@ TEST_F(SimulatedUnitQueries, ParametersCompleteOnlyWhenEveryDistinctIndexCame)
                               for (int i = 0; i < 10; ++i)
                                   u.reply(UnitReports::parameter(i, 99));
                           });
-    auto incomplete = unit->queryParameters(300);
+    auto incomplete = unit->queryParameters(3000); // the 50 reports that come must come in time
     EXPECT_TRUE(incomplete->isFailed());
     EXPECT_EQ(incomplete->getErrorMessage(), "Timeout");
     EXPECT_EQ(incomplete->getResult(), nullptr);

@@ -27,11 +27,17 @@ juce::StringArray serialsOf(const std::vector<usb::USBDeviceDescription>& device
 struct EventLog
 {
     explicit EventLog(USBCalvoraScanner& scanner)
-        : observer(scanner, [this](const USBCalvoraScannerEvent& e) { events.push_back(e); })
+        : observer(scanner,
+                   [this](const USBCalvoraScannerEvent& e)
+                   {
+                       events.push_back(e);
+                       onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+                   })
     {
     }
 
     std::vector<USBCalvoraScannerEvent> events;
+    std::vector<bool> onMessageThread;
     common::ObserverFunction<USBCalvoraScannerEvent> observer;
 };
 
@@ -188,11 +194,24 @@ TEST_F(USBCalvoraScannerTest, PollsEvery200MillisecondsOnTheMessageThread)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return log.events.size() == 1; }));
     EXPECT_EQ(serialsOf(log.events[0].added), juce::StringArray{"ARVO0001"});
 
-    // Passes go on, but with nothing changed nothing more is published.
-    const int enumerationsBefore = sim::UnitBus::instance().enumerationCount();
-    testsupport::pumpFor(700);
+    EXPECT_EQ(log.onMessageThread, std::vector<bool>{true});
+
+    // Passes go on, one per period, but with nothing changed nothing more is published. A pass
+    // runs on the message thread between two turns of its loop and enumerates twice (the units'
+    // id pair, then the partner's).
+    const auto before = sim::UnitBus::instance().enumerationTimes().size();
+    const std::size_t perPass = 2;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return sim::UnitBus::instance().enumerationTimes().size() >= before + 4 * perPass; }));
     EXPECT_EQ(log.events.size(), 1u);
-    EXPECT_GT(sim::UnitBus::instance().enumerationCount(), enumerationsBefore);
+    const auto times = sim::UnitBus::instance().enumerationTimes();
+    for (auto next = before + perPass; next + 1 < times.size(); next += perPass)
+    {
+        // The next pass is timed from the end of the last one: not sooner than the period, give
+        // or take the message loop's timer, which may fire a few milliseconds early.
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[next] - times[next - 1]).count();
+        EXPECT_GE(gap, USBCalvoraScanner::periodMs * 3 / 4) << "pass starting at enumeration " << next;
+    }
 
     scanner.stop();
     EXPECT_FALSE(scanner.isEnabled());

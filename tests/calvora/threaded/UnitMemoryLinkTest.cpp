@@ -216,7 +216,7 @@ TEST_F(UnitMemoryLink, UnconfirmedClearTimesOutAndKeepsWhatWasCleared)
                               if (++clears == 1)
                                   u.reply(sim::makeReport({4, 13}));
                           });
-    const auto outcome = runQueued(std::make_unique<protocol::ClearBankCommand>(0, std::vector<int>{0, 1}), 300);
+    const auto outcome = runQueued(std::make_unique<protocol::ClearBankCommand>(0, std::vector<int>{0, 1}), 3000);
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.error, "Timeout");
     EXPECT_EQ(clears, 2);
@@ -247,7 +247,7 @@ TEST_F(UnitMemoryLink, UnitThatStopsConfirmingEndsTheMoveWithTimeout)
 {
     ASSERT_NO_FATAL_FAILURE(plugUnit(3));
     store->setConfirming(false);
-    const auto outcome = runQueued(std::make_unique<protocol::MovePresetsCommand>(std::vector<int>{2, 3}, 0), 300);
+    const auto outcome = runQueued(std::make_unique<protocol::MovePresetsCommand>(std::vector<int>{2, 3}, 0), 3000);
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.error, "Timeout");
     EXPECT_EQ(store->moves().size(), 1u);

@@ -1,8 +1,8 @@
 // The unit's model built from the unit type's templates against simulated units: the values the
 // unit holds, the reads that fail, and templates that are missing or broken.
 #include "../support/ConnectedUnit.h"
-#include "support/LogCapture.h"
 #include "../support/TemplateModel.h"
+#include "support/LogCapture.h"
 
 #include "calvoramodel/IntParameter.h"
 #include "calvoramodel/ModelBuilder.h"
@@ -19,6 +19,10 @@
 
 namespace
 {
+// The deadline of tests in which one read fails on purpose: the reads that pass must pass
+// within it however busy the machine, so it is seconds, not a few hundred milliseconds.
+constexpr int failingReadDeadlineMs = 3000;
+
 using calvoramodel::IntParameter;
 using calvoramodeltest::ConnectedUnit;
 using calvoramodeltest::TemplateModel;
@@ -242,7 +246,7 @@ TEST_F(ModelBuilderReads, AFailedParameterReadGivesNoModelAndReadsNoSetup)
     ASSERT_TRUE(connected.isRunning());
     connected.state.setSilent(true, false);
     testsupport::LogCapture log;
-    TemplateModel built(*connected.unit, arvo, 300);
+    TemplateModel built(*connected.unit, arvo, failingReadDeadlineMs);
     EXPECT_EQ(built.model, nullptr);
     EXPECT_EQ(connected.state.queryCount(10), 1);
     EXPECT_EQ(connected.state.queryCount(11), 0);
@@ -255,7 +259,7 @@ TEST_F(ModelBuilderReads, AFailedSetupReadGivesNoModel)
     ASSERT_TRUE(connected.isRunning());
     connected.state.setSilent(false, true);
     testsupport::LogCapture log;
-    TemplateModel built(*connected.unit, arvo, 300);
+    TemplateModel built(*connected.unit, arvo, failingReadDeadlineMs);
     EXPECT_EQ(built.model, nullptr);
     EXPECT_EQ(connected.state.queryCount(51), 0);
     EXPECT_TRUE(log.text().contains("Fail to receive setup from Calvora: Timeout")) << log.text();
@@ -270,12 +274,12 @@ TEST_F(ModelBuilderReads, AFailedSpeakerNameReadStillBuildsTheModel)
     testsupport::LogCapture log;
 
     calvoramodel::ModelBuilder builder(*connected.unit);
-    builder.setTimeoutMs(300);
+    builder.setTimeoutMs(failingReadDeadlineMs);
     const auto texts = builder.getStringParameterInitialValues();
     EXPECT_EQ(texts, (std::map<int, juce::String>{{calvora::symbolic::FILENAME0, "First"}}));
     EXPECT_TRUE(log.text().contains("Fail to receive speaker name 1 from Calvora: Timeout")) << log.text();
 
-    TemplateModel built(*connected.unit, arvo, 300);
+    TemplateModel built(*connected.unit, arvo, failingReadDeadlineMs);
     ASSERT_NE(built.model, nullptr);
     EXPECT_EQ(
         built.root().getParameterAs<calvoramodel::StringParameter>("user-ir-handler/speaker_filename0")->getValue(),

@@ -281,7 +281,11 @@ TEST_F(AsyncURILoaderTest, AnObserverDestroyedBeforeDeliveryHearsNothing)
 {
     serveGated("/late", "late", "late");
     Recorder survivor;
-    auto leaving = std::make_unique<Recorder>();
+    // What the leaving observer hears is counted outside it, so a delivery to it shows here
+    // and not only to a sanitizer.
+    int heardByTheLeavingOne = 0;
+    auto leaving = std::make_unique<common::ObserverFunction<URILoadedEvent>>(
+        [&heardByTheLeavingOne](const URILoadedEvent&) { ++heardByTheLeavingOne; });
     loader.start();
     loader.load(uriFor("/late"), leaving.get());
     loader.load(uriFor("/late"), &survivor);
@@ -289,6 +293,12 @@ TEST_F(AsyncURILoaderTest, AnObserverDestroyedBeforeDeliveryHearsNothing)
     leaving.reset();
     server.openGate("late");
     ASSERT_TRUE(testsupport::pumpUntil([&] { return survivor.events.size() == 1; }, 20000));
+    // Both loads have ended; once a marker posted now has run, every delivery has.
+    bool markerRan = false;
+    juce::MessageManager::callAsync([&] { markerRan = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return markerRan; }));
+    EXPECT_EQ(heardByTheLeavingOne, 0);
+    EXPECT_EQ(survivor.events.size(), 1u);
 }
 
 TEST(AsyncURILoaderLifetime, DeliveriesPostedToADestroyedLoaderAreDropped)

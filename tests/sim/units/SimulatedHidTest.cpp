@@ -2,7 +2,7 @@
 #include "units/UnitBus.h"
 
 #include "support/TestSupport.h"
-#include "usb/UsbIds.h"
+#include "units/Wire.h"
 
 #include <hidapi/hidapi.h>
 
@@ -82,8 +82,8 @@ TEST(SimulatedHid, EnumerationListsTheBusWithItsTexts)
     EXPECT_EQ(std::string(entries[0]->path).rfind("sim:", 0), 0u);
     EXPECT_EQ(std::wstring(entries[0]->serial_number), L"VANT0001");
     EXPECT_EQ(std::wstring(entries[0]->product_string), L"Calvora Vantor");
-    EXPECT_EQ(juce::String(entries[0]->manufacturer_string), juce::String(usb::ids::unitManufacturer));
-    EXPECT_EQ(entries[0]->vendor_id, usb::ids::unitVendorId);
+    EXPECT_EQ(juce::String(entries[0]->manufacturer_string), juce::String(sim::wire::unitManufacturer));
+    EXPECT_EQ(entries[0]->vendor_id, sim::wire::unitVendorId);
     EXPECT_EQ(entries[0]->release_number, 0x0312);
     EXPECT_EQ(entries[1]->vendor_id, 0x2708);
     EXPECT_EQ(entries[1]->product_id, 4);
@@ -147,13 +147,18 @@ TEST(SimulatedHid, WritesAndReadsReportsOfTheUnit)
     hid_set_nonblocking(device, 1);
     EXPECT_EQ(hid_read(device, answer, sizeof(answer)), 0);
 
-    // Report ids other than 0 and reports longer than 64 bytes are refused.
+    // Report ids other than 0 and reports longer than 64 bytes are refused, and recorded as
+    // the editor's fault.
+    sim::ExpectedViolations expected;
     query[0] = 1;
     EXPECT_EQ(hid_write(device, query.data(), query.size()), -1);
     std::vector<unsigned char> tooLong(66, 0);
     EXPECT_EQ(hid_write(device, tooLong.data(), tooLong.size()), -1);
     EXPECT_EQ(hid_write(device, tooLong.data(), 0), -1);
     EXPECT_EQ(unit->received().size(), 1u);
+    ASSERT_EQ(expected.violations().size(), 2u);
+    EXPECT_EQ(expected.violations()[0].problem, "report id 1 instead of 0");
+    EXPECT_EQ(expected.violations()[1].problem, "report of 65 bytes after the report id");
 
     wchar_t text[64];
     EXPECT_EQ(hid_get_serial_number_string(device, text, 64), 0);
@@ -247,19 +252,23 @@ TEST(SimulatedHidProcess, PreloadedProgramMeetsTheUnitsOfTheEnvironment)
                                         "type=14,serial=DRAVIK01;type=4,serial=BUSY0001,busy=1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const auto lines = juce::StringArray::fromLines(result.output.trim());
-    ASSERT_EQ(lines.size(), 7) << result.output;
+    ASSERT_EQ(lines.size(), 9) << result.output;
 
-    const auto unitIds = juce::String::toHexString((int) usb::ids::unitVendorId).paddedLeft('0', 4) + ":" +
-                         juce::String::toHexString((int) usb::ids::unitProductId).paddedLeft('0', 4);
+    const auto unitIds = juce::String::toHexString((int) sim::wire::unitVendorId).paddedLeft('0', 4) + ":" +
+                         juce::String::toHexString((int) sim::wire::unitProductId).paddedLeft('0', 4);
     EXPECT_TRUE(lines[0].startsWith("device sim:")) << lines[0];
-    EXPECT_TRUE(lines[0].endsWith(" ARVO0001|" + juce::String(usb::ids::unitManufacturer) + "|Calvora Arvo " + unitIds))
+    EXPECT_TRUE(
+        lines[0].endsWith(" ARVO0001|" + juce::String(sim::wire::unitManufacturer) + "|Calvora Arvo " + unitIds))
         << lines[0];
     EXPECT_EQ(lines[1], "answer 64: 11 2 1 2 4 12 3 65 82 86 79 48 48 48 49 0 0 0 0 121 2 15 10 20 30");
-    EXPECT_TRUE(lines[2].endsWith(" DRAVIK01|Ostrid|Ostrid Dravik 2708:0004")) << lines[2];
-    EXPECT_TRUE(lines[3].startsWith("answer 64: 11 2 1 2 4 12 14 ")) << lines[3];
-    EXPECT_TRUE(lines[4].contains("BUSY0001")) << lines[4];
-    EXPECT_EQ(lines[5], "write failed: Device or resource busy");
-    EXPECT_EQ(lines[6], "done");
+    // The units carry content to show: named presets.
+    EXPECT_EQ(lines[2], "preset 0: CLEAN");
+    EXPECT_TRUE(lines[3].endsWith(" DRAVIK01|Ostrid|Ostrid Dravik 2708:0004")) << lines[3];
+    EXPECT_TRUE(lines[4].startsWith("answer 64: 11 2 1 2 4 12 14 ")) << lines[4];
+    EXPECT_EQ(lines[5], "preset 0: CLEAN");
+    EXPECT_TRUE(lines[6].contains("BUSY0001")) << lines[6];
+    EXPECT_EQ(lines[7], "write failed: Device or resource busy");
+    EXPECT_EQ(lines[8], "done");
 }
 
 TEST(SimulatedHidProcess, InvalidDescriptionFailsTheInitialisationAndPlugsNothing)

@@ -1,7 +1,7 @@
 #include "units/SimulatedUnit.h"
 
 #include "support/TestSupport.h"
-#include "usb/UsbIds.h"
+#include "units/Wire.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,20 @@ SimulatedUnit::WriteResult send(SimulatedUnit& unit, const Report& report)
     return unit.receive(report.data(), report.size(), unit.generation());
 }
 
+// Reads one report and, as the editor does, acknowledges what it read.
 Report readReport(SimulatedUnit& unit, int timeoutMs = 0)
+{
+    Report buffer(sim::reportSize, 0);
+    const int n = unit.deliver(buffer.data(), buffer.size(), timeoutMs, unit.generation());
+    buffer.resize(n > 0 ? (size_t) n : 0);
+    if (n >= 0)
+        while (unit.unacknowledgedCount() > 0)
+            send(unit, makeReport({0x7E}));
+    return buffer;
+}
+
+// Reads one report and leaves it unacknowledged.
+Report readOnly(SimulatedUnit& unit, int timeoutMs = 0)
 {
     Report buffer(sim::reportSize, 0);
     const int n = unit.deliver(buffer.data(), buffer.size(), timeoutMs, unit.generation());
@@ -62,13 +75,13 @@ TEST(UnitDescriptions, EveryKnownTypeMakesAUnitWithFactoryTexts)
         {
             EXPECT_EQ(d.vendorId, 0x2708);
             EXPECT_EQ(d.productId, 4);
-            EXPECT_NE(d.manufacturer, usb::ids::unitManufacturer);
+            EXPECT_NE(d.manufacturer, sim::wire::unitManufacturer);
         }
         else
         {
-            EXPECT_EQ(d.vendorId, usb::ids::unitVendorId);
-            EXPECT_EQ(d.productId, usb::ids::unitProductId);
-            EXPECT_EQ(d.manufacturer, usb::ids::unitManufacturer);
+            EXPECT_EQ(d.vendorId, sim::wire::unitVendorId);
+            EXPECT_EQ(d.productId, sim::wire::unitProductId);
+            EXPECT_EQ(d.manufacturer, sim::wire::unitManufacturer);
         }
         EXPECT_NE(SimulatedUnit::create(d), nullptr);
     }
@@ -192,6 +205,10 @@ TEST(Protocol, OpenProbeAndAcknowledgementsAreBookedNotAnswered)
 {
     auto unit = unitOf(UnitDescription::forType(7, "VM000001"));
     ASSERT_NE(unit, nullptr);
+    // Without pacing the unit sends on whether or not its reports were acknowledged.
+    sim::LinkSettings unpaced;
+    unpaced.acknowledgementPacing = false;
+    unit->setLinkSettings(unpaced);
 
     EXPECT_EQ(send(*unit, Report(64, 0)), SimulatedUnit::WriteResult::accepted);
     EXPECT_EQ(unit->probeCount(), 1);
@@ -204,8 +221,8 @@ TEST(Protocol, OpenProbeAndAcknowledgementsAreBookedNotAnswered)
 
     send(*unit, makeReport({4, 1}));
     send(*unit, makeReport({4, 1}));
-    readReport(*unit);
-    readReport(*unit);
+    readOnly(*unit);
+    readOnly(*unit);
     EXPECT_EQ(unit->unacknowledgedCount(), 2);
     send(*unit, makeReport({0x7E}));
     EXPECT_EQ(unit->unacknowledgedCount(), 1);
@@ -222,6 +239,7 @@ TEST(Protocol, OpenProbeAndAcknowledgementsAreBookedNotAnswered)
 TEST(Protocol, ReportsWithoutHandlerAreRecordedAndUnanswered)
 {
     auto unit = unitOf(UnitDescription::forType(3, "AR000001"));
+    sim::ExpectedViolations expected;
     send(*unit, makeReport({4, 10}));
     send(*unit, makeReport({1, 17, 5}));
     send(*unit, makeReport({0, 1})); // mode 0 but not the all-zero probe
@@ -229,6 +247,10 @@ TEST(Protocol, ReportsWithoutHandlerAreRecordedAndUnanswered)
               (std::vector<Report>{makeReport({4, 10}), makeReport({1, 17, 5}), makeReport({0, 1})}));
     EXPECT_EQ(unit->pendingReplyCount(), 0);
     EXPECT_EQ(unit->probeCount(), 0);
+    // Only the last one breaks the protocol.
+    ASSERT_EQ(expected.violations().size(), 1u);
+    EXPECT_EQ(expected.violations()[0].problem, "unknown mode 0");
+    EXPECT_EQ(expected.violations()[0].report, makeReport({0, 1}));
 }
 
 TEST(Protocol, HandlerTableGrowsByModeAndCommand)
@@ -268,6 +290,7 @@ TEST(Protocol, HandlerTableGrowsByModeAndCommand)
 TEST(Protocol, ReportsAreTakenAsFullReports)
 {
     auto unit = unitOf(UnitDescription::forType(3, "AR000001"));
+    sim::ExpectedViolations expected;
     const std::uint8_t shortWrite[] = {4, 1};
     unit->receive(shortWrite, sizeof(shortWrite), unit->generation());
     std::vector<std::uint8_t> longWrite(80, 7);
@@ -278,6 +301,9 @@ TEST(Protocol, ReportsAreTakenAsFullReports)
     EXPECT_EQ(received[0], makeReport({4, 1}));
     EXPECT_EQ(received[1], Report(64, 7));
     EXPECT_EQ(unit->receivedSizes(), (std::vector<size_t>{2, 80}));
+    // Neither is a full report: both are refused, and neither is answered.
+    EXPECT_EQ(expected.violations().size(), 2u);
+    EXPECT_EQ(unit->pendingReplyCount(), 0);
 }
 
 TEST(Faults, RepliesDroppedGarbledCutOrHeldBack)

@@ -1,7 +1,7 @@
 #include "units/UnitBus.h"
 #include "units/BusScope.h"
 
-#include "usb/UsbIds.h"
+#include "units/Wire.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(UnitBus, ListsPresentUnitsInPluggingOrderFilteredByIds)
     bus.plugListedDevice(keyboard);
 
     EXPECT_EQ(serialsOf(bus.enumerate(0, 0)), (std::vector<std::string>{"ARVO0001", "DRAVIK01", "VANTM001", "KB1"}));
-    EXPECT_EQ(serialsOf(bus.enumerate(usb::ids::unitVendorId, usb::ids::unitProductId)),
+    EXPECT_EQ(serialsOf(bus.enumerate(sim::wire::unitVendorId, sim::wire::unitProductId)),
               (std::vector<std::string>{"ARVO0001", "VANTM001"}));
     EXPECT_EQ(serialsOf(bus.enumerate(0x2708, 4)), (std::vector<std::string>{"DRAVIK01"}));
     EXPECT_TRUE(bus.enumerate(0x2708, 5).empty());
@@ -92,10 +92,10 @@ TEST(UnitBus, ListedDevicesHaveNoUnitBehindThem)
     sim::BusScope scope;
     auto& bus = UnitBus::instance();
     sim::ListedDevice device;
-    device.vendorId = usb::ids::unitVendorId;
-    device.productId = usb::ids::unitProductId;
+    device.vendorId = sim::wire::unitVendorId;
+    device.productId = sim::wire::unitProductId;
     device.serialNumber = "";
-    device.manufacturer = usb::ids::unitManufacturer;
+    device.manufacturer = sim::wire::unitManufacturer;
     bus.plugListedDevice(device);
     const auto entries = bus.enumerate(0, 0);
     ASSERT_EQ(entries.size(), 1u);

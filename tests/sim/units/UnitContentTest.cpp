@@ -40,6 +40,12 @@ std::vector<Report> drain(SimulatedUnit& unit)
             return reports;
         buffer.resize((size_t) n);
         reports.push_back(buffer);
+        // Acknowledged as the editor does, so the unit sends its next report.
+        while (unit.unacknowledgedCount() > 0)
+        {
+            const auto acknowledgement = makeReport({0x7E});
+            unit.receive(acknowledgement.data(), acknowledgement.size(), unit.generation());
+        }
     }
 }
 
@@ -173,7 +179,10 @@ TEST(UnitContent, IgnoresAPresetPositionItDoesNotHave)
     auto unit = SimulatedUnit::create(unitWith(14, 4, 13));
     auto content = UnitContent::create(unit->description());
     content->install(*unit);
+    sim::ExpectedViolations expected;
     EXPECT_TRUE(ask(*unit, makeReport({4, 107, 4})).empty());
+    ASSERT_EQ(expected.violations().size(), 1u);
+    EXPECT_EQ(expected.violations()[0].problem, "preset position 4 is outside the unit's presets (0 to 2, star 3)");
     EXPECT_EQ(ask(*unit, makeReport({4, 107, 3})).size(), 1u + 2 * 2 + 1);
 }
 
@@ -236,6 +245,8 @@ TEST(ReportFlood, StreamsMetersAndStatusWithoutPilingThemUp)
                 read.push_back(buffer);
             else
                 break;
+            const auto acknowledgement = makeReport({0x7E});
+            unit->receive(acknowledgement.data(), acknowledgement.size(), unit->generation());
         }
         EXPECT_GE(flood.sentCount(), 20);
     }

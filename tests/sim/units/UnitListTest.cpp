@@ -1,6 +1,6 @@
 #include "units/UnitList.h"
 
-#include "usb/UsbIds.h"
+#include "units/Wire.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(UnitList, ParsesUnitsWithDefaultsAndOverrides)
     EXPECT_EQ(arvo.serialNumber, "ARVO0001");
     EXPECT_EQ(arvo.firmware.majorNumber, 4);
     EXPECT_EQ(arvo.firmware.minorNumber, 12);
-    EXPECT_EQ(arvo.manufacturer, usb::ids::unitManufacturer);
+    EXPECT_EQ(arvo.manufacturer, sim::wire::unitManufacturer);
     EXPECT_EQ(arvo.product, "Calvora Arvo");
     EXPECT_FALSE(units[0].faults.busy);
 

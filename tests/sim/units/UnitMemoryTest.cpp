@@ -18,7 +18,8 @@ class UnitMemory : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto description = UnitDescription::forType(3, "MEMSIM1");
+        auto description = UnitDescription::forType(3, "MEMSIM1");
+        description.firmware = {4, 13}; // knows the speaker-name continuations
         unit = SimulatedUnit::create(description);
         ASSERT_NE(unit, nullptr);
         content = sim::UnitContent::create(description);
@@ -42,6 +43,12 @@ protected:
                 return reports;
             buffer.resize((size_t) n);
             reports.push_back(buffer);
+            // Acknowledged as the editor does, so the unit sends its next report.
+            while (unit->unacknowledgedCount() > 0)
+            {
+                const auto acknowledgement = makeReport({0x7E});
+                unit->receive(acknowledgement.data(), acknowledgement.size(), unit->generation());
+            }
         }
     }
 
@@ -166,5 +173,10 @@ TEST_F(UnitMemory, ClearsAndEndOfBatchAreConfirmedUnlessTheUnitHangs)
     store->setConfirming(false);
     send(makeReport({4, 14}));
     EXPECT_TRUE(drain().empty());
+    // A hanging unit still clears: what it was told is done, only the confirmation is missing.
+    send(makeReport({4, 105, 5}));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(content->preset(5).name, "USER");
+    EXPECT_EQ(store->clears(), (std::vector<int>{3, 5}));
 }
 } // namespace

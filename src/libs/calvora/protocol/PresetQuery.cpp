@@ -3,7 +3,6 @@
 #include "calvora/Calvora.h"
 #include "calvora/protocol/CalvoraUnmarshaller.h"
 #include "calvora/protocol/SpeakerName.h"
-#include "calvora/protocol/SpeakerNameChangedMessage.h"
 
 #include <algorithm>
 
@@ -12,6 +11,8 @@ namespace calvora::protocol
 namespace
 {
 constexpr std::uint8_t presetCommand = 107;
+constexpr std::uint8_t speakerNameAnswer = 15;
+constexpr std::uint8_t speakerContinuationAnswer = 49;
 } // namespace
 
 PresetQuery::PresetQuery(int presetPosition) : position(presetPosition) {}
@@ -61,12 +62,16 @@ int PresetQuery::step(Calvora& unit, int readTimeoutMs)
     }
 }
 
+// One report per step, within the loop's read time-out, so that the unit's deadline applies to
+// the speaker names as to every other part of the answer: first the speaker-name report [4, 15]
+// (acknowledged twice, as the unit waits for two acknowledgements), then its continuation
+// reports [4, 49] (acknowledged once each).
 int PresetQuery::readSpeakerName(Calvora& unit, int readTimeoutMs)
 {
     auto& channel = unit.getChannel();
+    const auto& description = unit.getHardwareDescription();
     std::array<std::uint8_t, reportSize> report{};
-    const int count =
-        SpeakerName::readPart(unit, report.data(), std::min(readTimeoutMs, SpeakerName::partReadTimeoutMs));
+    const int count = SpeakerName::readPart(unit, report.data(), readTimeoutMs);
     if (count < 0)
     {
         setError(channel.getLastError());
@@ -75,20 +80,44 @@ int PresetQuery::readSpeakerName(Calvora& unit, int readTimeoutMs)
     if (count == 0)
         return pending; // the unit's deadline decides
 
-    channel.writePacket(&acknowledgement, 1);
-    // The speaker-name message acknowledges once more and reads the continuations itself.
-    SpeakerNameChangedMessage speakerName;
-    speakerName.processMessage(unit, report.data());
-    if (speakerName.isFailed())
+    const bool firstPart = report[0] == 4 && report[1] == speakerNameAnswer;
+    const bool continuation = report[0] == 4 && report[1] == speakerContinuationAnswer;
+    if (continuationsLeft == 0)
     {
-        setError(speakerName.getErrorMessage());
+        if (!firstPart)
+        {
+            unit.dispatchIncoming(report.data(), report.size());
+            return pending;
+        }
+        channel.writePacket(&acknowledgement, 1);
+        channel.writePacket(&acknowledgement, 1);
+        currentSpeakerName = CalvoraUnmarshaller(report.data(), &description).readSpeakerName();
+        continuationsLeft = SpeakerName::continuationCount(description);
+    }
+    else if (continuation)
+    {
+        channel.writePacket(&acknowledgement, 1);
+        CalvoraUnmarshaller(report.data(), &description).appendSpeakerNameContinuation(currentSpeakerName);
+        --continuationsLeft;
+    }
+    else if (firstPart)
+    {
+        // A new name while the last one still lacks parts: a part was lost.
+        setError("Missing speaker name continuation");
         return failed;
     }
-    if (const auto* read = speakerName.getResult())
-        speakerNames[(std::size_t) std::min(speakerNameCount, 1)] = read->name;
-    ++speakerNameCount;
+    else
+    {
+        unit.dispatchIncoming(report.data(), report.size());
+        return pending;
+    }
+    if (continuationsLeft > 0)
+        return pending;
 
-    const int expected = unit.getHardwareDescription().firmwareVersion.getMajor() >= 4 ? 2 : 1;
+    speakerNames[(std::size_t) std::min(speakerNameCount, 1)] = currentSpeakerName.toString();
+    currentSpeakerName = SpeakerName();
+    ++speakerNameCount;
+    const int expected = description.firmwareVersion.getMajor() >= 4 ? 2 : 1;
     if (speakerNameCount >= expected)
         state = parametersState;
     return pending;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calvora/protocol/OutgoingMessage.h"
+#include "calvora/protocol/SpeakerName.h"
 
 #include <juce_core/juce_core.h>
 
@@ -56,6 +57,8 @@ private:
     juce::String name;
     std::array<juce::String, 2> speakerNames;
     int speakerNameCount = 0;
+    SpeakerName currentSpeakerName;
+    int continuationsLeft = 0;
     const IncomingMessageIdentifier nameAnswer{3};
     const IncomingMessageIdentifier presetAnswer{2};
 };

@@ -1,6 +1,7 @@
 #include "calvora/protocol/SetParameterCommand.h"
 
 #include "calvora/Calvora.h"
+#include "calvora/protocol/IndexedValue.h"
 
 namespace calvora::protocol
 {
@@ -11,8 +12,7 @@ SetParameterCommand::SetParameterCommand(int parameterIndex, int newValue)
 
 int SetParameterCommand::step(Calvora& unit, int)
 {
-    const auto* table = unit.getHardwareDescription().parameterTable;
-    const auto wire = table != nullptr ? table->wireOf(symbolicIndex) : std::nullopt;
+    const auto wire = IndexedValue::wireIndexOf(unit.getHardwareDescription().parameterTable, symbolicIndex);
     if (!wire.has_value())
     {
         setError("Unknown parameter index " + juce::String(symbolicIndex));
@@ -24,7 +24,6 @@ int SetParameterCommand::step(Calvora& unit, int)
 
 void SetParameterCommand::writePayload(std::vector<std::uint8_t>& report)
 {
-    report.push_back((std::uint8_t) wireIndex);
-    report.push_back((std::uint8_t)(value & 0xFF));
+    IndexedValue::appendPayload(report, wireIndex, value);
 }
 } // namespace calvora::protocol

@@ -1,6 +1,7 @@
 #include "calvora/protocol/SetSetupCommand.h"
 
 #include "calvora/Calvora.h"
+#include "calvora/protocol/IndexedValue.h"
 
 namespace calvora::protocol
 {
@@ -8,8 +9,7 @@ SetSetupCommand::SetSetupCommand(int setupIndex, int newValue) : symbolicIndex(s
 
 int SetSetupCommand::step(Calvora& unit, int)
 {
-    const auto* table = unit.getHardwareDescription().setupTable;
-    const auto wire = table != nullptr ? table->wireOf(symbolicIndex) : std::nullopt;
+    const auto wire = IndexedValue::wireIndexOf(unit.getHardwareDescription().setupTable, symbolicIndex);
     if (!wire.has_value())
     {
         setError("Unknown setup index " + juce::String(symbolicIndex));
@@ -21,7 +21,6 @@ int SetSetupCommand::step(Calvora& unit, int)
 
 void SetSetupCommand::writePayload(std::vector<std::uint8_t>& report)
 {
-    report.push_back((std::uint8_t) wireIndex);
-    report.push_back((std::uint8_t)(value & 0xFF));
+    IndexedValue::appendPayload(report, wireIndex, value);
 }
 } // namespace calvora::protocol

@@ -1,15 +1,13 @@
 #include "calvora/protocol/SetupChangedMessage.h"
 
 #include "calvora/Calvora.h"
+#include "calvora/protocol/IndexedValue.h"
 
 namespace calvora::protocol
 {
 void SetupChangedMessage::processMessage(Calvora& unit, const std::uint8_t* report)
 {
-    const auto* table = unit.getHardwareDescription().setupTable;
-    if (table == nullptr)
-        return;
-    if (const auto index = table->symbolicOf(report[1]))
-        result = std::make_unique<Result>(Result{*index, report[2]});
+    if (const auto value = IndexedValue::read(unit.getHardwareDescription().setupTable, report))
+        result = std::make_unique<Result>(Result{value->first, value->second});
 }
 } // namespace calvora::protocol

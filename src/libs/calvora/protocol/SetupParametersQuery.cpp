@@ -1,19 +1,14 @@
 #include "calvora/protocol/SetupParametersQuery.h"
 
 #include "calvora/Calvora.h"
+#include "calvora/protocol/IndexedValue.h"
 
 namespace calvora::protocol
 {
 int SetupParametersQuery::parseAnswer(Calvora& unit, const std::uint8_t* report)
 {
     const auto& description = unit.getHardwareDescription();
-    if (description.setupTable != nullptr)
-        if (const auto index = description.setupTable->symbolicOf(report[1]))
-            gathered.emplace(*index, (int) report[2]);
-
-    if ((int) gathered.size() != description.setupCount)
-        return pending;
-    result = std::make_unique<Result>(gathered);
-    return done;
+    return IndexedValue::gather(description.setupTable, description.setupCount, report, gathered, result) ? done
+                                                                                                          : pending;
 }
 } // namespace calvora::protocol

@@ -1,6 +1,6 @@
 // A plain hidapi program for the simulated-hid tests: it lists every HID device, opens each,
-// asks it who it is and prints the answer. Linked against the system's hidapi, it meets the
-// simulated units only when libsimhid.so is preloaded.
+// asks it who it is and for the name of its first preset, and prints the answers. Linked against the system's hidapi,
+// it meets the simulated units only when libsimhid.so is preloaded.
 
 #include <hidapi/hidapi.h>
 
@@ -38,6 +38,13 @@ int main()
             for (int i = 0; i < 25 && i < n; ++i)
                 std::printf(" %d", answer[i]);
             std::printf("\n");
+            // Acknowledged, as the unit waits for it; then the name of the first preset.
+            unsigned char acknowledgement[65] = {0, 0x7E};
+            unsigned char presetQuery[65] = {0, 4, 107, 0};
+            if (n > 0 && hid_write(device, acknowledgement, sizeof(acknowledgement)) == (int) sizeof(acknowledgement) &&
+                hid_write(device, presetQuery, sizeof(presetQuery)) == (int) sizeof(presetQuery) &&
+                hid_read_timeout(device, answer, sizeof(answer), 5000) > 3 && answer[0] == 3)
+                std::printf("preset %d: %.32s\n", answer[1], reinterpret_cast<const char*>(answer + 3));
         }
         hid_close(device);
     }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What the simulated units know of the wire: USB identities, report modes, command and answer
+// numbers, field sizes. Everything the simulator reads or writes on the link comes from here, and
+// none of it from the editor's headers, so a wrong value on either side shows as a failing test.
+namespace sim::wire
+{
+// ---- USB identities of the maker's units and of the partner's interface
+constexpr std::uint16_t unitVendorId = 0x3E57;
+constexpr std::uint16_t unitProductId = 0x0C01;
+constexpr std::uint16_t partnerVendorId = 0x2708;
+constexpr std::uint16_t partnerProductId = 0x0004;
+constexpr const char* unitManufacturer = "Sarnet Audio Engineering";
+constexpr const char* partnerManufacturer = "Ostrid";
+
+// ---- identification answer: byte 1 tells what runs on the unit
+constexpr int upgradeModeCode = 1; // the boot loader (upgrade mode)
+constexpr int userModeCode = 2;    // the application firmware (user mode)
+
+// ---- reports
+constexpr std::size_t reportSize = 64;
+constexpr std::uint8_t acknowledgement = 0x7E;
+
+// Report modes (byte 0).
+constexpr int parameterMode = 1;
+constexpr int fullPresetMode = 2;
+constexpr int presetNameMode = 3;
+constexpr int commandMode = 4;
+constexpr int informationMode = 5;
+constexpr int bankEntryMode = 6;
+constexpr int statusMode = 8;
+constexpr int errorMode = 9;
+constexpr int identificationMode = 11;
+constexpr int setupMode = 12;
+
+// Commands (byte 1 of a mode-4 report from the editor).
+constexpr int identificationCommand = 1;
+constexpr int rebootCommand = 3;
+constexpr int bankQueryCommand = 8;
+constexpr int presetNamesCommand = 9;
+constexpr int parametersCommand = 10;
+constexpr int setupCommand = 11;
+constexpr int endOfBatchCommand = 14;
+constexpr int speakerNameCommand = 15;
+constexpr int command40 = 40;
+constexpr int speakerPathCommand = 49;
+constexpr int firstSpeakerPathCommand = 51;
+constexpr int secondSpeakerPathCommand = 52;
+constexpr int moveCommand = 104;
+constexpr int clearCommand = 105;
+constexpr int presetCommand = 107;
+constexpr int clearSlotCommand = 108;
+constexpr int saveCommand = 115;
+
+// Answers (byte 1 of a mode-4 report from the unit).
+constexpr int pingAnswer = 2;
+constexpr int confirmation = 13;
+constexpr int speakerNameAnswer = 15;
+constexpr int endOfListing = 16;
+constexpr int speakerContinuationAnswer = 49;
+
+// ---- fields
+constexpr std::size_t presetNameBytes = 32;
+constexpr std::size_t speakerNamePartBytes = 58;
+constexpr std::size_t fullPresetValuesOffset = 3;
+constexpr std::size_t userIRNameBytes = 58;
+constexpr std::size_t userIRSecondTextBytes = 32;
+constexpr int speakerPathContinuations = 3;
+constexpr int userIRBankCount = 4;
+
+// Firmware version codes (major * 10000 + minor * 100) from which a unit knows a feature.
+constexpr int speakerPathsFromVersion = 41300;
+constexpr int command40FromVersion = 40300;
+} // namespace sim::wire
