@@ -4,6 +4,8 @@
 #include "views/IlluminatedButton.h"
 #include "views/KivoPalette.h"
 
+#include <cmath>
+
 using juce::Colour;
 
 namespace
@@ -492,10 +494,189 @@ void KivoModernLookAndFeel::drawLevelMeter(juce::Graphics& g, int width, int hei
     juce::ColourGradient gradient(findColour(meterBottomColourId), 0.0f, h, findColour(meterTopColourId), 0.0f, 0.0f,
                                   false);
     gradient.addColour(0.4, findColour(meterMiddleColourId));
-    g.setGradientFill(gradient);
-    g.fillRect(0, 0, width, height);
-    // The cover hides the part of the scale above the level.
-    const float lit = juce::jlimit(0.0f, 1.0f, level) * h;
-    g.setColour(findColour(meterCoverColourId));
-    g.fillRect(0.0f, 0.0f, (float) width, h - lit);
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(0, 0, width, height);
+        g.setGradientFill(gradient);
+        g.fillRect(0, 0, width, height);
+    }
+    drawMeterCover(g, width, height, level, 0.0f, gradient, 0);
+}
+
+void KivoModernLookAndFeel::drawMeterCover(juce::Graphics& g, int width, int height, float level, float peak,
+                                           const juce::ColourGradient& scaleGradient, int style)
+{
+    static const Colour cover =
+        isColourSpecified(meterCoverColourId) ? findColour(meterCoverColourId) : argb(KivoPalette::meterCover);
+    drawMeterCover(g, width, height, level, peak, scaleGradient, style, cover);
+}
+
+void KivoModernLookAndFeel::drawMeterCover(juce::Graphics& g, int width, int height, float level, float peak,
+                                           const juce::ColourGradient& scaleGradient, int style, juce::Colour cover)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    // Levels arrive from the device: whatever they are, the cover stays inside the meter.
+    const auto finite = [](float v) { return std::isfinite(v) ? juce::jlimit(-1.0f, 2.0f, v) : 0.0f; };
+    level = finite(level);
+    peak = finite(peak);
+    const float w = (float) width, h = (float) height;
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(0, 0, width, height);
+
+    if (style == 0)
+    {
+        const float lit = (float) juce::roundToInt(h * level);
+        if (lit <= 0.0f)
+        {
+            g.setColour(cover);
+            g.fillRect(0.0f, 0.0f, w, h);
+        }
+        else
+        {
+            g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, 0.0f, h - 0.2f * lit, cover, 0.0f,
+                                                   h - lit, false));
+            g.fillRect(0.0f, 0.0f, w, h);
+        }
+        if (peak != 0.0f)
+        {
+            g.setGradientFill(scaleGradient);
+            g.fillRect(0.0f, std::floor((1.0f - peak) * h), w, 2.0f);
+        }
+    }
+    else
+    {
+        const float lit = w * level;
+        if (lit <= 0.0f)
+        {
+            g.setColour(cover);
+            g.fillRect(0.0f, 0.0f, w, h);
+        }
+        else
+        {
+            g.setGradientFill(
+                juce::ColourGradient(juce::Colours::transparentBlack, 0.2f * lit, 0.0f, cover, lit, 0.0f, false));
+            g.fillRect(0.0f, 0.0f, w, h);
+        }
+        if (peak != 0.0f)
+        {
+            g.setGradientFill(scaleGradient);
+            g.fillRect(std::floor(w * peak), 0.0f, 2.0f, h);
+        }
+    }
+}
+
+std::pair<juce::String, juce::String> KivoModernLookAndFeel::getKnobLabels(int style)
+{
+    if (style == 0)
+        return {"L", "R"};
+    if (style == 2)
+        return {"-6", "+6"};
+    return {getInfinityText(), "0"};
+}
+
+void KivoModernLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float position,
+                                             float startAngle, float endAngle, juce::Slider& slider)
+{
+    using juce::MathConstants;
+    const auto property = [&slider](const char* name, double fallback)
+    {
+        const auto& v = slider.getProperties()[name];
+        return v.isVoid() ? fallback : (double) v;
+    };
+    const int style = (int) property("style", 1);
+    const float shadowOffset = (float) property("shadow", 5.0);
+    const float chamfer = (float) property("chamfer", 2.0);
+    const float pointerLength = (float) property("ptr", 0.75);
+    if (!std::isfinite(position))
+        position = 0.0f;
+    position = juce::jlimit(0.0f, 1.0f, position);
+
+    const Colour scaleColour = slider.findColour(knobScaleArcColourId);
+    const Colour valueColour = slider.findColour(juce::Slider::rotarySliderFillColourId);
+    const Colour labelColour = slider.findColour(secondaryTextColourId);
+    const Colour body = slider.findColour(juce::Slider::trackColourId);
+    Colour cap = slider.findColour(juce::Slider::thumbColourId);
+    const Colour shadow = slider.findColour(shadowColourId);
+
+    const auto area = juce::Rectangle<int>(x, y, width, height).toFloat().reduced(10.0f);
+    const float r = juce::jmin(area.getWidth(), area.getHeight()) / 2.0f;
+    if (r <= 0.0f)
+        return;
+    const auto square = juce::Rectangle<float>(2.0f * r, 2.0f * r).withCentre(area.getCentre());
+    const float cx = square.getCentreX(), cy = square.getCentreY();
+    const float valueAngle = startAngle + position * (endAngle - startAngle);
+
+    // Scale: ten connected arcs of 30 degrees from seven to five o'clock.
+    juce::Path scale;
+    for (int i = 0; i < 10; ++i)
+    {
+        const float from = juce::degreesToRadians(210.0f + 30.0f * (float) i);
+        scale.addCentredArc(cx, cy, r, r, 0.0f, from, from + juce::degreesToRadians(30.0f), true);
+    }
+    g.setColour(scaleColour);
+    g.strokePath(scale, juce::PathStrokeType(1.5f));
+
+    // Scale labels under the square, at its left and right edges.
+    const auto [low, high] = getKnobLabels(style);
+    g.setColour(labelColour);
+    // A label wider than its 10-pixel box grows outwards, away from the knob, instead of being cut.
+    const juce::Font labelFont(10.0f);
+    g.setFont(labelFont);
+    const auto boxWidth = [&labelFont](const juce::String& text)
+    { return juce::jmax(10.0f, std::ceil(labelFont.getStringWidthFloat(text)) + 1.0f); };
+    const float lowWidth = boxWidth(low), highWidth = boxWidth(high);
+    g.drawText(low, juce::Rectangle<float>(square.getX() + 10.0f - lowWidth, square.getBottom(), lowWidth, 10.0f),
+               juce::Justification::centredRight, true);
+    g.drawText(high, juce::Rectangle<float>(square.getRight() - 10.0f, square.getBottom(), highWidth, 10.0f),
+               juce::Justification::centredLeft, true);
+
+    // Body.
+    const float bodyRadius = 0.75f * r;
+    const auto bodyArea = juce::Rectangle<float>(2.0f * bodyRadius, 2.0f * bodyRadius).withCentre({cx, cy});
+    g.setGradientFill(
+        juce::ColourGradient::vertical(body.brighter(0.1f), bodyArea.getY(), body.darker(0.1f), bodyArea.getBottom()));
+    g.fillEllipse(bodyArea);
+    g.setGradientFill(juce::ColourGradient(body.darker(0.5f), bodyArea.getX(), bodyArea.getY(), body.brighter(0.2f),
+                                           bodyArea.getRight(), bodyArea.getBottom(), false));
+    g.drawEllipse(bodyArea, 2.0f);
+
+    // Cap, with its shadow below and to the right.
+    const float capRadius = 0.5625f * r;
+    const auto capArea = juce::Rectangle<float>(2.0f * capRadius, 2.0f * capRadius).withCentre({cx, cy});
+    if (shadowOffset > 0.0f)
+    {
+        g.setColour(shadow);
+        g.fillEllipse(capArea.translated(shadowOffset, shadowOffset));
+    }
+    if (slider.isMouseOverOrDragging())
+        cap = cap.brighter(0.025f);
+    g.setGradientFill(juce::ColourGradient(cap, capArea.getCentreX(), capArea.getY(), cap.darker(1.8f),
+                                           capArea.getRight(), capArea.getBottom(), false));
+    g.fillEllipse(capArea);
+    if (chamfer > 0.0f)
+    {
+        g.setGradientFill(juce::ColourGradient(cap.brighter(0.05f), capArea.getCentreX(), capArea.getY(),
+                                               cap.darker(2.0f), capArea.getRight(), capArea.getBottom(), false));
+        g.drawEllipse(capArea, chamfer);
+    }
+
+    // Pointer.
+    const float reach = 0.625f * r - chamfer;
+    const auto direction = juce::Point<float>(std::sin(valueAngle), -std::cos(valueAngle));
+    const auto centre = juce::Point<float>(cx, cy);
+    g.setColour(juce::Colours::black);
+    g.drawLine(juce::Line<float>(centre + direction * reach, centre + direction * (reach * (1.0f - pointerLength))),
+               2.0f);
+
+    // Value arc, from twelve o'clock for the centred knobs, from the start for level knobs.
+    const float from = style == 0 || style == 2 ? MathConstants<float>::twoPi : startAngle;
+    if (std::abs(valueAngle - from) > 1.0e-4f)
+    {
+        juce::Path arc;
+        const float arcRadius = capRadius + 1.25f;
+        arc.addCentredArc(cx, cy, arcRadius, arcRadius, 0.0f, from, valueAngle, true);
+        g.setColour(valueColour);
+        g.strokePath(arc, juce::PathStrokeType(2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    }
 }

@@ -87,6 +87,26 @@ public:
 
     void drawLevelMeter(juce::Graphics&, int width, int height, float level) override;
 
+    // The cover of a meter over its scale, for a level and a peak from 0 to 1: everything
+    // above the level is covered, the lit bar fades into the cover towards its top, and a peak
+    // line two pixels thick shows the scale's colour at the peak. Style 0 is vertical, any
+    // other horizontal. Nothing is drawn outside (0, 0, width, height); NaN counts as 0.
+    // The cover colour is this look's, looked up by the first cover drawn and kept.
+    void drawMeterCover(juce::Graphics&, int width, int height, float level, float peak,
+                        const juce::ColourGradient& scaleGradient, int style);
+    // The same with a given cover colour.
+    static void drawMeterCover(juce::Graphics&, int width, int height, float level, float peak,
+                               const juce::ColourGradient& scaleGradient, int style, juce::Colour cover);
+
+    // The knobs: a segmented scale arc, two scale labels, a shaded body with a cap and a
+    // pointer, and a value arc from the knob's zero point. Reads the component properties
+    // "style" (0 pan, 1 level, 2 trim), "shadow", "chamfer" and "ptr".
+    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    // The scale labels of a knob style: low and high.
+    static std::pair<juce::String, juce::String> getKnobLabels(int style);
+
     // Geometry of the faders, h being the fader's height less 5 pixels: the y of scale tick i
     // and the y of the cap's centre at a proportion of the travel.
     static float getFaderTickY(float h, int tickIndex)

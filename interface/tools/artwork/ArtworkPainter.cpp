@@ -252,6 +252,64 @@ juce::Image ArtworkPainter::dialogueBackground() const
     return img;
 }
 
+juce::Image ArtworkPainter::channelLink(bool on, bool hover, bool pressed) const
+{
+    juce::Image img(juce::Image::ARGB, 70, 70, true);
+    juce::Graphics g(img);
+    auto r = juce::Rectangle<float>(4.0f * s, 3.5f * s, 27.0f * s, 27.0f * s);
+    if (pressed)
+        r.translate(0, 0.5f * s);
+    juce::Path key;
+    key.addEllipse(r);
+
+    castShadow(pressed ? 1.5f : 3.0f).drawForPath(g, key);
+    if (hover)
+        glow(g, key);
+
+    if (on)
+        g.setGradientFill(violetSurface(r, pressed));
+    else
+        g.setGradientFill(juce::ColourGradient::vertical(Colour(KivoPalette::buttonOn), r.getY(),
+                                                         Colour(KivoPalette::buttonOff), r.getBottom()));
+    g.fillPath(key);
+    if (pressed)
+    {
+        g.setGradientFill(
+            juce::ColourGradient::vertical(Colour(0x50000000), r.getY(), Colour(0x00000000), r.getY() + 8 * s));
+        g.fillPath(key);
+    }
+    else
+        topHighlight(g, key, r, on ? 0.45f : 0.18f);
+    g.setColour(hover ? Colour(KivoPalette::violetLight)
+                : on  ? Colour(KivoPalette::violetDark).darker(0.3f)
+                      : Colour(KivoPalette::outline).brighter(0.25f));
+    g.strokePath(key, juce::PathStrokeType(KivoPalette::strokeWidth * s));
+
+    // Two chain links on the diagonal: apart when off, interlocked when on.
+    const auto centre = r.getCentre();
+    const float apart = on ? 3.2f * s : 7.6f * s;
+    juce::Path links;
+    for (float side : {-1.0f, 1.0f})
+    {
+        juce::Path link;
+        link.addRoundedRectangle(-5.0f * s, -2.8f * s, 10.0f * s, 5.6f * s, 2.8f * s);
+        link.applyTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::pi / 4.0f)
+                                .translated(centre.x + side * apart * 0.7071f, centre.y - side * apart * 0.7071f));
+        links.addPath(link);
+    }
+    juce::Path stroke;
+    juce::PathStrokeType(1.8f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath(stroke, links);
+    const Colour ink = on      ? Colour(KivoPalette::primaryText)
+                       : hover ? Colour(KivoPalette::primaryText).withAlpha(0.85f)
+                               : Colour(KivoPalette::secondaryText).brighter(0.35f);
+    juce::DropShadow(Colour(0x60000000), juce::roundToInt(1.0f * s), {0, juce::roundToInt(0.5f * s)})
+        .drawForPath(g, stroke);
+    g.setColour(ink);
+    g.fillPath(stroke);
+    return img;
+}
+
 juce::String ArtworkPainter::dialogueIconSvg()
 {
     const auto hex = [](juce::uint32 argb)
@@ -302,5 +360,8 @@ std::map<juce::String, juce::Image> ArtworkPainter::paintAll() const
     out["DeleteButton-1.png"] = deleteCross(false);
     out["DeleteButton-2.png"] = deleteCross(true);
     out["DialogueBackground.png"] = dialogueBackground();
+    // Link button: off normal, hover, pressed, then on normal, hover, pressed.
+    for (int i = 0; i < 6; ++i)
+        out["ChannelLinkButton-" + juce::String(i + 1) + ".png"] = channelLink(i >= 3, i % 3 == 1, i % 3 == 2);
     return out;
 }

@@ -4,13 +4,22 @@
 
 #include "ViewsTestSupport.h"
 
+#include "KivoModel/LevelScale.h"
 #include "support/TestSupport.h"
+#include "views/ChannelIndicatorColour.h"
+#include "views/ChannelLinkButton.h"
+#include "views/ChannelStripName.h"
+#include "views/CustomScaledFader.h"
 #include "views/EmbeddedData.h"
 #include "views/GenericDialogueComponent.h"
+#include "views/HistoryMeter.h"
 #include "views/IlluminatedButton.h"
+#include "views/IndicatorLED.h"
 #include "views/KivoPalette.h"
+#include "views/MeterGroupComponent.h"
 #include "views/MeterTimer.h"
 #include "views/ModernGenericDialogueComponent.h"
+#include "views/ModernSlider.h"
 #include "views/OverlayComponent.h"
 #include "views/PictureButtons.h"
 #include "views/RestrictableLabel.h"
@@ -150,9 +159,10 @@ bool sameImage(const juce::Image& a, const juce::Image& b)
 }
 
 // Lays the pictures out in a grid with row names and state headings, at 2x.
+// Captions, when given, are written under each picture (one per cell, empty for none).
 juce::Image compose(const juce::String& title, const juce::StringArray& rowNames, const juce::StringArray& columns,
                     const std::vector<std::vector<juce::Image>>& cells, juce::Typeface::Ptr bold,
-                    juce::Typeface::Ptr regular)
+                    juce::Typeface::Ptr regular, const std::vector<juce::StringArray>& captions = {})
 {
     const int scale = 2, pad = 14 * scale, nameWidth = 240 * scale, headerHeight = 80 * scale;
     std::vector<int> columnWidths((size_t) columns.size(), 90 * scale), rowHeights(cells.size(), 40 * scale);
@@ -163,6 +173,10 @@ juce::Image compose(const juce::String& title, const juce::StringArray& rowNames
                 columnWidths[c] = juce::jmax(columnWidths[c], cells[r][c].getWidth() + 2 * pad);
                 rowHeights[r] = juce::jmax(rowHeights[r], cells[r][c].getHeight() + 2 * pad);
             }
+    const int captionHeight = 16 * scale;
+    if (!captions.empty())
+        for (auto& h : rowHeights)
+            h += captionHeight;
     int width = nameWidth, height = headerHeight;
     for (int w : columnWidths)
         width += w;
@@ -202,9 +216,21 @@ juce::Image compose(const juce::String& title, const juce::StringArray& rowNames
             const juce::Rectangle<int> cell(x, y, columnWidths[c], rowHeights[r]);
             g.setColour(juce::Colour(KivoPalette::section));
             g.fillRoundedRectangle(cell.reduced(4 * scale).toFloat(), 4.0f * scale);
+            auto pictureArea = cell;
+            if (!captions.empty())
+            {
+                auto captionArea = pictureArea.removeFromBottom(captionHeight + 4 * scale).withTrimmedBottom(4 * scale);
+                if (r < captions.size() && (int) c < captions[r].size())
+                {
+                    g.setColour(juce::Colour(KivoPalette::secondaryText).brighter(0.4f));
+                    g.setFont(juce::Font(bold).withHeight(10.0f * scale).withExtraKerningFactor(0.05f));
+                    g.drawFittedText(captions[r][(int) c], captionArea.reduced(6 * scale, 0),
+                                     juce::Justification::centred, 1, 0.8f);
+                }
+            }
             if (cells[r][c].isValid())
-                g.drawImageAt(cells[r][c], cell.getCentreX() - cells[r][c].getWidth() / 2,
-                              cell.getCentreY() - cells[r][c].getHeight() / 2);
+                g.drawImageAt(cells[r][c], pictureArea.getCentreX() - cells[r][c].getWidth() / 2,
+                              pictureArea.getCentreY() - cells[r][c].getHeight() / 2);
             else
             {
                 g.setColour(juce::Colour(KivoPalette::outline).brighter(0.3f));
@@ -226,6 +252,28 @@ void writePng(const juce::Image& image, const juce::String& name)
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.openedOk());
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
+// A strip head of the width of a strip, as the modern strips centre it.
+std::unique_ptr<juce::Component> stripName(const juce::String& text, State s)
+{
+    auto name = std::make_unique<ChannelStripName>("Scribble Strip", 0);
+    name->setSize(100, 64);
+    name->getNameEditor().setText(text, juce::dontSendNotification);
+    name->getNameEditor().setJustificationType(juce::Justification::centred);
+    name->getTypeLabel().setJustificationType(juce::Justification::centred);
+    name->setEnabled(s != disabled);
+    if (isOn(s))
+    {
+        name->setShowType(true);
+        name->getAnimator().cancelAllAnimations(true);
+    }
+    if (s == focused)
+    {
+        name->getNameEditor().setEditable(true);
+        name->getNameEditor().showEditor();
+    }
+    return name;
 }
 
 std::vector<Row> widgetRows()
@@ -351,6 +399,74 @@ std::vector<Row> widgetRows()
         auto make = p.make;
         rows.push_back({p.name, [make](State s) -> U { return button(make(), s); }, {hover}});
     }
+    rows.push_back({"Channel link button",
+                    [](State s) -> U { return button(std::make_unique<ChannelLinkButton>(), s); },
+                    {hover, pressed, on, onHover}});
+    rows.push_back({"Channel link button, linked (every column on)",
+                    [](State s) -> U
+                    {
+                        if (s != normal && s != hover && s != pressed)
+                            return nullptr;
+                        auto b = std::make_unique<ChannelLinkButton>();
+                        b->setToggleState(true, juce::dontSendNotification);
+                        if (s == pressed)
+                            b->setState(juce::Button::buttonDown);
+                        return b;
+                    },
+                    {hover, pressed}});
+    const struct
+    {
+        const char* name;
+        int type;
+        double value, onValue;
+    } knobs[] = {{"Pan knob (L 30%, on: R 80%)", ModernSlider::pan, 0.3, 0.8},
+                 {"Level knob (-12 dB, on: 0 dB)", ModernSlider::level, -12.0, 0.0},
+                 {"Trim knob (+2.5 dB, on: -6 dB)", ModernSlider::trim, 2.5, -6.0}};
+    for (auto k : knobs)
+        rows.push_back({k.name,
+                        [k](State s) -> U
+                        {
+                            if (s == pressed || s == focused)
+                                return nullptr;
+                            auto knob = std::make_unique<ModernSlider>("Knob", k.type);
+                            knob->setSize(76, 76);
+                            knob->setValue(isOn(s) ? k.onValue : k.value, juce::dontSendNotification);
+                            knob->setEnabled(s != disabled);
+                            return knob;
+                        },
+                        {hover, on}});
+    rows.push_back({"Channel fader on the level scale (0 dB, on: -20 dB)",
+                    [](State s) -> U
+                    {
+                        if (s == pressed || s == focused)
+                            return nullptr;
+                        auto fader = std::make_unique<CustomScaledFader>("Level Fader");
+                        fader->setSliderStyle(juce::Slider::LinearVertical);
+                        fader->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+                        fader->setRange(-128.0, 6.0);
+                        fader->setScale(getFaderScale());
+                        fader->setValue(isOn(s) ? -20.0 : 0.0, juce::dontSendNotification);
+                        fader->setSize(80, 300);
+                        fader->setEnabled(s != disabled);
+                        return fader;
+                    },
+                    {hover, on}});
+    rows.push_back({"Strip name (on: with its type; focused: editing)",
+                    [](State s) -> U
+                    {
+                        if (s == hover || s == pressed || s == onHover)
+                            return nullptr;
+                        return stripName("VOCAL 1", s);
+                    },
+                    {on}});
+    rows.push_back({"Strip name, longest name (16 characters)",
+                    [](State s) -> U
+                    {
+                        if (s != normal && s != on)
+                            return nullptr;
+                        return stripName("DRUM OVERHEAD LR", s);
+                    },
+                    {on}});
     rows.push_back({"Combo box",
                     [](State s) -> U
                     {
@@ -620,4 +736,137 @@ TEST(Gallery, DialoguesAndOverlayInTheirStates)
                      modern.look.getMediumTypeface()),
              "dravik-panels.png");
     MeterTimer::deleteInstance();
+}
+
+TEST(Gallery, MetersAndStripHeadsAtSeveralLevels)
+{
+    viewstest::ScopedModernLook modern;
+    utility::ManualAnimationClock clock;
+    MeterTimer::deleteInstance(); // made again on this clock
+
+    struct Column
+    {
+        const char* heading;
+        float level;
+        bool clip;
+        int silentTicksAfter;
+    };
+    const Column columns[] = {{"SILENCE", -128.0f, false, 0}, {"-40 dB", -40.0f, false, 0},
+                              {"-20 dB", -20.0f, false, 0},   {"-6 dB", -6.0f, false, 0},
+                              {"+3 dB, CLIP", 3.0f, true, 0}, {"FALLING, PEAK HELD", -6.0f, false, 12}};
+    const auto snapshot = [](juce::Component& c) { return c.createComponentSnapshot(c.getLocalBounds(), true, 2.0f); };
+
+    // Feeds a level every tick as the mixer's poll does, for over half a second so the peak
+    // label shows it, then silence for the falling column.
+    const auto run = [&clock](const std::function<void(float)>& feed, const Column& col)
+    {
+        for (int t = 0; t < 14; ++t)
+        {
+            feed(col.level);
+            clock.advance(40);
+        }
+        for (int t = 0; t < col.silentTicksAfter; ++t)
+        {
+            feed(-128.0f);
+            clock.advance(40);
+        }
+    };
+
+    std::vector<std::vector<juce::Image>> cells(6);
+    std::vector<juce::StringArray> captions(6);
+    for (auto& col : columns)
+    {
+        MeterGroupComponent mono(1, {});
+        mono.setSize(44, 262);
+        run([&](float l) { mono.setLevel(0, l); }, col);
+        mono.setIndicator(0, col.clip ? 2 : 1);
+        cells[0].push_back(snapshot(mono));
+        captions[0].add("label " + mono.getMeter(0)->getLevelLabel().getText());
+
+        MeterGroupComponent stereo(2, {});
+        stereo.setSize(66, 262);
+        run(
+            [&](float l)
+            {
+                stereo.setLevel(0, l);
+                stereo.setLevel(1, l - 5.0f);
+            },
+            col);
+        stereo.setIndicator(0, col.clip ? 2 : 1);
+        cells[1].push_back(snapshot(stereo));
+        captions[1].add(stereo.getMeter(0)->getLevelLabel().getText() + " / " +
+                        stereo.getMeter(1)->getLevelLabel().getText());
+
+        ModernMeterComponent master(1);
+        master.setSize(200, 10);
+        run([&](float l) { master.setLevel(l); }, col);
+        cells[2].push_back(snapshot(master));
+        captions[2].add({});
+
+        HistoryMeter history;
+        history.setSize(200, 56);
+        // A phrase that swells to the column's level and back, 60 columns long.
+        for (int i = 0; i < 60; ++i)
+        {
+            const float swell = std::sin((float) i / 60.0f * juce::MathConstants<float>::pi);
+            history.level = col.level <= -128.0f ? -128.0f : col.level - 30.0f * (1.0f - swell) - (float) (i % 3);
+            clock.advance(160);
+        }
+        cells[3].push_back(snapshot(history));
+        captions[3].add({});
+    }
+    MeterTimer::deleteInstance();
+
+    const std::pair<int, const char*> ledStates[] = {{0, "STATE 0"}, {1, "STATE 1"}, {2, "STATE 2"}, {7, "UNKNOWN"}};
+    for (auto [state, caption] : ledStates)
+    {
+        IndicatorLED led("Indicator LED Compoent",
+                         {{0, juce::Colour(0xFFFA005A)}, {1, juce::Colour(0xFFFFA500)}, {2, juce::Colour(0xFF1BC388)}});
+        led.setSize(30, 30);
+        led.state = state;
+        cells[4].push_back(snapshot(led));
+        captions[4].add(caption);
+    }
+
+    const char* colourNames[] = {"WHITE", "GREEN", "BLUE", "RED", "YELLOW"};
+    for (int i = 0; i < 5; ++i)
+    {
+        ChannelIndicatorColour bar("Channel Colour", i);
+        bar.setSize(90, 40);
+        cells[5].push_back(snapshot(bar));
+        captions[5].add(colourNames[i]);
+    }
+    {
+        ChannelIndicatorColour bar("Channel Colour", 3);
+        bar.setSize(90, 40);
+        bar.setColourIndex(2, true);
+        clock.advance(100);
+        cells[5].push_back(snapshot(bar));
+        captions[5].add("RED TO BLUE, 100 MS");
+    }
+
+    // A meter at a higher level lights more of its bar than one at a lower level.
+    const auto litRows = [](const juce::Image& image)
+    {
+        int lit = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            lit += image.getPixelAt(image.getWidth() / 2, y).getBrightness() > 0.25f ? 1 : 0;
+        return lit;
+    };
+    for (int c = 1; c < 5; ++c)
+        EXPECT_GT(litRows(cells[0][(size_t) c]), litRows(cells[0][(size_t) c - 1])) << columns[c].heading;
+    EXPECT_EQ(captions[0][0], "label -128");
+    EXPECT_EQ(captions[0][3], "label -6");
+    EXPECT_EQ(captions[0][4], "label 3");
+
+    juce::StringArray headings;
+    for (auto& col : columns)
+        headings.add(col.heading);
+    const juce::StringArray names{
+        "Strip meter: clip lamp, bar and peak label", "Strip meters of a stereo strip (right 5 dB lower)",
+        "Master meter, horizontal (no peak hold)",    "History meter (a phrase swelling to the level)",
+        "Indicator lamp of the system panel",         "Strip colour bar and its glow"};
+    writePng(compose("DRAVIK  METERS AND STRIP HEADS", names, headings, cells, modern.look.getBoldTypeface(),
+                     modern.look.getMediumTypeface(), captions),
+             "dravik-meters.png");
 }
