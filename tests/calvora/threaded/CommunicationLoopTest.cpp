@@ -8,6 +8,7 @@
 #include "calvora/protocol/RebootableCommand.h"
 #include "support/TestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -244,7 +245,11 @@ TEST(CommunicationLoop, NotConnectedWhenTheChannelGoes)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return h.channel->writtenMessages().size() == 2; }));
     h.channel->setDisconnected(true);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return finished.errors.size() == 1; }));
-    EXPECT_EQ(finished.errors[0], "Not connected");
+    // The command in flight sees the loss either before its next step (the loop's text) or inside
+    // its read (the read's text, with the channel's reason): both end it at once.
+    EXPECT_THAT(finished.errors[0],
+                ::testing::AnyOf(::testing::Eq("Not connected"),
+                                 ::testing::StartsWith("Fail to get response: ")));
 
     // Gone and not reconnecting: commands end at once instead of waiting.
     calvoratest::CountingQuery query;
