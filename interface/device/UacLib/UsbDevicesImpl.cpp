@@ -44,8 +44,7 @@ UsbDevicesImpl::UsbDevicesImpl(UsbDevices& o, const DriverLocator::Places& place
     pnpEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (pnpEvent >= 0 && api->registerPnpNotification != nullptr)
     {
-        const auto event = reinterpret_cast<driver::EventHandle>((std::intptr_t) pnpEvent);
-        pnpRegistered = api->registerPnpNotification(event, event, nullptr, 0, 0) == 0;
+        pnpRegistered = api->registerPnpNotification(pnpEvent, pnpEvent, nullptr, 0, 0) == 0;
     }
     startThread();
 }

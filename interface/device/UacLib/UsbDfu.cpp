@@ -64,7 +64,7 @@ int UsbDfuImpl::startDownload()
         api->loadFirmwareImageFromBuffer(static_cast<const std::uint8_t*>(image.getData()),
                                          (std::uint32_t) image.getSize(), 0) != 0)
         return status::failure;
-    const auto result = api->startDfuDownload != nullptr ? api->startDfuDownload(nullptr, 0, 0) : 1u;
+    const auto result = api->startDfuDownload != nullptr ? api->startDfuDownload(0, 0, 0) : 1u;
     if (result != 0)
     {
         const char* text = api->statusCodeString != nullptr && api->startDfuDownload != nullptr
@@ -81,7 +81,7 @@ int UsbDfuImpl::startDownload()
 int UsbDfuImpl::startUpload()
 {
     const auto api = driver::currentDriver();
-    if (api->startDfuUpload == nullptr || api->startDfuUpload(nullptr, 0, 0) != 0)
+    if (api->startDfuUpload == nullptr || api->startDfuUpload(0, 0, 0) != 0)
         return status::failure;
     mode = upload;
     startTimer(statusIntervalMs);
@@ -102,7 +102,7 @@ int UsbDfuImpl::revertToFactoryImage()
     if (state != idle)
         return status::dfuBusy;
     const auto api = driver::currentDriver();
-    if (api->startDfuRevertToFactoryImage == nullptr || api->startDfuRevertToFactoryImage(nullptr, 0) != 0)
+    if (api->startDfuRevertToFactoryImage == nullptr || api->startDfuRevertToFactoryImage(0, 0) != 0)
         return status::failure;
     mode = revert;
     startTimer(statusIntervalMs);
