@@ -1,5 +1,6 @@
 #include "UacLib/UsbDevices.h"
 
+#include "UacLib/ListenerPass.h"
 #include "UacLib/UsbDevicesImpl.h"
 
 namespace UacLib
@@ -84,27 +85,13 @@ bool UsbDevices::isDriverBound() const
 
 void UsbDevices::notify(bool added, UsbDevice* device)
 {
-    int position;
-    {
-        const std::lock_guard<std::mutex> lock(listenerMutex);
-        position = (int) listeners.size() - 1;
-    }
-    // Last added first; the position is clamped before each call so that listeners may come and
-    // go during the pass. The lock is never held while a listener runs.
-    for (; position >= 0; --position)
-    {
-        Listener* listener = nullptr;
-        {
-            const std::lock_guard<std::mutex> lock(listenerMutex);
-            position = std::min(position, (int) listeners.size() - 1);
-            if (position < 0)
-                break;
-            listener = listeners[(std::size_t) position];
-        }
-        if (added)
-            listener->deviceAdded(device);
-        else
-            listener->deviceRemoved(device);
-    }
+    callListenersLastFirst(listeners, &listenerMutex,
+                           [added, device](Listener* listener)
+                           {
+                               if (added)
+                                   listener->deviceAdded(device);
+                               else
+                                   listener->deviceRemoved(device);
+                           });
 }
 } // namespace UacLib
