@@ -64,9 +64,11 @@ void UsbDevices::removeListener(Listener* listener)
 juce::Array<UsbDevice*> UsbDevices::getDevices(std::uint16_t vendorId, std::uint16_t productId) const
 {
     juce::Array<UsbDevice*> matching;
-    for (auto* device : impl->snapshot())
-        if (device->getImpl().getVendorId() == vendorId && device->getImpl().getProductId() == productId)
-            matching.add(device);
+    const auto listed =
+        impl->snapshot([vendorId, productId](const UsbDeviceImpl& device)
+                       { return device.getVendorId() == vendorId && device.getProductId() == productId; });
+    for (auto* device : listed)
+        matching.add(device);
     return matching;
 }
 
