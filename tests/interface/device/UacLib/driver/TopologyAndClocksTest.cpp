@@ -250,3 +250,19 @@ TEST_F(SimDriverTest, AsioBufferSizes)
     EXPECT_EQ(getAsioBufferSize(current), 2);
     EXPECT_EQ(current, 5u);
 }
+
+TEST_F(SimDriverTest, StreamingModeIsSetForTheDevice)
+{
+    const int id = UACSIM_PlugDefault();
+    auto devices = makeDevices();
+    auto* device = onlyDevice(*devices);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->getImpl().open(), 0);
+    EXPECT_EQ(setDeviceStreamingMode(device->getImpl().getHandle()), 0);
+    std::uint32_t mode = 0, flags = 0;
+    UACSIM_GetStreamingMode(id, &mode, &flags);
+    EXPECT_EQ(mode, 2u);
+    EXPECT_EQ(flags, 1u);
+    device->getImpl().close();
+    EXPECT_EQ(setDeviceStreamingMode(nullptr), 2) << "no device behind the handle";
+}
