@@ -53,6 +53,12 @@ public:
     bool hasDimLevelControl() const override { return true; }
     ProductResource getResource(int id) const override;
 
+    // The model's factory lives with the settings and views above this library; the product
+    // library hands its maker in at start-up, before the first device is taken up. Until then
+    // createFactory answers null.
+    using FactoryMaker = ProductFactory* (*) (OstridInterface&);
+    static void setFactoryMaker(FactoryMaker maker);
+
     // The support site's address (scheme and host) in front of the knowledge-base path; a setting,
     // so a changed site needs no new program.
     static void setSupportSite(const juce::String& schemeAndHost);
