@@ -1,5 +1,7 @@
 #include "KivoProduct/PresetStore.h"
 
+#include "KivoModel/ProductDefinition.h"
+
 namespace
 {
 juce::File modelFolder(const PresetIdentity& identity)
@@ -144,4 +146,62 @@ std::unique_ptr<juce::XmlElement> PresetStore::readDeviceElementFromFile(const j
 {
     PresetFile preset(file, false);
     return copyOfChild(preset.findPreset(identity), "device");
+}
+
+PresetIdentity PresetStore::identityOf(const ProductDefinition& definition)
+{
+    return {definition.getName().toLowerCase(), definition.getDisplayName()};
+}
+
+juce::File PresetStore::getPresetFolder(const ProductDefinition& definition)
+{
+    return getPresetFolder(identityOf(definition));
+}
+
+juce::File PresetStore::getStateFile(const ProductDefinition& definition)
+{
+    return getStateFile(identityOf(definition));
+}
+
+void PresetStore::getPresetNames(const ProductDefinition& definition, juce::StringArray& names)
+{
+    getPresetNames(identityOf(definition), names);
+}
+
+bool PresetStore::presetExists(const juce::String& name, const ProductDefinition& definition)
+{
+    return presetExists(name, identityOf(definition));
+}
+
+bool PresetStore::deletePreset(const juce::String& name, const ProductDefinition& definition)
+{
+    return deletePreset(name, identityOf(definition));
+}
+
+bool PresetStore::renamePreset(const juce::String& oldName, const juce::String& newName,
+                               const ProductDefinition& definition)
+{
+    return renamePreset(oldName, newName, identityOf(definition));
+}
+
+bool PresetStore::saveState(const juce::XmlElement* device, const juce::XmlElement* gui,
+                            const ProductDefinition& definition)
+{
+    return saveState(device, gui, identityOf(definition));
+}
+
+std::unique_ptr<juce::XmlElement> PresetStore::readStateDeviceSettings(const ProductDefinition& definition)
+{
+    return readStateDeviceSettings(identityOf(definition));
+}
+
+std::unique_ptr<juce::XmlElement> PresetStore::readStateGuiSettings(const ProductDefinition& definition)
+{
+    return readStateGuiSettings(identityOf(definition));
+}
+
+std::unique_ptr<juce::XmlElement> PresetStore::readDeviceElementFromFile(const juce::File& file,
+                                                                         const ProductDefinition& definition)
+{
+    return readDeviceElementFromFile(file, identityOf(definition));
 }
