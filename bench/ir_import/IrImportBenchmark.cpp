@@ -64,7 +64,6 @@ juce::MemoryBlock sourceWav(int rate)
 int main(int argc, char** argv)
 {
     const bool direct = argc > 1 && std::strcmp(argv[1], "--direct") == 0;
-    juce::ScopedJuceInitialiser_GUI juce;
     const auto reference = common::loadReferenceKernel();
     std::printf("user-IR import (convertWavReader): median of %d runs, reference of %d samples\n", runs,
                 (int) reference.getSize() / 4);
