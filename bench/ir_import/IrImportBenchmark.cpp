@@ -4,6 +4,7 @@
 // the median of repeated runs. The goal: every case under 100 ms. With --direct, the quadratic
 // correlation of the longest 192 kHz case is timed once for comparison.
 #include "common/ImpulseResponseAlignment.h"
+#include "common/ResourceStore.h"
 #include "ecosystem/ImpulseResponse.h"
 #include "remote/UserIRConversion.h"
 
@@ -64,6 +65,7 @@ juce::MemoryBlock sourceWav(int rate)
 int main(int argc, char** argv)
 {
     const bool direct = argc > 1 && std::strcmp(argv[1], "--direct") == 0;
+    common::ResourceStore::getInstance().open("remote", {});
     const auto reference = common::loadReferenceKernel();
     std::printf("user-IR import (convertWavReader): median of %d runs, reference of %d samples\n", runs,
                 (int) reference.getSize() / 4);

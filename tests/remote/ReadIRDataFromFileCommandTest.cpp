@@ -1,6 +1,7 @@
 #include "remote/ReadIRDataFromFileCommand.h"
 #include "IRTestFiles.h"
 #include "common/ImpulseResponseAlignment.h"
+#include "common/ResourceStore.h"
 #include "remote/UserIRConversion.h"
 #include "support/TestSupport.h"
 
@@ -12,9 +13,17 @@ using namespace remotetest;
 using remote::ReadIRDataFromFileCommand;
 using Status = model::Command::Status;
 
+// The command reads the reference from the editor's resources, as the editor does.
 class ReadIRDataFromFileCommandTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(common::ResourceStore::getInstance().setSource(juce::String(VQ_RESOURCES_DIR)));
+        ASSERT_EQ(referenceKernel(), common::loadReferenceKernel());
+    }
+    void TearDown() override { common::ResourceStore::getInstance().clearSource(); }
+
     juce::File kvu()
     {
         auto file = folder.file("flat.kvu");
