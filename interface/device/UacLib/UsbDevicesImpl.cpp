@@ -84,12 +84,12 @@ void UsbDevicesImpl::run()
     }
 }
 
-std::vector<UsbDevice*> UsbDevicesImpl::snapshot() const
+std::vector<UsbDevice*> UsbDevicesImpl::snapshot(const std::function<bool(const UsbDeviceImpl&)>& filter) const
 {
     std::vector<UsbDevice*> listed;
     const std::lock_guard<std::mutex> lock(listMutex);
     for (const auto& device : devices)
-        if (device->getDevice() != nullptr)
+        if (device->getDevice() != nullptr && (!filter || filter(*device)))
             listed.push_back(device->getDevice());
     return listed;
 }

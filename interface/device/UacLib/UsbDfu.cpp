@@ -2,6 +2,7 @@
 
 #include "UacLib/Diagnostics.h"
 #include "UacLib/DriverApi.h"
+#include "UacLib/ListenerPass.h"
 
 using namespace UacLib;
 
@@ -30,23 +31,7 @@ void UsbDfu::removeListener(Listener* listener)
 
 void UsbDfu::callListeners(const std::function<void(Listener&)>& call)
 {
-    int position;
-    {
-        const std::lock_guard<std::mutex> lock(listenerMutex);
-        position = (int) listeners.size() - 1;
-    }
-    for (; position >= 0; --position)
-    {
-        Listener* listener = nullptr;
-        {
-            const std::lock_guard<std::mutex> lock(listenerMutex);
-            position = std::min(position, (int) listeners.size() - 1);
-            if (position < 0)
-                break;
-            listener = listeners[(std::size_t) position];
-        }
-        call(*listener);
-    }
+    callListenersLastFirst(listeners, &listenerMutex, [&call](Listener* listener) { call(*listener); });
 }
 
 UsbDfuImpl::UsbDfuImpl(UsbDfu& o, UsbDevice* d) : owner(o), device(d) {}
