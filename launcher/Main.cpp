@@ -37,7 +37,9 @@ public:
         channel = std::make_unique<launcher::InstanceChannel>(getApplicationName());
         if (!channel->becomeRunningInstance([this](const juce::StringArray& a) { handOver(a); }))
         {
-            if (!channel->sendToRunningInstance(arguments))
+            if (channel->sendToRunningInstance(arguments))
+                diag("Passed the command line to the running OstridLauncher");
+            else
             {
                 diag("Could not reach the running OstridLauncher");
                 setApplicationReturnValue(1);
