@@ -112,7 +112,7 @@ std::string commandHelp()
     return "commands:\n"
            "  list | reset | help\n"
            "  plug [vid=N] [pid=N] [release=N] [product=TEXT] [serial=TEXT] [descriptor=VARIANT] "
-           "[meters=signal|static]\n"
+           "[meters=signal|static]   (meters move unless static)\n"
            "  unplug ID|all | reboot ID [RELEASE] | descriptor ID VARIANT | reversed on|off\n"
            "  set ID ENTITY SELECTOR CHANNEL HEXBYTES   (a change on the unit's front panel)\n"
            "  get ID ENTITY SELECTOR CHANNEL\n"
@@ -165,7 +165,8 @@ std::string runCommand(const std::string& line)
             spec.serialNumber = o["serial"].c_str();
         if (o.count("descriptor"))
             spec.descriptorVariant = o["descriptor"].c_str();
-        spec.meterMode = o.count("meters") && o["meters"] == "signal" ? UACSIM_METERS_SIGNAL : UACSIM_METERS_STATIC;
+        // A person plugging an interface wants to see its meters move.
+        spec.meterMode = o.count("meters") && o["meters"] == "static" ? UACSIM_METERS_STATIC : UACSIM_METERS_SIGNAL;
         const int id = driver.plug(&spec);
         return id > 0 ? "ok id=" + std::to_string(id) : answer(id);
     }

@@ -1,7 +1,7 @@
-// Fuzz target of the audio-class descriptor parser: the configuration descriptor is device input.
-// The bytes become the configuration descriptor of a device without a driver, which is parsed into
-// a unit tree; then every look-up and descriptor test is exercised. Nothing may read outside the
-// bytes, loop or recurse without end.
+// Fuzz target of Dravik's audio-class descriptor parser: the configuration descriptor is device
+// input. The bytes become the configuration descriptor of a device without a driver, which is
+// parsed into a unit tree; then every look-up and descriptor test is exercised. Nothing may read
+// outside the bytes, loop or recurse without end.
 #include "UacLib/UacTopology.h"
 
 #include <juce_events/juce_events.h>
