@@ -2,6 +2,7 @@
 
 #include "KivoModel/ProductArtwork.h"
 
+#include <atomic>
 #include <mutex>
 
 const DravikProductDefinition dravikProductDefinition;
@@ -122,11 +123,20 @@ juce::URL DravikProductDefinition::getSupportUrl() const
     return juce::URL(getSupportSite() + knowledgeBasePath);
 }
 
-ProductFactory* DravikProductDefinition::createFactory(OstridInterface&) const
+namespace
 {
-    // The model's factory makes the mixer window's sections and the settings serialisers; it is
-    // built with them.
-    return nullptr;
+std::atomic<DravikProductDefinition::FactoryMaker> factoryMaker{nullptr};
+} // namespace
+
+void DravikProductDefinition::setFactoryMaker(FactoryMaker maker)
+{
+    factoryMaker = maker;
+}
+
+ProductFactory* DravikProductDefinition::createFactory(OstridInterface& interface) const
+{
+    const auto maker = factoryMaker.load();
+    return maker != nullptr ? maker(interface) : nullptr;
 }
 
 const ProductFunctionKeysDefinition* DravikProductDefinition::getFunctionKeysDefinition() const

@@ -59,6 +59,11 @@ public:
     static juce::String getSupportSite();
     static constexpr const char* knowledgeBasePath = "/hc/en-us/categories/360001460072-Dravik";
     static constexpr const char* defaultSupportSite = "https://support.ostrid.example";
+
+    // The model's factory makes views and settings serialisers, which live above the models: the
+    // library that holds it hands in its maker at start-up. Until then createFactory gives null.
+    using FactoryMaker = ProductFactory* (*) (OstridInterface&);
+    static void setFactoryMaker(FactoryMaker maker);
 };
 
 extern const DravikProductDefinition dravikProductDefinition;
