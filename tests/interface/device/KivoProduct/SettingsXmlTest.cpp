@@ -314,6 +314,33 @@ TEST_F(SettingsXml, MonitorControllerDefaultsAndBounds)
     EXPECT_EQ(-15.0, monitor.getDimAttenuation());
 }
 
+TEST_F(SettingsXml, FunctionKeyZeroTakesTheModeOfAnyKeyElementWithAnId)
+{
+    SimulatedInterface device;
+    constexpr uint8_t functionKeySelector = 16;
+    const struct
+    {
+        const char* element;
+        int writes;
+    } cases[] = {
+        {"<function-key id=\"3\" mode=\"2\"/>", 1},
+        {"<function-key id=\"0\"/>", 1}, // mode absent: -1
+        {"<function-key mode=\"2\"/>", 0},
+        {"<function-key id=\"-1\" mode=\"2\"/>", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SimulatedInterface::clearLog();
+        deserialise(device.getInterface(), juce::String("<device><mixer><monitor-controller>") + c.element +
+                                               "</monitor-controller></mixer></device>");
+        const auto writes = SimulatedInterface::controlSets(entity::monitorController, functionKeySelector);
+        ASSERT_EQ((size_t) c.writes, writes.size()) << c.element;
+        for (const auto& w : writes)
+            EXPECT_EQ(0, w.channel);
+    }
+}
+
 TEST_F(SettingsXml, FactoryDefaults)
 {
     SimulatedInterface device;
