@@ -1395,6 +1395,7 @@ void Driver::reset()
     for (auto& d : devices)
         disconnect(*d);
     devices.clear();
+    nextId = 1;
     retiredHandles.clear();
     snapshot.clear();
     reversed = false;

@@ -126,11 +126,11 @@ juce::URL DravikProductDefinition::getSupportUrl() const
 namespace
 {
 std::atomic<DravikProductDefinition::FactoryMaker> factoryMaker{nullptr};
-} // namespace
+}
 
 void DravikProductDefinition::setFactoryMaker(FactoryMaker maker)
 {
-    factoryMaker = maker;
+    factoryMaker.store(maker);
 }
 
 ProductFactory* DravikProductDefinition::createFactory(OstridInterface& interface) const

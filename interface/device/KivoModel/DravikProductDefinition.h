@@ -53,17 +53,18 @@ public:
     bool hasDimLevelControl() const override { return true; }
     ProductResource getResource(int id) const override;
 
+    // The model's factory lives with the settings and views above this library; the product
+    // library hands its maker in at start-up, before the first device is taken up. Until then
+    // createFactory answers null.
+    using FactoryMaker = ProductFactory* (*) (OstridInterface&);
+    static void setFactoryMaker(FactoryMaker maker);
+
     // The support site's address (scheme and host) in front of the knowledge-base path; a setting,
     // so a changed site needs no new program.
     static void setSupportSite(const juce::String& schemeAndHost);
     static juce::String getSupportSite();
     static constexpr const char* knowledgeBasePath = "/hc/en-us/categories/360001460072-Dravik";
     static constexpr const char* defaultSupportSite = "https://support.ostrid.example";
-
-    // The model's factory makes views and settings serialisers, which live above the models: the
-    // library that holds it hands in its maker at start-up. Until then createFactory gives null.
-    using FactoryMaker = ProductFactory* (*) (OstridInterface&);
-    static void setFactoryMaker(FactoryMaker maker);
 };
 
 extern const DravikProductDefinition dravikProductDefinition;

@@ -13,8 +13,8 @@ namespace UacLib::driver
 using Status = std::uint32_t; // 0 is success, anything else a failure
 using Handle = void*;         // a device handle; stable while the device stays connected
 // The plug-and-play event: an eventfd that the driver signals (writes to) on every arrival and
-// removal, carried in a pointer-sized handle.
-using EventHandle = void*;
+// removal; reading it resets it.
+using EventHandle = int;
 
 // Record sizes as this library lays them out. The driver fills at most these many bytes.
 constexpr std::size_t devicePropertiesSize = 1024;
@@ -51,10 +51,14 @@ using GetUsbStringDescriptorStringFn = Status (*)(Handle handle, std::uint8_t st
                                                   char16_t* buffer, std::uint32_t bufferSizeBytes);
 // channelOrControl carries the whole wValue: the channel or mixer control in its low byte, or for a
 // memory request the 16-bit offset.
-using AudioControlRequestFn = Status (*)(Handle handle, std::uint8_t entityId, std::uint8_t request,
-                                         std::uint8_t controlSelector, std::uint16_t channelOrControl, void* data,
-                                         std::uint32_t length, std::uint32_t* bytesTransferred,
-                                         std::uint32_t timeoutMs);
+using AudioControlRequestGetFn = Status (*)(Handle handle, std::uint8_t entityId, std::uint8_t request,
+                                            std::uint8_t controlSelector, std::uint16_t channelOrControl, void* data,
+                                            std::uint32_t length, std::uint32_t* bytesTransferred,
+                                            std::uint32_t timeoutMs);
+using AudioControlRequestSetFn = Status (*)(Handle handle, std::uint8_t entityId, std::uint8_t request,
+                                            std::uint8_t controlSelector, std::uint16_t channelOrControl,
+                                            const void* data, std::uint32_t length, std::uint32_t* bytesTransferred,
+                                            std::uint32_t timeoutMs);
 using GetSupportedClockSourcesFn = Status (*)(Handle handle, std::uint32_t maxRecords, void* records,
                                               std::uint32_t* count);
 using SetCurrentClockSourceFn = Status (*)(Handle handle, std::uint32_t clockSourceId);
@@ -65,14 +69,15 @@ using SetAsioBufferPreferredSizeFn = Status (*)(std::uint32_t instance, std::uin
                                                 std::uint32_t bufferSize, std::uint32_t flags);
 using SetDeviceStreamingModeFn = Status (*)(Handle handle, std::uint32_t mode, std::uint32_t flags);
 using LoadFirmwareImageFromBufferFn = Status (*)(const std::uint8_t* image, std::uint32_t size, std::uint32_t flags);
-using StartDfuFn = Status (*)(Handle handle, std::uint32_t target, std::uint32_t flags);
-using StartDfuRevertToFactoryImageFn = Status (*)(Handle handle, std::uint32_t flags);
+// The firmware procedure runs on the device at an index of the latest enumeration.
+using StartDfuFn = Status (*)(std::uint32_t deviceIndex, std::uint32_t targetImage, std::uint32_t flags);
+using StartDfuRevertToFactoryImageFn = Status (*)(std::uint32_t deviceIndex, std::uint32_t flags);
 using GetDfuStatusFn = Status (*)(std::uint32_t* state, std::uint32_t* bytesDone, std::uint32_t* bytesTotal,
                                   std::uint32_t* completionStatus);
 using EndDfuProcFn = Status (*)();
 using GetFirmwareImageSizeFn = Status (*)(std::uint32_t* size, std::uint32_t flags);
 using GetFirmwareImageFn = Status (*)(std::uint8_t* buffer, std::uint32_t size, std::uint32_t* count,
-                                      std::uint32_t flags);
+                                      std::uint32_t startOffset);
 using UnloadFirmwareImageFn = Status (*)();
 using StatusCodeStringFn = const char* (*) (Status status);
 
@@ -89,8 +94,8 @@ struct DriverApi
     GetDevicePropertiesFn getDeviceProperties = nullptr;
     GetUsbConfigDescriptorFn getUsbConfigDescriptor = nullptr;
     GetUsbStringDescriptorStringFn getUsbStringDescriptorString = nullptr;
-    AudioControlRequestFn audioControlRequestSet = nullptr;
-    AudioControlRequestFn audioControlRequestGet = nullptr;
+    AudioControlRequestSetFn audioControlRequestSet = nullptr;
+    AudioControlRequestGetFn audioControlRequestGet = nullptr;
     GetSupportedClockSourcesFn getSupportedClockSources = nullptr;
     SetCurrentClockSourceFn setCurrentClockSource = nullptr;
     GetCurrentSampleRateFn getCurrentSampleRate = nullptr;

@@ -78,7 +78,7 @@ RegistrySettings RegistrySettings::load(const juce::File& file)
         const int equals = trimmed.indexOfChar('=');
         if (equals <= 0)
             continue;
-        settings.values[trimmed.substring(0, equals).trim().toLowerCase()] = trimmed.substring(equals + 1).trim();
+        settings.values[trimmed.substring(0, equals).trim().toLowerCase()] = trimmed.substring(equals + 1);
     }
     return settings;
 }
@@ -93,7 +93,7 @@ juce::String RegistrySettings::getValue(const juce::String& key) const
 
 juce::String RegistrySettings::getClassLibraryPath(const juce::String& classIdentifier) const
 {
-    const auto value = getValue("HKEY_CLASSES_ROOT\\CLSID\\" + classIdentifier + "\\InprocServer32");
+    const auto value = getValue("HKEY_CLASSES_ROOT\\CLSID\\" + classIdentifier + "\\InprocServer32\\");
     if (value.isEmpty() || juce::File::isAbsolutePath(value))
         return value;
     return folder.getChildFile(value).getFullPathName();

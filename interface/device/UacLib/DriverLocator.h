@@ -19,12 +19,13 @@ juce::String parseInterfaceIdentifier(const juce::String& customIniText);
 juce::File findCustomIni(const juce::File& folder);
 
 // The two registry values the driver is found by, kept in a small settings file of ours: one
-// "key = value" per line, keys being registry paths (letter case ignored), lines starting with "#"
-// or ";" ignored. A relative value is a path relative to the settings file's folder.
+// "KEY\VALUE-NAME=DATA" per line (a key's default value has an empty value name, so its line's key
+// ends with a backslash); letter case of keys ignored, lines starting with ";" or "#" ignored. A
+// relative path is relative to the settings file's folder.
 class RegistrySettings
 {
 public:
-    static constexpr const char* fileName = "uaclib-registry.ini";
+    static constexpr const char* fileName = "registry.ini";
     static constexpr const char* environmentVariable = "UACLIB_REGISTRY_FILE";
     static constexpr const char* programFilesKey =
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\ProgramFilesDir";

@@ -1,5 +1,7 @@
 #include "UacLib/PollingTimer.h"
 
+#include "UacLib/ListenerPass.h"
+
 namespace UacLib
 {
 namespace
@@ -44,12 +46,6 @@ void PollingTimer::removeListener(Listener* listener)
 
 void PollingTimer::timerCallback()
 {
-    for (int position = (int) listeners.size() - 1; position >= 0; --position)
-    {
-        position = std::min(position, (int) listeners.size() - 1);
-        if (position < 0)
-            break;
-        listeners[(std::size_t) position]->poll();
-    }
+    callListenersLastFirst(listeners, nullptr, [](Listener* listener) { listener->poll(); });
 }
 } // namespace UacLib

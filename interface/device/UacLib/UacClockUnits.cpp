@@ -2,6 +2,7 @@
 
 #include "UacLib/ClockManager.h"
 #include "UacLib/Diagnostics.h"
+#include "UacLib/ListenerPass.h"
 #include "UacLib/UacTopology.h"
 
 namespace UacLib
@@ -19,16 +20,9 @@ template <typename ListenerType> void remove(std::vector<ListenerType*>& listene
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-// Last added first, tolerating listeners that leave during the pass.
 template <typename ListenerType, typename Call> void callEach(std::vector<ListenerType*>& listeners, Call call)
 {
-    for (int position = (int) listeners.size() - 1; position >= 0; --position)
-    {
-        position = std::min(position, (int) listeners.size() - 1);
-        if (position < 0)
-            break;
-        call(listeners[(std::size_t) position]);
-    }
+    callListenersLastFirst(listeners, nullptr, call);
 }
 
 void leavePollingTimer(PollingTimer::Listener* listener)

@@ -107,12 +107,17 @@ int UsbDeviceImpl::controlRequest(ControlRequest& request)
 {
     if (closed.load())
         return status::deviceNotOpen;
-    const auto operation = request.isGet() ? api->audioControlRequestGet : api->audioControlRequestSet;
-    if (operation == nullptr)
-        return status::failure;
+    void* data = request.data.empty() ? nullptr : request.data.data();
+    const auto length = (std::uint32_t) request.data.size();
     std::uint32_t transferred = 0;
-    const auto result = operation(handle.load(), request.getEntityId(), request.bRequest, request.getControlSelector(),
-                                  request.wValue, request.data.empty() ? nullptr : request.data.data(),
-                                  (std::uint32_t) request.data.size(), &transferred, ControlRequest::timeoutMs);
+    driver::Status result = 1;
+    if (request.isGet() && api->audioControlRequestGet != nullptr)
+        result = api->audioControlRequestGet(handle.load(), request.getEntityId(), request.bRequest,
+                                             request.getControlSelector(), request.wValue, data, length, &transferred,
+                                             ControlRequest::timeoutMs);
+    else if (!request.isGet() && api->audioControlRequestSet != nullptr)
+        result = api->audioControlRequestSet(handle.load(), request.getEntityId(), request.bRequest,
+                                             request.getControlSelector(), request.wValue, data, length, &transferred,
+                                             ControlRequest::timeoutMs);
     return result == 0 ? status::success : status::failure;
 }

@@ -1,5 +1,6 @@
 #include "UacLib/UsbDevices.h"
 
+#include "UacLib/ListenerPass.h"
 #include "UacLib/UsbDevicesImpl.h"
 
 namespace UacLib
@@ -63,9 +64,11 @@ void UsbDevices::removeListener(Listener* listener)
 juce::Array<UsbDevice*> UsbDevices::getDevices(std::uint16_t vendorId, std::uint16_t productId) const
 {
     juce::Array<UsbDevice*> matching;
-    for (auto* device : impl->snapshot())
-        if (device->getImpl().getVendorId() == vendorId && device->getImpl().getProductId() == productId)
-            matching.add(device);
+    const auto listed =
+        impl->snapshot([vendorId, productId](const UsbDeviceImpl& device)
+                       { return device.getVendorId() == vendorId && device.getProductId() == productId; });
+    for (auto* device : listed)
+        matching.add(device);
     return matching;
 }
 
@@ -84,27 +87,13 @@ bool UsbDevices::isDriverBound() const
 
 void UsbDevices::notify(bool added, UsbDevice* device)
 {
-    int position;
-    {
-        const std::lock_guard<std::mutex> lock(listenerMutex);
-        position = (int) listeners.size() - 1;
-    }
-    // Last added first; the position is clamped before each call so that listeners may come and
-    // go during the pass. The lock is never held while a listener runs.
-    for (; position >= 0; --position)
-    {
-        Listener* listener = nullptr;
-        {
-            const std::lock_guard<std::mutex> lock(listenerMutex);
-            position = std::min(position, (int) listeners.size() - 1);
-            if (position < 0)
-                break;
-            listener = listeners[(std::size_t) position];
-        }
-        if (added)
-            listener->deviceAdded(device);
-        else
-            listener->deviceRemoved(device);
-    }
+    callListenersLastFirst(listeners, &listenerMutex,
+                           [added, device](Listener* listener)
+                           {
+                               if (added)
+                                   listener->deviceAdded(device);
+                               else
+                                   listener->deviceRemoved(device);
+                           });
 }
 } // namespace UacLib

@@ -43,7 +43,8 @@ public:
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
 
-    // Every listed device with these ids, in list order.
+    // Every listed device with these ids, in list order. The list is a copy: a device in it stays
+    // valid until listeners have heard of its removal on the message thread.
     juce::Array<UsbDevice*> getDevices(std::uint16_t vendorId, std::uint16_t productId) const;
     // The whole list, unfiltered.
     juce::Array<UsbDevice*> getAllDevices() const;

@@ -44,8 +44,7 @@ UsbDevicesImpl::UsbDevicesImpl(UsbDevices& o, const DriverLocator::Places& place
     pnpEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (pnpEvent >= 0 && api->registerPnpNotification != nullptr)
     {
-        const auto event = reinterpret_cast<driver::EventHandle>((std::intptr_t) pnpEvent);
-        pnpRegistered = api->registerPnpNotification(event, event, nullptr, 0, 0) == 0;
+        pnpRegistered = api->registerPnpNotification(pnpEvent, pnpEvent, nullptr, 0, 0) == 0;
     }
     startThread();
 }
@@ -85,12 +84,12 @@ void UsbDevicesImpl::run()
     }
 }
 
-std::vector<UsbDevice*> UsbDevicesImpl::snapshot() const
+std::vector<UsbDevice*> UsbDevicesImpl::snapshot(const std::function<bool(const UsbDeviceImpl&)>& filter) const
 {
     std::vector<UsbDevice*> listed;
     const std::lock_guard<std::mutex> lock(listMutex);
     for (const auto& device : devices)
-        if (device->getDevice() != nullptr)
+        if (device->getDevice() != nullptr && (!filter || filter(*device)))
             listed.push_back(device->getDevice());
     return listed;
 }

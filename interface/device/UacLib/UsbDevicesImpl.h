@@ -26,7 +26,8 @@ public:
 
     void run() override;
 
-    std::vector<UsbDevice*> snapshot() const;
+    // The listed devices that have a handle (and pass the filter, asked under the list's lock).
+    std::vector<UsbDevice*> snapshot(const std::function<bool(const UsbDeviceImpl&)>& filter = {}) const;
     bool isDriverBound() const { return bound; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "UacLib/Diagnostics.h"
 #include "UacLib/DriverApi.h"
+#include "UacLib/ListenerPass.h"
 
 using namespace UacLib;
 
@@ -30,23 +31,7 @@ void UsbDfu::removeListener(Listener* listener)
 
 void UsbDfu::callListeners(const std::function<void(Listener&)>& call)
 {
-    int position;
-    {
-        const std::lock_guard<std::mutex> lock(listenerMutex);
-        position = (int) listeners.size() - 1;
-    }
-    for (; position >= 0; --position)
-    {
-        Listener* listener = nullptr;
-        {
-            const std::lock_guard<std::mutex> lock(listenerMutex);
-            position = std::min(position, (int) listeners.size() - 1);
-            if (position < 0)
-                break;
-            listener = listeners[(std::size_t) position];
-        }
-        call(*listener);
-    }
+    callListenersLastFirst(listeners, &listenerMutex, [&call](Listener* listener) { call(*listener); });
 }
 
 UsbDfuImpl::UsbDfuImpl(UsbDfu& o, UsbDevice* d) : owner(o), device(d) {}
@@ -64,7 +49,7 @@ int UsbDfuImpl::startDownload()
         api->loadFirmwareImageFromBuffer(static_cast<const std::uint8_t*>(image.getData()),
                                          (std::uint32_t) image.getSize(), 0) != 0)
         return status::failure;
-    const auto result = api->startDfuDownload != nullptr ? api->startDfuDownload(nullptr, 0, 0) : 1u;
+    const auto result = api->startDfuDownload != nullptr ? api->startDfuDownload(0, 0, 0) : 1u;
     if (result != 0)
     {
         const char* text = api->statusCodeString != nullptr && api->startDfuDownload != nullptr
@@ -81,7 +66,7 @@ int UsbDfuImpl::startDownload()
 int UsbDfuImpl::startUpload()
 {
     const auto api = driver::currentDriver();
-    if (api->startDfuUpload == nullptr || api->startDfuUpload(nullptr, 0, 0) != 0)
+    if (api->startDfuUpload == nullptr || api->startDfuUpload(0, 0, 0) != 0)
         return status::failure;
     mode = upload;
     startTimer(statusIntervalMs);
@@ -102,7 +87,7 @@ int UsbDfuImpl::revertToFactoryImage()
     if (state != idle)
         return status::dfuBusy;
     const auto api = driver::currentDriver();
-    if (api->startDfuRevertToFactoryImage == nullptr || api->startDfuRevertToFactoryImage(nullptr, 0) != 0)
+    if (api->startDfuRevertToFactoryImage == nullptr || api->startDfuRevertToFactoryImage(0, 0) != 0)
         return status::failure;
     mode = revert;
     startTimer(statusIntervalMs);

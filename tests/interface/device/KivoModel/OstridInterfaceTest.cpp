@@ -257,3 +257,21 @@ TEST_F(OstridInterfaceTest, ModelsOnlyForTheUnitsTheTreeHas)
     UACSIM_GetSampleRate(device.getDeviceId(), &rate);
     EXPECT_EQ(rate, 96000u);
 }
+
+TEST_F(OstridInterfaceTest, TheFactoryComesFromTheMakerHandedIn)
+{
+    SimulatedInterface device;
+    auto& facade = device.getInterface();
+    EXPECT_EQ(dravikProductDefinition.createFactory(facade), nullptr); // none handed in yet
+
+    static OstridInterface* askedFor = nullptr;
+    DravikProductDefinition::setFactoryMaker(
+        [](OstridInterface& i) -> ProductFactory*
+        {
+            askedFor = &i;
+            return nullptr;
+        });
+    dravikProductDefinition.createFactory(facade);
+    EXPECT_EQ(askedFor, &facade);
+    DravikProductDefinition::setFactoryMaker(nullptr);
+}
