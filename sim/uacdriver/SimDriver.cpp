@@ -862,17 +862,21 @@ void Driver::computeMeters(Device& d)
         d.inputLamps[i] = inputs[i] >= 0.89 ? 1 : 0; // within 1 dB of full scale
     }
     // The outputs carry what the mixer makes of the inputs at its current gains and volumes.
+    const auto stored16 = [&d](uint32_t k)
+    {
+        const auto it = d.store.find(k);
+        return it == d.store.end() || it->second.size() < 2
+                   ? INT16_MIN
+                   : static_cast<int16_t>(it->second[0] | (it->second[1] << 8));
+    };
     for (int o = 0; o < mixerOutputs; ++o)
     {
         double sum = 0.0;
         for (int i = 0; i < mixerInputs; ++i)
-        {
-            const Bytes& g = d.store[key(ids::mixer, 1, static_cast<uint8_t>(i * mixerOutputs + o))];
-            sum += inputs[i] * linearOfDb(static_cast<int16_t>(g[0] | (g[1] << 8)));
-        }
-        const Bytes& vol = d.store[key(ids::mixFeature, 2, static_cast<uint8_t>(o + 1))];
-        const Bytes& mute = d.store[key(ids::mixFeature, 1, static_cast<uint8_t>(o + 1))];
-        sum *= mute[0] != 0 ? 0.0 : linearOfDb(static_cast<int16_t>(vol[0] | (vol[1] << 8)));
+            sum += inputs[i] * linearOfDb(stored16(key(ids::mixer, 1, static_cast<uint8_t>(i * mixerOutputs + o))));
+        const auto mute = d.store.find(key(ids::mixFeature, 1, static_cast<uint8_t>(o + 1)));
+        const bool muted = mute != d.store.end() && !mute->second.empty() && mute->second[0] != 0;
+        sum *= muted ? 0.0 : linearOfDb(stored16(key(ids::mixFeature, 2, static_cast<uint8_t>(o + 1))));
         d.outputLevels[o] = static_cast<uint16_t>(std::lround(std::min(1.0, sum) * 65535.0));
         d.outputLamps[o] = sum >= 0.999 ? 1 : 0;
     }
@@ -1553,6 +1557,9 @@ int Driver::setControl(int id, uint8_t entity, uint8_t selector, uint8_t channel
     if (spec == nullptr || data == nullptr || length != spec->width)
         return -2;
     const auto* bytes = static_cast<const uint8_t*>(data);
+    // Clock rates and validity come from the clocks (UACSIM_SetClock), not from a stored value.
+    if (entity >= ids::clockInternal && entity <= ids::clockOptical2 && (selector == 1 || selector == 2))
+        return -2;
     if (entity == ids::clockSelector)
     {
         if (bytes[0] < 1 || bytes[0] > clockSourceCount)

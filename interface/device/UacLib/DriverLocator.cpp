@@ -114,7 +114,7 @@ std::shared_ptr<const driver::DriverApi> DriverLocator::bind(const Places& place
 {
     auto searched = places.programFolder;
     auto customIni = findCustomIni(searched);
-    if (customIni == juce::File())
+    if (customIni == juce::File() && places.searchProgramFiles)
     {
         const auto programFiles = places.registry.getProgramFilesFolder();
         if (programFiles.isNotEmpty() && juce::File::isAbsolutePath(programFiles))

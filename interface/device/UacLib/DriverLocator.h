@@ -57,6 +57,9 @@ public:
     {
         juce::File programFolder;
         RegistrySettings registry;
+        // Whether "custom.ini" is also looked for below the vendor's folder of the programs folder
+        // (the launcher looks only below its own folder).
+        bool searchProgramFiles = true;
     };
 
     // The running program's folder, and the settings file named by the environment variable or

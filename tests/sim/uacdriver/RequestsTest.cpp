@@ -158,6 +158,8 @@ TEST_F(RequestsTest, FrontPanelChangesAreReadButNotLogged)
     EXPECT_EQ(0u, UACSIM_GetSetLogCount());
     EXPECT_EQ(-2, UACSIM_SetControl(id, 54, 5, 0, &dimOn, 2)); // wrong width
     EXPECT_EQ(-1, UACSIM_SetControl(id + 1, 54, 5, 0, &dimOn, 1));
+    const uint8_t rate[4] = {0x80, 0xBB, 0, 0};
+    EXPECT_EQ(-2, UACSIM_SetControl(id, 44, 1, 0, rate, 4)) << "clock rates are set with UACSIM_SetClock";
 }
 
 TEST_F(RequestsTest, DefaultsAreThoseOfAFreshDevice)
