@@ -67,6 +67,7 @@ public:
     ~InputChannelModel() override;
 
     int getIndex() const { return channelIndex; }
+    MixerModel& getMixer() const { return mixer; }
     // The user's name, else the pair name while linked left, else the layout name.
     juce::String getName() const;
     void setName(const juce::String& name);

@@ -1,0 +1,316 @@
+#include "ModernWindowContent.h"
+
+#include "MonitorSectionComponent.h"
+
+#include "KivoModel/InputChannelModel.h"
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/OstridInterface.h"
+
+namespace
+{
+MixerModel& mixerOf(OstridInterface& facade)
+{
+    jassert(facade.getMixerModel() != nullptr);
+    return *facade.getMixerModel();
+}
+} // namespace
+
+ModernWindowContent::ViewPortFadeOverlay::ViewPortFadeOverlay()
+    : gradient(juce::Colours::transparentBlack, 0.0f, 0.0f, juce::Colour(0x70000000), 25.0f, 0.0f, false)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void ModernWindowContent::ViewPortFadeOverlay::paint(juce::Graphics& g)
+{
+    g.setGradientFill(gradient);
+    g.fillAll();
+}
+
+ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCommandManager* commands)
+    : facade(f),
+      mixer(mixerOf(f)),
+      system(*f.getSystemModel()),
+      monitor(*mixer.getMonitorController()),
+      flex(juce::FlexBox::Direction::row, juce::FlexBox::Wrap::noWrap, juce::FlexBox::AlignContent::flexStart,
+           juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::flexEnd)
+{
+    setName("Modern Window Content");
+    holder.setComponentID("Console Window Content");
+
+    masterSection = std::make_unique<MasterSectionComponent>(facade, *this);
+    monitorSection = std::make_unique<MonitorSectionComponent>(facade, *this,
+                                                               std::make_unique<dravikMonitorControls>(monitor), commands);
+    masterWidth = masterSection->getWidth();
+    monitorWidth = monitorSection->getWidth();
+    minimumWidth = masterWidth;
+    maximumWidth = 1800;
+    displayWidth = readDisplayWidth();
+
+    viewport.setSize(0, contentHeight);
+    viewport.setViewedComponent(&strips, false);
+    viewport.setScrollBarsShown(false, true);
+
+    flex.items.add(juce::FlexItem(viewport).withWidth(0.0f).withHeight((float) contentHeight).withFlex(1.0f));
+    flex.items.add(juce::FlexItem(*masterSection)
+                       .withMinWidth((float) masterWidth)
+                       .withMinHeight((float) contentHeight)
+                       .withMaxHeight((float) stripHeight));
+    flex.items.add(juce::FlexItem(*monitorSection)
+                       .withMinWidth((float) monitorWidth)
+                       .withMinHeight((float) contentHeight)
+                       .withMaxHeight((float) stripHeight));
+    flex.bounds = {0, 0, masterWidth, contentHeight};
+
+    system.addListener(this);
+    monitor.addListener(this);
+
+    setSize(masterWidth, contentHeight);
+    holder.setSize(masterWidth, contentHeight);
+    addAndMakeVisible(holder);
+    holder.addAndMakeVisible(viewport);
+    holder.addAndMakeVisible(*masterSection);
+    holder.addAndMakeVisible(*monitorSection);
+    holder.addAndMakeVisible(overlay);
+}
+
+ModernWindowContent::~ModernWindowContent()
+{
+    monitor.removeListener(this);
+    system.removeListener(this);
+    containers.clear();
+    monitorSection.reset();
+}
+
+void ModernWindowContent::initialise()
+{
+    rebuildPanel(3, true);
+    setPanelVisible(0, false);
+    setPanelVisible(2, false);
+    setPanelVisible(1, false);
+    initialised = true;
+}
+
+void ModernWindowContent::writeViewState(juce::XmlElement& gui) const
+{
+    gui.setAttribute("analogue-inputs-visible", isPanelVisible(0));
+    gui.setAttribute("digital-inputs-visible", isPanelVisible(1));
+    gui.setAttribute("daw-inputs-visible", isPanelVisible(2));
+    const auto* window = getTopLevelComponent();
+    gui.setAttribute("window-pos-x", window != nullptr ? window->getX() : 0);
+    gui.setAttribute("window-pos-y", window != nullptr ? window->getY() : 0);
+    gui.setAttribute("window-width", getWidth());
+}
+
+void ModernWindowContent::restoreViewState(const juce::XmlElement& gui)
+{
+    const int x = gui.getIntAttribute("window-pos-x", 0);
+    const int y = gui.getIntAttribute("window-pos-y", 0);
+    setPanelVisible(0, gui.getBoolAttribute("analogue-inputs-visible", true));
+    setPanelVisible(1, gui.getBoolAttribute("digital-inputs-visible", false));
+    setPanelVisible(2, gui.getBoolAttribute("daw-inputs-visible", true));
+    const int width = juce::jlimit(minimumWidth, juce::jmax(minimumWidth, maximumWidth),
+                                   gui.getIntAttribute("window-width", 14 * nominalStripWidth));
+    auto* window = getWindow();
+    if (window == nullptr)
+    {
+        setSize(width, contentHeight);
+        return;
+    }
+    window->setContentComponentSize(width, contentHeight);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint({x, y}, false);
+    if (display != nullptr && x > display->totalArea.getX() && x < display->totalArea.getRight() - 24 &&
+        y > display->totalArea.getY() && y < display->totalArea.getBottom() - 24)
+        window->setTopLeftPosition(x, y);
+    else
+        window->centreWithSize(window->getWidth(), window->getHeight());
+}
+
+bool ModernWindowContent::setPanelVisible(int panel, bool visible)
+{
+    auto it = panels.find(panel);
+    if (it == panels.end())
+        return false;
+    if (panel == highlightPanel)
+    {
+        for (auto& [key, container] : containers)
+            container->setHighlighted(visible);
+        return true;
+    }
+    if (it->second != visible)
+    {
+        rebuildPanel(panel, visible);
+        it->second = visible;
+    }
+    fitWindowWidth();
+    rememberUserWidth();
+    notifyPanelListeners();
+    return true;
+}
+
+bool ModernWindowContent::isPanelVisible(int panel) const
+{
+    auto it = panels.find(panel);
+    return it != panels.end() && it->second;
+}
+
+void ModernWindowContent::addPanelListener(MonitorSectionComponent* listener)
+{
+    if (listener != nullptr)
+        panelListeners.addIfNotAlreadyThere(listener);
+}
+
+void ModernWindowContent::removePanelListener(MonitorSectionComponent* listener)
+{
+    panelListeners.removeFirstMatchingValue(listener);
+}
+
+void ModernWindowContent::notifyPanelListeners()
+{
+    for (int i = panelListeners.size(); --i >= 0;)
+        if (i < panelListeners.size())
+            panelListeners[i]->panelLayoutChanged();
+}
+
+void ModernWindowContent::setSelectedMix(int mix)
+{
+    if (mix == selectedMix)
+        return;
+    selectedMix = mix;
+    for (auto& [key, container] : containers)
+        if (container->getMixIndex() != mix)
+            container->setMixIndex(mix);
+}
+
+void ModernWindowContent::rebuildPanel(int kind, bool show)
+{
+    int index = 0;
+    const int count = mixer.getNumInputChannels();
+    for (int i = 0; i < count; ++i)
+    {
+        auto* channel = mixer.getInputChannel(i);
+        if (channel == nullptr || channel->getChannelDefinition().kind != kind)
+            continue;
+        InputChannelModel* partner = nullptr;
+        if (channel->getChannelDefinition().linkable && i + 1 < count)
+            partner = mixer.getInputChannel(i + 1);
+        const std::pair<int, int> key{kind, index};
+        if (show)
+        {
+            if (kind != 1 || system.isDigitalInputChannelActive(index))
+                containers[key] = std::make_unique<ModernChannelStripContainer>(
+                    selectedMix, *channel, partner, monitor, [this] { fitWindowWidth(); });
+        }
+        else
+            containers.erase(key);
+        index += partner != nullptr ? 2 : 1;
+        if (partner != nullptr)
+            ++i;
+    }
+    layoutStrips();
+}
+
+void ModernWindowContent::layoutStrips()
+{
+    int x = 0;
+    for (auto& [key, container] : containers)
+    {
+        strips.addAndMakeVisible(*container);
+        container->setBounds(x, 0, container->getWidth(), stripHeight);
+        x += container->getWidth();
+    }
+    strips.setSize(x, stripHeight);
+}
+
+int ModernWindowContent::getStripsWidth() const
+{
+    int sum = 0;
+    for (auto& [key, container] : containers)
+        sum += container->getWidth();
+    return sum;
+}
+
+juce::ResizableWindow* ModernWindowContent::getWindow() const
+{
+    return dynamic_cast<juce::ResizableWindow*>(getTopLevelComponent());
+}
+
+int ModernWindowContent::readDisplayWidth()
+{
+    return juce::Desktop::getInstance().getDisplays().getTotalBounds(false).getWidth();
+}
+
+void ModernWindowContent::fitWindowWidth()
+{
+    // Strips of a resized container are laid out again first.
+    layoutStrips();
+    const int sections = masterWidth + monitorWidth;
+    const int needed = getStripsWidth() + sections;
+    displayWidth = readDisplayWidth();
+    maximumWidth = juce::jmax(juce::jmin(displayWidth > 0 ? displayWidth : needed, needed), sections);
+    minimumWidth = juce::jmax(minimumWidth, sections);
+
+    auto* window = getWindow();
+    if (window == nullptr)
+    {
+        if (userWidth == 0)
+            setSize(juce::jlimit(minimumWidth, maximumWidth, needed), contentHeight);
+        return;
+    }
+    const auto before = window->getBounds();
+    const int frame = window->getWidth() - getWidth();
+    window->setResizeLimits(minimumWidth + frame, window->getHeight(), maximumWidth + frame, window->getHeight());
+    if (window->getBounds() != before || userWidth != 0)
+        return;
+    if (window->isOnDesktop())
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(window->getPosition(), false);
+        int width = maximumWidth;
+        if (display != nullptr)
+            width = juce::jmin(width, display->totalArea.getRight() - window->getX() - 2);
+        window->setContentComponentSize(width, contentHeight);
+    }
+}
+
+void ModernWindowContent::rememberUserWidth()
+{
+    const int natural = getStripsWidth() + masterWidth + monitorWidth;
+    userWidth = getWidth() == natural ? 0 : getWidth();
+}
+
+void ModernWindowContent::resized()
+{
+    if (!initialised)
+        return;
+    rememberUserWidth();
+    holder.setBounds(getLocalBounds());
+    flex.bounds = getLocalBounds();
+    flex.performLayout();
+    overlay.setBounds(getWidth() - (masterWidth + monitorWidth + 25), 0, 25, getHeight());
+}
+
+void ModernWindowContent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xFF161718));
+}
+
+void ModernWindowContent::indexedPropertyChanged(int property, int)
+{
+    if (property == SystemModel::opticalInputModeProperty)
+        propertyChanged(SystemModel::sampleRateProperty);
+}
+
+void ModernWindowContent::propertyChanged(int property)
+{
+    if (property != SystemModel::sampleRateProperty)
+        return;
+    rebuildPanel(1, false);
+    rebuildPanel(1, isPanelVisible(1));
+    fitWindowWidth();
+}
+
+void ModernWindowContent::propertyChanged(int property, const juce::var&)
+{
+    if (property == MonitorControllerModel::talkbackInputProperty)
+        layoutStrips();
+}

@@ -1,0 +1,118 @@
+// The content of the modern mixer window: a horizontally scrolling row of channel strips, with
+// the master and monitor sections fixed on the right. Keeps the strips in step with the device's
+// inputs, links, talkback input and active digital inputs, chooses the mix every strip shows and
+// fits the window's width when strips come and go.
+#pragma once
+
+#include "ModernChannelStripContainer.h"
+
+#include "KivoModel/MonitorControllerModel.h"
+#include "KivoModel/SystemModel.h"
+
+#include <utility/FlexBoxAnimated.h>
+#include <utility/FlexItemAnimator.h>
+
+#include <map>
+#include <memory>
+
+class OstridInterface;
+class MixerModel;
+class MonitorSectionComponent;
+class MasterSectionComponent;
+
+class ModernWindowContent : public juce::Component,
+                            private SystemModel::Listener,
+                            private MonitorControllerModel::Listener
+{
+public:
+    // Panels: 0 analogue inputs, 1 digital inputs, 2 DAW returns (the input kinds they show);
+    // 4 the strip highlight (channel types under the names), never stored.
+    static constexpr int highlightPanel = 4;
+    static constexpr int stripHeight = 640;
+    static constexpr int contentHeight = stripHeight + 13;
+    static constexpr int nominalStripWidth = 100;
+
+    // Builds the sections; the commands of the monitor section go to the command manager when one
+    // is given.
+    ModernWindowContent(OstridInterface& facade, juce::ApplicationCommandManager* commands = nullptr);
+    ~ModernWindowContent() override;
+
+    // Builds the strips of the always-shown inputs and hides the three input panels.
+    void initialise();
+    bool isInitialised() const { return initialised; }
+
+    // View state ("gui" element).
+    void writeViewState(juce::XmlElement& gui) const;
+    void restoreViewState(const juce::XmlElement& gui);
+
+    int getMinimumWidth() const { return minimumWidth; }
+    int getMaximumWidth() const { return maximumWidth; }
+    int getContentHeight() const { return contentHeight; }
+
+    bool setPanelVisible(int panel, bool visible);
+    bool isPanelVisible(int panel) const;
+    void addPanelListener(MonitorSectionComponent* listener);
+    void removePanelListener(MonitorSectionComponent* listener);
+
+    void setSelectedMix(int mix);
+    int getSelectedMix() const { return selectedMix; }
+    void rebuildPanel(int kind, bool show);
+    void fitWindowWidth();
+
+    // The strip containers in left-to-right order, keyed by (kind, index within kind).
+    const std::map<std::pair<int, int>, std::unique_ptr<ModernChannelStripContainer>>& getContainers() const
+    {
+        return containers;
+    }
+    int getStripsWidth() const;
+    MonitorSectionComponent& getMonitorSection() { return *monitorSection; }
+    MasterSectionComponent& getMasterSection() { return *masterSection; }
+    juce::Viewport& getViewport() { return viewport; }
+    int getUserWidth() const { return userWidth; }
+
+    void resized() override;
+    void paint(juce::Graphics&) override;
+
+private:
+    class ViewPortFadeOverlay : public juce::Component
+    {
+    public:
+        ViewPortFadeOverlay();
+        void paint(juce::Graphics&) override;
+
+    private:
+        juce::ColourGradient gradient;
+    };
+
+    void indexedPropertyChanged(int property, int index) override;
+    void propertyChanged(int property) override;
+    void propertyChanged(int property, const juce::var& value) override;
+    void layoutStrips();
+    void rememberUserWidth();
+    void notifyPanelListeners();
+    juce::ResizableWindow* getWindow() const;
+    static int readDisplayWidth();
+
+    OstridInterface& facade;
+    MixerModel& mixer;
+    SystemModel& system;
+    MonitorControllerModel& monitor;
+    std::map<int, bool> panels{{0, false}, {1, false}, {2, false}, {4, false}};
+    std::map<std::pair<int, int>, std::unique_ptr<ModernChannelStripContainer>> containers;
+    int masterWidth = 200, monitorWidth = 0;
+    int minimumWidth = 0, maximumWidth = 1800;
+    int displayWidth = 0;
+    int userWidth = 0;
+    bool initialised = false;
+    int selectedMix = 0;
+
+    juce::Component holder;
+    juce::Viewport viewport{"Input Channels Viewport"};
+    juce::Component strips;
+    std::unique_ptr<MasterSectionComponent> masterSection;
+    std::unique_ptr<MonitorSectionComponent> monitorSection;
+    ViewPortFadeOverlay overlay;
+    utility::FlexBoxAnimated flex;
+    utility::FlexItemAnimator flexAnimator;
+    juce::Array<MonitorSectionComponent*> panelListeners;
+};
