@@ -1,0 +1,301 @@
+#include "SimulatedInterface.h"
+#include "ViewsTestSupport.h"
+
+#include "KivoModel/InputChannelModel.h"
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/MixerOutputChannelModel.h"
+#include "KivoModel/MonitorControllerModel.h"
+#include "mixer/ModernWindowContent.h"
+#include "mixer/MonitorSectionComponent.h"
+
+using namespace kivotest;
+
+namespace
+{
+using Key = std::pair<int, int>;
+
+class ModernMixerTest : public SimulatedInterfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedInterfaceTest::SetUp();
+        device = std::make_unique<SimulatedInterface>();
+        content = std::make_unique<ModernWindowContent>(device->getInterface(), &commands);
+        content->initialise();
+        SimulatedInterface::clearLog();
+    }
+    void TearDown() override
+    {
+        content.reset();
+        device.reset();
+        SimulatedInterfaceTest::TearDown();
+    }
+
+    std::vector<Key> keys() const
+    {
+        std::vector<Key> k;
+        for (auto& [key, c] : content->getContainers())
+            k.push_back(key);
+        return k;
+    }
+    ModernChannelStripContainer& container(int kind, int index) const
+    {
+        return *content->getContainers().at({kind, index});
+    }
+    InputChannelModel& input(int i) { return *device->mixer().getInputChannel(i); }
+
+    static void click(juce::Button& b, juce::ModifierKeys mods = {})
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        b.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    viewstest::ScopedModernLook look;
+    juce::ApplicationCommandManager commands;
+    std::unique_ptr<SimulatedInterface> device;
+    std::unique_ptr<ModernWindowContent> content;
+};
+
+TEST_F(ModernMixerTest, PanelsBuildAndRemoveTheStripsOfTheirKind)
+{
+    EXPECT_TRUE(keys().empty());
+    EXPECT_FALSE(content->setPanelVisible(3, true));
+    EXPECT_FALSE(content->isPanelVisible(3));
+
+    ASSERT_TRUE(content->setPanelVisible(0, true));
+    // Mic 1 and 2 are a linkable pair in one container; the third input stands alone.
+    EXPECT_EQ(keys(), (std::vector<Key>{{0, 0}, {0, 2}}));
+    EXPECT_EQ(container(0, 0).getWidth(), 200);
+    EXPECT_EQ(container(0, 0).getLayoutState(), ModernChannelStripContainer::twoMono);
+    EXPECT_EQ(container(0, 2).getLayoutState(), ModernChannelStripContainer::loneMono);
+    EXPECT_EQ(content->getStripsWidth(), 300);
+    EXPECT_EQ(container(0, 2).getX(), 200);
+
+    content->setPanelVisible(2, true);
+    EXPECT_EQ(keys(), (std::vector<Key>{{0, 0}, {0, 2}, {2, 0}, {2, 2}}));
+    content->setPanelVisible(0, false);
+    EXPECT_EQ(keys(), (std::vector<Key>{{2, 0}, {2, 2}}));
+    EXPECT_EQ(container(2, 0).getX(), 0);
+    // The window's widest size follows the strips.
+    EXPECT_EQ(content->getMaximumWidth(), juce::jmin(400 + 420, juce::Desktop::getInstance().getDisplays().getTotalBounds(false).getWidth()));
+}
+
+TEST_F(ModernMixerTest, LinkingAndTalkbackChangeTheContainersState)
+{
+    content->setPanelVisible(0, true);
+    auto& pair = container(0, 0);
+    ASSERT_NE(pair.getStripA(), nullptr);
+    EXPECT_EQ(pair.getStripA()->getName(), "Mono Channel");
+
+    click(pair.getLinkBar().getButton());
+    EXPECT_EQ(input(0).getMode(), InputChannelModel::stereoLeftMode);
+    EXPECT_EQ(input(1).getMode(), InputChannelModel::stereoRightMode);
+    EXPECT_EQ(pair.getLayoutState(), ModernChannelStripContainer::linked);
+    ASSERT_NE(pair.getStereoStrip(), nullptr);
+    EXPECT_EQ(pair.getStereoStrip()->getName(), "Stereo Channel Component");
+    EXPECT_EQ(pair.getLinkBar().getButton().getButtonText(), "STEREO");
+
+    click(pair.getLinkBar().getButton());
+    EXPECT_EQ(input(0).getMode(), InputChannelModel::monoMode);
+    EXPECT_EQ(pair.getLayoutState(), ModernChannelStripContainer::twoMono);
+    EXPECT_EQ(pair.getLinkBar().getButton().getButtonText(), "MONO");
+
+    device->monitor().setTalkbackInput(2);
+    if (input(2).getMode() == InputChannelModel::talkbackMode)
+    {
+        EXPECT_EQ(container(0, 2).getLayoutState(), ModernChannelStripContainer::loneTalkback);
+        EXPECT_EQ(container(0, 2).getStripA()->getName(), "Talkback Channel");
+        EXPECT_EQ(container(0, 2).getWidth(), 100);
+    }
+    device->monitor().setTalkbackInput(0);
+    ASSERT_EQ(input(0).getMode(), InputChannelModel::talkbackMode);
+    EXPECT_EQ(pair.getLayoutState(), ModernChannelStripContainer::talkbackFirst);
+    EXPECT_FALSE(pair.getLinkBar().isVisible());
+    EXPECT_EQ(pair.getStripA()->getName(), "Talkback Channel");
+}
+
+TEST_F(ModernMixerTest, StripControlsWriteTheDevice)
+{
+    content->setPanelVisible(0, true);
+    auto* strip = dynamic_cast<MonoChannelComponent*>(container(0, 0).getStripA());
+    ASSERT_NE(strip, nullptr);
+    auto& base = strip->getBase();
+
+    base.getFader().setValue(-10.0, juce::sendNotificationSync);
+    EXPECT_EQ(input(0).getNodeLevel(0), -10.0);
+    EXPECT_FALSE(SimulatedInterface::controlSets(entity::mixer, 1).empty());
+
+    SimulatedInterface::clearLog();
+    base.getPanKnob().setValue(0.0, juce::sendNotificationSync);
+    EXPECT_EQ(input(0).getNodePan(0), 0.0);
+    EXPECT_FALSE(SimulatedInterface::controlSets(entity::mixer, 1).empty());
+
+    if (base.getPolarityButton().isVisible())
+    {
+        click(base.getPolarityButton());
+        EXPECT_TRUE(input(0).getPolarity());
+        const auto phase = SimulatedInterface::controlSets(entity::inputFeature, 13);
+        ASSERT_FALSE(phase.empty());
+        EXPECT_EQ(phase.back().channel, 1);
+        EXPECT_EQ(phase.back().asByte(), 1);
+    }
+    EXPECT_EQ(base.getGainButton().isVisible(), input(0).isGainBoostAvailable());
+
+    click(strip->getMuteButton());
+    EXPECT_TRUE(input(0).isCut());
+    click(strip->getSoloButton());
+    EXPECT_TRUE(input(0).isSolo());
+
+    // Ctrl-click solos the other channel alone.
+    auto* other = dynamic_cast<MonoChannelComponent*>(container(0, 0).getStripB());
+    ASSERT_NE(other, nullptr);
+    click(other->getSoloButton(), juce::ModifierKeys::ctrlModifier);
+    EXPECT_TRUE(input(1).isSolo());
+    EXPECT_FALSE(input(0).isSolo());
+    EXPECT_FALSE(strip->getSoloButton().getToggleState());
+}
+
+TEST_F(ModernMixerTest, StereoFaderMovesBothSendsAndPanOnlyItsOwn)
+{
+    content->setPanelVisible(0, true);
+    click(container(0, 0).getLinkBar().getButton());
+    auto* stereo = dynamic_cast<StereoChannelComponent*>(container(0, 0).getStereoStrip());
+    ASSERT_NE(stereo, nullptr);
+    stereo->getRightBase().getFader().setValue(-20.0, juce::sendNotificationSync);
+    EXPECT_EQ(input(0).getNodeLevel(0), -20.0);
+    EXPECT_EQ(input(1).getNodeLevel(0), -20.0);
+    const double leftPan = input(0).getNodePan(0);
+    stereo->getRightBase().getPanKnob().setValue(0.75, juce::sendNotificationSync);
+    EXPECT_EQ(input(1).getNodePan(0), 0.75);
+    EXPECT_EQ(input(0).getNodePan(0), leftPan);
+}
+
+TEST_F(ModernMixerTest, ModelChangesShowWithoutBeingWrittenBack)
+{
+    content->setPanelVisible(0, true);
+    auto* strip = dynamic_cast<MonoChannelComponent*>(container(0, 2).getStripA());
+    ASSERT_NE(strip, nullptr);
+    input(2).setNodeLevel(0, -30.0);
+    input(2).setCut(true);
+    SimulatedInterface::clearLog();
+    input(2).setName("Vox");
+    EXPECT_EQ(strip->getBase().getFader().getValue(), -30.0);
+    EXPECT_TRUE(strip->getMuteButton().getToggleState());
+    EXPECT_EQ(strip->getName().getText(), "Vox");
+
+    // A speaker cut made on the unit's front panel puts the speaker button out.
+    auto* controls = dynamic_cast<dravikMonitorControls*>(content->getMonitorSection().getMonitorControls());
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->getSpeakerButton().getToggleState());
+    device->mixer().poll();
+    SimulatedInterface::clearLog();
+    const uint8_t on = 1;
+    UACSIM_SetControl(device->getDeviceId(), entity::monitorController, MonitorControllerModel::cutSelector, 0, &on, 1);
+    device->mixer().poll();
+    EXPECT_FALSE(controls->getSpeakerButton().getToggleState());
+    EXPECT_TRUE(SimulatedInterface::controlSets().empty());
+}
+
+TEST_F(ModernMixerTest, MonitorControlsWriteTheMonitorController)
+{
+    auto* controls = dynamic_cast<dravikMonitorControls*>(content->getMonitorSection().getMonitorControls());
+    ASSERT_NE(controls, nullptr);
+    struct Case
+    {
+        juce::Button* button;
+        int selector;
+        int expected;
+    } cases[] = {{&controls->getMonoButton(), MonitorControllerModel::monoSelector, 1},
+                 {&controls->getPolarityButton(), MonitorControllerModel::polaritySelector, 1},
+                 {&controls->getSpeakerButton(), MonitorControllerModel::cutSelector, 1}};
+    for (auto& c : cases)
+    {
+        SimulatedInterface::clearLog();
+        click(*c.button);
+        const auto writes = SimulatedInterface::controlSets(entity::monitorController, (uint8_t) c.selector);
+        ASSERT_EQ(writes.size(), 1u) << c.button->getName();
+        EXPECT_EQ(writes.back().asByte(), c.expected) << c.button->getName();
+    }
+    EXPECT_TRUE(device->monitor().getCut());
+    EXPECT_FALSE(controls->getSpeakerButton().getToggleState());
+}
+
+TEST_F(ModernMixerTest, MixSelectionSwitchesEveryStrip)
+{
+    content->setPanelVisible(0, true);
+    auto& master = content->getMasterSection();
+    ASSERT_GE(master.getNumMixMasters(), 2);
+    EXPECT_TRUE(master.getMixMaster(0)->isExpanded());
+    EXPECT_EQ(master.getMixMaster(0)->getSoloButton(), nullptr);
+    EXPECT_EQ(master.getMixMaster(0)->getKindLabel().getText(), "MIX MASTER");
+
+    input(2).setNodeLevel(1, -40.0);
+    master.select(1);
+    EXPECT_EQ(content->getSelectedMix(), 1);
+    EXPECT_TRUE(master.getMixMaster(1)->isExpanded());
+    EXPECT_FALSE(master.getMixMaster(0)->isExpanded());
+    auto* strip = dynamic_cast<MonoChannelComponent*>(container(0, 2).getStripA());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getBase().getNode(), input(2).getMixNodes()[1]);
+    EXPECT_EQ(strip->getBase().getFader().getValue(), -40.0);
+
+    // The fader now writes the send into mix 1.
+    strip->getBase().getFader().setValue(-12.0, juce::sendNotificationSync);
+    EXPECT_EQ(input(2).getNodeLevel(1), -12.0);
+    EXPECT_NE(input(2).getNodeLevel(0), -12.0);
+
+    // A cue pair's knob sets both outputs.
+    auto* cue = master.getMixMaster(1);
+    if (cue->isCue())
+    {
+        cue->getLevelKnob().setValue(-20.0, juce::sendNotificationSync);
+        auto outputs = device->mixer().getOutputChannels();
+        EXPECT_EQ(outputs[2]->getVolume(), -20.0);
+        EXPECT_EQ(outputs[3]->getVolume(), -20.0);
+    }
+}
+
+TEST_F(ModernMixerTest, CommandsToggleThePanelsAndTheFiltersFollow)
+{
+    auto& section = content->getMonitorSection();
+    commands.setFirstCommandTarget(&section);
+    EXPECT_FALSE(section.getMicButton().getToggleState());
+    EXPECT_TRUE(commands.invokeDirectly(MonitorSectionComponent::showAnalogueInputs, false));
+    EXPECT_TRUE(content->isPanelVisible(0));
+    EXPECT_TRUE(section.getMicButton().getToggleState());
+    EXPECT_TRUE(commands.invokeDirectly(MonitorSectionComponent::showDawReturns, false));
+    EXPECT_TRUE(content->isPanelVisible(2));
+    EXPECT_TRUE(commands.invokeDirectly(MonitorSectionComponent::showAnalogueInputs, false));
+    EXPECT_FALSE(content->isPanelVisible(0));
+    EXPECT_FALSE(section.getMicButton().getToggleState());
+
+    auto* mapping = commands.getKeyMappings();
+    ASSERT_NE(mapping, nullptr);
+    const auto keysFor = mapping->getKeyPressesAssignedToCommand(MonitorSectionComponent::showDigitalInputs);
+    ASSERT_EQ(keysFor.size(), 1);
+    EXPECT_EQ(keysFor[0], juce::KeyPress('2', juce::ModifierKeys::commandModifier, 0));
+    commands.setFirstCommandTarget(nullptr);
+}
+
+TEST_F(ModernMixerTest, WindowWidthFollowsTheStrips)
+{
+    juce::DocumentWindow window("Mixer", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar(false);
+    window.setResizable(true, false);
+    window.setContentNonOwned(content.get(), true);
+    window.setTopLeftPosition(0, 0);
+    window.addToDesktop();
+    window.setVisible(true);
+    content->setPanelVisible(0, true);
+    const int withAnalogue = content->getWidth();
+    EXPECT_EQ(withAnalogue, juce::jmin(300 + 420, content->getMaximumWidth()));
+    content->setPanelVisible(2, true);
+    EXPECT_GT(content->getWidth(), withAnalogue);
+    content->setPanelVisible(2, false);
+    EXPECT_EQ(content->getWidth(), withAnalogue);
+    window.clearContentComponent();
+}
+} // namespace
