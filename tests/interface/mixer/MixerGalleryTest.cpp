@@ -1,0 +1,80 @@
+// Pictures of the modern mixer on the simulated interface, written into the build folder
+// ("gallery/dravik-mixer*.png") for a person to look at; the test checks they were painted.
+#include "SimulatedInterface.h"
+#include "ViewsTestSupport.h"
+
+#include "KivoModel/InputChannelModel.h"
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/MonitorControllerModel.h"
+#include "mixer/ModernWindowContent.h"
+#include "mixer/MonitorSectionComponent.h"
+
+using namespace kivotest;
+
+namespace
+{
+void settle(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+void save(const juce::Image& image, const juce::String& name)
+{
+    const juce::File dir(DRAVIK_GALLERY_DIR);
+    dir.createDirectory();
+    auto file = dir.getChildFile(name);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+class MixerGalleryTest : public SimulatedInterfaceTest
+{
+};
+
+TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
+{
+    viewstest::ScopedModernLook look;
+    SimulatedInterface device;
+    ModernWindowContent content(device.getInterface());
+    content.initialise();
+    content.setPanelVisible(0, true);
+    content.setPanelVisible(2, true);
+    auto& mixer = device.mixer();
+    // A linked DAW pair, a talkback input, some sends, levels and a soloed input.
+    mixer.getInputChannel(0)->setName("Vocal");
+    mixer.getInputChannel(1)->setNodeLevel(0, -12.0);
+    mixer.getInputChannel(1)->setNodePan(0, 0.3);
+    mixer.getInputChannel(1)->setSolo(true, false);
+    mixer.getInputChannel(11)->setMode(InputChannelModel::stereoRightMode + 0);
+    mixer.getInputChannel(12)->setMode(InputChannelModel::stereoRightMode);
+    mixer.getInputChannel(11)->setMode(InputChannelModel::stereoLeftMode);
+    mixer.getInputChannel(13)->setNodeLevel(0, -6.0);
+    mixer.getMonitorController()->setTalkbackInput(2);
+    for (int i = 0; i < mixer.getNumInputChannels(); ++i)
+        mixer.getInputChannel(i)->setMeterLevel(-6.0 - 5.0 * i);
+    for (int i = 0; i < 20; ++i)
+    {
+        mixer.poll();
+        settle(40);
+    }
+    content.setSize(content.getStripsWidth() + 420, ModernWindowContent::contentHeight);
+    settle(800);
+    const auto whole = viewstest::paint(content);
+    save(whole, "dravik-mixer.png");
+    EXPECT_GT(whole.getWidth(), 420);
+
+    // Mix 2 selected: its master expanded, every strip showing its sends and colour, and the
+    // talkback strip showing its fader.
+    content.getMasterSection().select(1);
+    for (int i = 0; i < 20; ++i)
+    {
+        mixer.poll();
+        settle(40);
+    }
+    save(viewstest::paint(content), "dravik-mixer-mix2.png");
+    save(viewstest::paint(content.getMonitorSection()), "dravik-mixer-monitor.png");
+    save(viewstest::paint(content.getMasterSection()), "dravik-mixer-masters.png");
+}
+} // namespace
