@@ -1,0 +1,147 @@
+// Busy fraction and longest stall of the message thread with the modern mixer window open and its
+// meters running on a simulated interface whose meters move. A probe thread posts a message every
+// millisecond; the share of probes that wait more than half a millisecond estimates how much of
+// the time the message thread is busy, and the longest wait is its longest stall.
+#include "mixer/ModernWindowContent.h"
+#include "views/KivoModernLookAndFeel.h"
+
+#include "KivoModel/DravikProductDefinition.h"
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/OstridInterface.h"
+
+#include <UacLib/DriverApi.h>
+#include <UacLib/UacTopology.h>
+#include <UacLib/UsbDeviceImpl.h>
+#include <UacSimControl.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+struct Figures
+{
+    double busyFraction = 0;
+    double worstStallMs = 0;
+    int probes = 0;
+};
+
+class Probe : public juce::Thread
+{
+public:
+    Probe() : juce::Thread("probe") {}
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            const double posted = juce::Time::getMillisecondCounterHiRes();
+            juce::MessageManager::callAsync([this, posted, alive = alive] {
+                if (!*alive)
+                    return;
+                const double wait = juce::Time::getMillisecondCounterHiRes() - posted;
+                ++count;
+                if (wait > 0.5)
+                    ++late;
+                worst = juce::jmax(worst, wait);
+            });
+            juce::Thread::sleep(1);
+        }
+    }
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    int count = 0, late = 0;
+    double worst = 0;
+};
+
+Figures measure(int seconds)
+{
+    Probe probe;
+    probe.startThread();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(seconds * 1000);
+    probe.stopThread(1000);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    *probe.alive = false;
+    Figures f;
+    f.probes = probe.count;
+    f.busyFraction = probe.count > 0 ? (double) probe.late / probe.count : 0.0;
+    f.worstStallMs = probe.worst;
+    return f;
+}
+
+void addFault(int kind, uint32_t delayMs, int count)
+{
+    UacSimFault fault{};
+    fault.operation = "AudioControlRequestGet";
+    fault.entity = -1;
+    fault.selector = -1;
+    fault.kind = kind;
+    fault.delayMs = delayMs;
+    fault.count = count;
+    UACSIM_AddFault(&fault);
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    KivoModernLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+
+    const auto id = UACSIM_PlugDefault();
+    UACSIM_SetMeterMode(id, UACSIM_METERS_SIGNAL);
+    juce::String error;
+    auto api = UacLib::driver::bindDriverLibrary(juce::File(UACSIM_LIBRARY_PATH), error);
+    if (api == nullptr)
+    {
+        std::fprintf(stderr, "the simulated driver does not load: %s\n", error.toRawUTF8());
+        return 1;
+    }
+    UacLib::driver::setCurrentDriver(api);
+    api->enumerateDevices();
+    UacLib::driver::Handle handle = nullptr;
+    const int index = (int) api->getDeviceCount() - 1;
+    if (index < 0 || api->openDeviceByIndex((unsigned) index, &handle) != 0)
+    {
+        std::fprintf(stderr, "the simulated interface does not open\n");
+        return 1;
+    }
+    auto device = std::make_unique<UsbDeviceImpl>(api, handle, index);
+    api->closeDevice(handle);
+    device->open();
+    auto topology = std::make_unique<UacLib::UacTopology>(device->getDevice());
+    topology->parse();
+    auto facade = std::make_unique<OstridInterface>(*topology, dravikProductDefinition, nullptr);
+    {
+        ModernWindowContent content(*facade);
+        content.initialise();
+        juce::DocumentWindow window("Dravik Mixer", juce::Colours::black, 0, true);
+        window.setResizable(true, false);
+        window.setContentNonOwned(&content, true);
+        window.setVisible(true);
+        content.setPanelVisible(0, true);
+        content.setPanelVisible(2, true);
+        content.setPanelVisible(1, true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
+
+        std::printf("strips: %d pixels; meters every 40 ms, device poll every %d ms\n", content.getStripsWidth(),
+                    MixerModel::pollIntervalMs);
+        std::printf("%-32s %10s %14s %8s\n", "driver", "busy", "longest stall", "probes");
+        auto report = [](const char* label, const Figures& f) {
+            std::printf("%-32s %9.1f%% %11.1f ms %8d\n", label, 100.0 * f.busyFraction, f.worstStallMs, f.probes);
+        };
+        UACSIM_ClearFaults();
+        report("answers at once", measure(5));
+        addFault(UACSIM_FAULT_DELAY, 1, -1);
+        report("answers after 1 ms", measure(5));
+        UACSIM_ClearFaults();
+        addFault(UACSIM_FAULT_TIMEOUT, 0, 1);
+        report("one request never answers", measure(5));
+        UACSIM_ClearFaults();
+        window.clearContentComponent();
+    }
+    facade.reset();
+    topology.reset();
+    device->close();
+    device.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    return 0;
+}
