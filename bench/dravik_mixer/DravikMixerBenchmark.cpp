@@ -35,15 +35,17 @@ public:
         while (!threadShouldExit())
         {
             const double posted = juce::Time::getMillisecondCounterHiRes();
-            juce::MessageManager::callAsync([this, posted, alive = alive] {
-                if (!*alive)
-                    return;
-                const double wait = juce::Time::getMillisecondCounterHiRes() - posted;
-                ++count;
-                if (wait > 0.5)
-                    ++late;
-                worst = juce::jmax(worst, wait);
-            });
+            juce::MessageManager::callAsync(
+                [this, posted, alive = alive]
+                {
+                    if (!*alive)
+                        return;
+                    const double wait = juce::Time::getMillisecondCounterHiRes() - posted;
+                    ++count;
+                    if (wait > 0.5)
+                        ++late;
+                    worst = juce::jmax(worst, wait);
+                });
             juce::Thread::sleep(1);
         }
     }
@@ -125,9 +127,8 @@ int main()
         std::printf("strips: %d pixels; meters every 40 ms, device poll every %d ms\n", content.getStripsWidth(),
                     MixerModel::pollIntervalMs);
         std::printf("%-32s %10s %14s %8s\n", "driver", "busy", "longest stall", "probes");
-        auto report = [](const char* label, const Figures& f) {
-            std::printf("%-32s %9.1f%% %11.1f ms %8d\n", label, 100.0 * f.busyFraction, f.worstStallMs, f.probes);
-        };
+        auto report = [](const char* label, const Figures& f)
+        { std::printf("%-32s %9.1f%% %11.1f ms %8d\n", label, 100.0 * f.busyFraction, f.worstStallMs, f.probes); };
         UACSIM_ClearFaults();
         report("answers at once", measure(5));
         addFault(UACSIM_FAULT_DELAY, 1, -1);

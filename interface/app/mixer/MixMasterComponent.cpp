@@ -5,8 +5,7 @@
 
 namespace
 {
-const char* allowedNameCharacters =
-    "1234567890-=_+qwertyuiopQWERTYUIOPasdfghjklASDFGHJKL;:zxcvbnmZXCVBNM,./?!&*() ";
+const char* allowedNameCharacters = "1234567890-=_+qwertyuiopQWERTYUIOPasdfghjklASDFGHJKL;:zxcvbnmZXCVBNM,./?!&*() ";
 
 juce::Font lookFont(const juce::String& typeface, float height, float kerning)
 {
@@ -35,8 +34,9 @@ MixMasterComponent::MixMasterComponent(MixerOutputChannelModel& l, MixerOutputCh
     : left(l), right(r), monitor(m), select(std::move(selectCallback))
 {
     auto& look = getLookAndFeel();
-    nameGradient = juce::ColourGradient(look.findColour(KivoModernLookAndFeel::secondaryTextColourId), 0.0f, 0.0f,
-                                        look.findColour(KivoModernLookAndFeel::secondaryTextColourId), 1.0f, 0.0f, false);
+    nameGradient =
+        juce::ColourGradient(look.findColour(KivoModernLookAndFeel::secondaryTextColourId), 0.0f, 0.0f,
+                             look.findColour(KivoModernLookAndFeel::secondaryTextColourId), 1.0f, 0.0f, false);
 
     name.setText(left.getName(), juce::dontSendNotification);
     name.setJustificationType(juce::Justification::centredLeft);
@@ -153,7 +153,8 @@ void MixMasterComponent::startSteps(bool expand)
         const float alpha = expand ? item.expandAlpha : item.collapseAlpha;
         const int delay = expand ? item.expandDelay : item.collapseDelay;
         const int duration = expand ? item.expandMs : item.collapseMs;
-        auto run = [this, child, target, alpha, duration, expand] {
+        auto run = [this, child, target, alpha, duration, expand]
+        {
             if (expand && child == &kindLabel)
                 kindLabel.setVisible(true);
             animator.animateComponent(child, target, alpha, duration, false, 0.0, 0.0);
@@ -266,29 +267,29 @@ void MixMasterComponent::propertyChanged(MixerOutputChannelModel* output, int pr
     const bool isLeft = output == &left;
     switch (property)
     {
-    case MixerOutputChannelModel::volumeProperty:
-        if (isLeft)
-            levelKnob.setValue((double) value, juce::dontSendNotification);
-        break;
-    case MixerOutputChannelModel::nameProperty:
-        if (isLeft)
-            name.setText(value.toString(), juce::dontSendNotification);
-        break;
-    case MixerOutputChannelModel::meterProperty:
-    {
-        const float level = (float) (double) value;
-        auto& meter = isLeft ? meterA : meterB;
-        meter.getMeter().setLevel(level);
-        meter.raisePeakLevel(level);
-        history.level = juce::jmax(history.level, std::isnan(level) ? -128.0f : level);
-        levelBar.setLevel(level);
-        break;
-    }
-    case MixerOutputChannelModel::indicatorProperty:
-        (isLeft ? meterA : meterB).setIndicator((int) value);
-        break;
-    default:
-        break;
+        case MixerOutputChannelModel::volumeProperty:
+            if (isLeft)
+                levelKnob.setValue((double) value, juce::dontSendNotification);
+            break;
+        case MixerOutputChannelModel::nameProperty:
+            if (isLeft)
+                name.setText(value.toString(), juce::dontSendNotification);
+            break;
+        case MixerOutputChannelModel::meterProperty:
+        {
+            const float level = (float) (double) value;
+            auto& meter = isLeft ? meterA : meterB;
+            meter.getMeter().setLevel(level);
+            meter.raisePeakLevel(level);
+            history.level = juce::jmax(history.level, std::isnan(level) ? -128.0f : level);
+            levelBar.setLevel(level);
+            break;
+        }
+        case MixerOutputChannelModel::indicatorProperty:
+            (isLeft ? meterA : meterB).setIndicator((int) value);
+            break;
+        default:
+            break;
     }
 }
 

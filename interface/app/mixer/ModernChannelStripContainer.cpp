@@ -84,53 +84,55 @@ void ModernChannelStripContainer::setLayoutState(int state)
     int width = -1;
     switch (state)
     {
-    case twoMono:
-        animator.cancelAllAnimations(false);
-        stripA = makeMono(first);
-        stripB = makeMono(*second);
-        placePair(previous);
-        linkBar.getButton().setButtonText("MONO");
-        linkBar.getButton().setToggleState(false, juce::dontSendNotification);
-        linkBar.setTopLeftPosition(0, 217);
-        linkBar.setVisible(true);
-        break;
-    case linked:
-        stereoStrip = std::make_unique<StereoChannelComponent>(mixIndex, first, *second);
-        stereoStrip->setTopLeftPosition(0, 0);
-        addChildComponent(*stereoStrip);
-        stereoStrip->toBack();
-        stereoStrip->setVisible(true);
-        if (stripA != nullptr)
-            animator.animateComponent(stripA.get(), stripA->getBounds().translated(-100, 0), 1.0f, moveDurationMs, false, 0.0, 0.0);
-        if (stripB != nullptr)
-            animator.animateComponent(stripB.get(), stripB->getBounds().translated(100, 0), 1.0f, moveDurationMs, false, 0.0, 0.0);
-        linkBar.getButton().setButtonText("STEREO");
-        linkBar.getButton().setToggleState(true, juce::dontSendNotification);
-        linkBar.setTopLeftPosition(0, 217);
-        linkBar.setVisible(true);
-        break;
-    case talkbackFirst:
-    case talkbackSecond:
-        animator.cancelAllAnimations(false);
-        stripA = state == talkbackFirst ? makeTalkback(first) : makeMono(first);
-        stripB = state == talkbackFirst ? makeMono(*second) : makeTalkback(*second);
-        placePair(previous);
-        linkBar.setVisible(false);
-        break;
-    case loneTalkback:
-    case loneMono:
-        stripA = state == loneTalkback ? makeTalkback(first) : makeMono(first);
-        stripA->setTopLeftPosition(0, 0);
-        addAndMakeVisible(*stripA);
-        linkBar.setVisible(false);
-        width = 100;
-        break;
-    case empty:
-    default:
-        stripA.reset();
-        linkBar.setVisible(false);
-        width = 0;
-        break;
+        case twoMono:
+            animator.cancelAllAnimations(false);
+            stripA = makeMono(first);
+            stripB = makeMono(*second);
+            placePair(previous);
+            linkBar.getButton().setButtonText("MONO");
+            linkBar.getButton().setToggleState(false, juce::dontSendNotification);
+            linkBar.setTopLeftPosition(0, 217);
+            linkBar.setVisible(true);
+            break;
+        case linked:
+            stereoStrip = std::make_unique<StereoChannelComponent>(mixIndex, first, *second);
+            stereoStrip->setTopLeftPosition(0, 0);
+            addChildComponent(*stereoStrip);
+            stereoStrip->toBack();
+            stereoStrip->setVisible(true);
+            if (stripA != nullptr)
+                animator.animateComponent(stripA.get(), stripA->getBounds().translated(-100, 0), 1.0f, moveDurationMs,
+                                          false, 0.0, 0.0);
+            if (stripB != nullptr)
+                animator.animateComponent(stripB.get(), stripB->getBounds().translated(100, 0), 1.0f, moveDurationMs,
+                                          false, 0.0, 0.0);
+            linkBar.getButton().setButtonText("STEREO");
+            linkBar.getButton().setToggleState(true, juce::dontSendNotification);
+            linkBar.setTopLeftPosition(0, 217);
+            linkBar.setVisible(true);
+            break;
+        case talkbackFirst:
+        case talkbackSecond:
+            animator.cancelAllAnimations(false);
+            stripA = state == talkbackFirst ? makeTalkback(first) : makeMono(first);
+            stripB = state == talkbackFirst ? makeMono(*second) : makeTalkback(*second);
+            placePair(previous);
+            linkBar.setVisible(false);
+            break;
+        case loneTalkback:
+        case loneMono:
+            stripA = state == loneTalkback ? makeTalkback(first) : makeMono(first);
+            stripA->setTopLeftPosition(0, 0);
+            addAndMakeVisible(*stripA);
+            linkBar.setVisible(false);
+            width = 100;
+            break;
+        case empty:
+        default:
+            stripA.reset();
+            linkBar.setVisible(false);
+            width = 0;
+            break;
     }
     if (width >= 0)
     {

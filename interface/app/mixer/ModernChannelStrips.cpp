@@ -26,7 +26,8 @@ juce::Path microphonePath()
     cradle.startNewSubPath(80.0f, 200.0f);
     cradle.lineTo(145.0f, 200.0f);
     juce::Path stroked;
-    juce::PathStrokeType(12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath(stroked, cradle);
+    juce::PathStrokeType(12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath(stroked, cradle);
     p.addPath(stroked);
     return p;
 }
@@ -190,10 +191,9 @@ void ChannelBaseComponent::modifierKeyButtonClicked(ModifierKeyButton* button, c
 }
 
 // ---------------------------------------------------------------------------------------------
-ModernStripBase::ModernStripBase(const juce::String& componentName, InputChannelModel& c, const juce::String& colourName)
-    : ModernChannelStripComponent(componentName),
-      channel(c),
-      name("Scribble Strip", c.getChannelDefinition().kind),
+ModernStripBase::ModernStripBase(const juce::String& componentName, InputChannelModel& c,
+                                 const juce::String& colourName)
+    : ModernChannelStripComponent(componentName), channel(c), name("Scribble Strip", c.getChannelDefinition().kind),
       colourBar(colourName, 0)
 {
     addAndMakeVisible(name);
@@ -312,10 +312,8 @@ void MonoChannelComponent::modifierKeyButtonClicked(ModifierKeyButton* button, c
 
 // ---------------------------------------------------------------------------------------------
 StereoChannelComponent::StereoChannelComponent(int mix, InputChannelModel& left, InputChannelModel& r)
-    : ModernStripBase("Stereo Channel Component", left, "Stereo Channel Colour Indicator"),
-      right(r),
-      leftBase(left, false),
-      rightBase(r, true)
+    : ModernStripBase("Stereo Channel Component", left, "Stereo Channel Colour Indicator"), right(r),
+      leftBase(left, false), rightBase(r, true)
 {
     meters = std::make_unique<MeterGroupComponent>(2, [&mixer = left.getMixer()] { mixer.resetIndicators(); });
     rightBase.addLinkedChannel(left);
@@ -468,8 +466,9 @@ void TalkbackChannelComponent::resized()
     meters->setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
     talkbackLabel.setBounds(0, 220, w, 50);
     const auto third = belowName.withHeight(belowName.getHeight() / 3);
-    iconArea = third.getCentre().toFloat().x > 0 ? juce::Rectangle<float>(50.0f, 50.0f).withCentre(third.getCentre().toFloat())
-                                                 : juce::Rectangle<float>();
+    iconArea = third.getCentre().toFloat().x > 0
+                   ? juce::Rectangle<float>(50.0f, 50.0f).withCentre(third.getCentre().toFloat())
+                   : juce::Rectangle<float>();
 }
 
 void TalkbackChannelComponent::paint(juce::Graphics& g)

@@ -28,10 +28,7 @@ void ModernWindowContent::ViewPortFadeOverlay::paint(juce::Graphics& g)
 }
 
 ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCommandManager* commands)
-    : facade(f),
-      mixer(mixerOf(f)),
-      system(*f.getSystemModel()),
-      monitor(*mixer.getMonitorController()),
+    : facade(f), mixer(mixerOf(f)), system(*f.getSystemModel()), monitor(*mixer.getMonitorController()),
       flex(juce::FlexBox::Direction::row, juce::FlexBox::Wrap::noWrap, juce::FlexBox::AlignContent::flexStart,
            juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::flexEnd)
 {
@@ -39,8 +36,8 @@ ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCo
     holder.setComponentID("Console Window Content");
 
     masterSection = std::make_unique<MasterSectionComponent>(facade, *this);
-    monitorSection = std::make_unique<MonitorSectionComponent>(facade, *this,
-                                                               std::make_unique<dravikMonitorControls>(monitor), commands);
+    monitorSection = std::make_unique<MonitorSectionComponent>(
+        facade, *this, std::make_unique<dravikMonitorControls>(monitor), commands);
     masterWidth = masterSection->getWidth();
     monitorWidth = monitorSection->getWidth();
     minimumWidth = masterWidth;
@@ -198,8 +195,8 @@ void ModernWindowContent::rebuildPanel(int kind, bool show)
         if (show)
         {
             if (kind != 1 || system.isDigitalInputChannelActive(index))
-                containers[key] = std::make_unique<ModernChannelStripContainer>(
-                    selectedMix, *channel, partner, monitor, [this] { fitWindowWidth(); });
+                containers[key] = std::make_unique<ModernChannelStripContainer>(selectedMix, *channel, partner, monitor,
+                                                                                [this] { fitWindowWidth(); });
         }
         else
             containers.erase(key);
@@ -264,7 +261,8 @@ void ModernWindowContent::fitWindowWidth()
         return;
     if (window->isOnDesktop())
     {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(window->getPosition(), false);
+        const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(window->getPosition(), false);
         int width = maximumWidth;
         if (display != nullptr)
             width = juce::jmin(width, display->totalArea.getRight() - window->getX() - 2);

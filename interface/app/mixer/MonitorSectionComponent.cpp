@@ -43,7 +43,8 @@ juce::Path speakerIcon(bool on)
         strokes.lineTo(62.0f, 54.0f);
     }
     juce::Path outline;
-    juce::PathStrokeType(7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath(outline, strokes);
+    juce::PathStrokeType(7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath(outline, strokes);
     p.addPath(outline);
     return toUnitIcon(p, 100.0f, 80.0f);
 }
@@ -62,7 +63,8 @@ juce::Path headphoneIcon(bool on)
         juce::Path slash, stroked;
         slash.startNewSubPath(10.0f, 6.0f);
         slash.lineTo(90.0f, 78.0f);
-        juce::PathStrokeType(7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath(stroked, slash);
+        juce::PathStrokeType(7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath(stroked, slash);
         p.addPath(stroked);
     }
     return toUnitIcon(p, 100.0f, 81.0f);
@@ -85,11 +87,8 @@ bool isKnownPanel(int panel)
 
 // ---------------------------------------------------------------------------------------------
 dravikMonitorControls::dravikMonitorControls(MonitorControllerModel& m)
-    : monitor(m),
-      talk("Talk Button", panelColour(), 2),
-      mono("Mono Button", panelColour(), 1),
-      speaker("Speaker Button", panelColour(), 2),
-      headphones("Headphones Button", panelColour(), 1)
+    : monitor(m), talk("Talk Button", panelColour(), 2), mono("Mono Button", panelColour(), 1),
+      speaker("Speaker Button", panelColour(), 2), headphones("Headphones Button", panelColour(), 1)
 {
     talk.setButtonText("TB");
     mono.setButtonText("MONO");
@@ -103,7 +102,8 @@ dravikMonitorControls::dravikMonitorControls(MonitorControllerModel& m)
         addAndMakeVisible(*b);
     }
     wordMark = textPath("DRAVIK", juce::Font("T-Star Pro Bold", 60.0f, juce::Font::bold).withExtraKerningFactor(0.12f));
-    makerLogo = textPath("OSTRID", juce::Font("T-Star Pro Regular", 30.0f, juce::Font::plain).withExtraKerningFactor(0.3f));
+    makerLogo =
+        textPath("OSTRID", juce::Font("T-Star Pro Regular", 30.0f, juce::Font::plain).withExtraKerningFactor(0.3f));
     monitor.addListener(this);
 }
 
@@ -135,7 +135,7 @@ void dravikMonitorControls::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0x6F000000));
     if (!makerLogo.isEmpty() && !logoArea.isEmpty())
         g.fillPath(makerLogo, makerLogo.getTransformToScaleToFit(logoArea.reduced(0.0f, 10.0f), true,
-                                                                   juce::Justification::centredRight));
+                                                                 juce::Justification::centredRight));
     if (!wordMark.isEmpty() && !wordMarkArea.isEmpty())
         g.fillPath(wordMark, wordMark.getTransformToScaleToFit(wordMarkArea.reduced(0.0f, 20.0f), true));
 }
@@ -147,18 +147,25 @@ void dravikMonitorControls::propertyChanged(int property, const juce::var& value
     const bool on = (bool) value;
     switch (property)
     {
-    case MonitorControllerModel::cutProperty:
-        speaker.setToggleState(!on, juce::dontSendNotification);
-        speaker.setIconPath(speakerIcon(!on), true);
-        break;
-    case MonitorControllerModel::monoProperty: mono.setToggleState(on, juce::dontSendNotification); break;
-    case MonitorControllerModel::polarityProperty: polarity.setToggleState(on, juce::dontSendNotification); break;
-    case MonitorControllerModel::talkbackProperty: talk.setToggleState(on, juce::dontSendNotification); break;
-    case MonitorControllerModel::headphoneCutProperty:
-        headphones.setToggleState(!on, juce::dontSendNotification);
-        headphones.setIconPath(headphoneIcon(!on), true);
-        break;
-    default: break;
+        case MonitorControllerModel::cutProperty:
+            speaker.setToggleState(!on, juce::dontSendNotification);
+            speaker.setIconPath(speakerIcon(!on), true);
+            break;
+        case MonitorControllerModel::monoProperty:
+            mono.setToggleState(on, juce::dontSendNotification);
+            break;
+        case MonitorControllerModel::polarityProperty:
+            polarity.setToggleState(on, juce::dontSendNotification);
+            break;
+        case MonitorControllerModel::talkbackProperty:
+            talk.setToggleState(on, juce::dontSendNotification);
+            break;
+        case MonitorControllerModel::headphoneCutProperty:
+            headphones.setToggleState(!on, juce::dontSendNotification);
+            headphones.setIconPath(headphoneIcon(!on), true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -215,10 +222,14 @@ juce::Button* MonitorSectionComponent::buttonForPanel(int panel)
 {
     switch (panel)
     {
-    case 0: return &mic;
-    case 1: return &optical;
-    case 2: return &daw;
-    default: return nullptr;
+        case 0:
+            return &mic;
+        case 1:
+            return &optical;
+        case 2:
+            return &daw;
+        default:
+            return nullptr;
     }
 }
 
@@ -249,10 +260,17 @@ void MonitorSectionComponent::getCommandInfo(juce::CommandID id, juce::Applicati
     const int panel = id - showAnalogueInputs;
     switch (id)
     {
-    case showAnalogueInputs: info.setInfo("Show Analogue Inputs", "Show analogue inputs.", "General", 0); break;
-    case showDigitalInputs: info.setInfo("Show Digital Inputs", "Show digital inputs.", "General", 0); break;
-    case showDawReturns: info.setInfo("Show DAW Returns", "Show DAW returns.", "General", 0); break;
-    default: return;
+        case showAnalogueInputs:
+            info.setInfo("Show Analogue Inputs", "Show analogue inputs.", "General", 0);
+            break;
+        case showDigitalInputs:
+            info.setInfo("Show Digital Inputs", "Show digital inputs.", "General", 0);
+            break;
+        case showDawReturns:
+            info.setInfo("Show DAW Returns", "Show DAW returns.", "General", 0);
+            break;
+        default:
+            return;
     }
     info.addDefaultKeypress('1' + panel, juce::ModifierKeys::commandModifier);
     info.setActive(true);
@@ -315,8 +333,8 @@ MasterSectionComponent::MasterSectionComponent(OstridInterface& facade, ModernWi
     for (size_t i = 0; i + 1 < outputs.size(); i += 2)
     {
         const int k = (int) (i / 2);
-        auto master = std::make_unique<MixMasterComponent>(*outputs[i], *outputs[i + 1], [this, k](int) { select(k); },
-                                                           *mixer->getMonitorController());
+        auto master = std::make_unique<MixMasterComponent>(
+            *outputs[i], *outputs[i + 1], [this, k](int) { select(k); }, *mixer->getMonitorController());
         const float h = k == 0 ? 253.0f : 100.0f;
         flex.items.add(juce::FlexItem(*master).withMinWidth(220.0f).withMinHeight(h));
         addAndMakeVisible(*master);

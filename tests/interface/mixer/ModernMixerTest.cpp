@@ -80,7 +80,8 @@ TEST_F(ModernMixerTest, PanelsBuildAndRemoveTheStripsOfTheirKind)
     EXPECT_EQ(keys(), (std::vector<Key>{{2, 0}, {2, 2}}));
     EXPECT_EQ(container(2, 0).getX(), 0);
     // The window's widest size follows the strips.
-    EXPECT_EQ(content->getMaximumWidth(), juce::jmin(400 + 420, juce::Desktop::getInstance().getDisplays().getTotalBounds(false).getWidth()));
+    EXPECT_EQ(content->getMaximumWidth(),
+              juce::jmin(400 + 420, juce::Desktop::getInstance().getDisplays().getTotalBounds(false).getWidth()));
 }
 
 TEST_F(ModernMixerTest, LinkingAndTalkbackChangeTheContainersState)
