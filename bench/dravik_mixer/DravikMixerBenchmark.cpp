@@ -16,11 +16,21 @@
 
 #include <atomic>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace
 {
+double threadCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 struct Figures
 {
+    double cpuFraction = 0;
     double busyFraction = 0;
     double worstStallMs = 0;
     int probes = 0;
@@ -58,11 +68,16 @@ Figures measure(int seconds)
 {
     Probe probe;
     probe.startThread();
+    const double cpuBefore = threadCpuMs();
+    const double wallBefore = juce::Time::getMillisecondCounterHiRes();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(seconds * 1000);
+    const double cpu = threadCpuMs() - cpuBefore;
+    const double wall = juce::Time::getMillisecondCounterHiRes() - wallBefore;
     probe.stopThread(1000);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     *probe.alive = false;
     Figures f;
+    f.cpuFraction = wall > 0 ? cpu / wall : 0.0;
     f.probes = probe.count;
     f.busyFraction = probe.count > 0 ? (double) probe.late / probe.count : 0.0;
     f.worstStallMs = probe.worst;
@@ -111,6 +126,8 @@ int main()
     device->open();
     auto topology = std::make_unique<UacLib::UacTopology>(device->getDevice());
     topology->parse();
+    // The noise floor of the estimate on this machine: the message thread with nothing to do.
+    const auto idle = measure(3);
     auto facade = std::make_unique<OstridInterface>(*topology, dravikProductDefinition, nullptr);
     {
         ModernWindowContent content(*facade);
@@ -126,9 +143,13 @@ int main()
 
         std::printf("strips: %d pixels; meters every 40 ms, device poll every %d ms\n", content.getStripsWidth(),
                     MixerModel::pollIntervalMs);
-        std::printf("%-32s %10s %14s %8s\n", "driver", "busy", "longest stall", "probes");
+        std::printf("%-32s %9s %12s %14s %8s\n", "driver", "cpu", "probes late", "longest stall", "probes");
         auto report = [](const char* label, const Figures& f)
-        { std::printf("%-32s %9.1f%% %11.1f ms %8d\n", label, 100.0 * f.busyFraction, f.worstStallMs, f.probes); };
+        {
+            std::printf("%-32s %8.1f%% %11.1f%% %11.1f ms %8d\n", label, 100.0 * f.cpuFraction, 100.0 * f.busyFraction,
+                        f.worstStallMs, f.probes);
+        };
+        report("idle thread, no device (floor)", idle);
         UACSIM_ClearFaults();
         report("answers at once", measure(5));
         addFault(UACSIM_FAULT_DELAY, 1, -1);

@@ -34,6 +34,16 @@ ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCo
 {
     setName("Modern Window Content");
     holder.setComponentID("Console Window Content");
+    clockInvalidBox = std::make_unique<GenericDialogueWindow>(
+        "Error // Clock Source Invalid",
+        "No valid digital input present.\n\nIf a device is connected you may need to change " +
+            f.getProductDefinition().getName() + "'s digital input format.",
+        1, 0);
+    rateMismatchBox = std::make_unique<GenericDialogueWindow>(
+        "Error // Mismatched Sample Rates",
+        "The sample rate of the device connect to the digital input does not match your DAW system.\n\nYou will "
+        "need to change either your DAW settings or the device connected to the digital input.",
+        1, 0);
 
     masterSection = std::make_unique<MasterSectionComponent>(facade, *this);
     monitorSection = std::make_unique<MonitorSectionComponent>(
@@ -298,8 +308,40 @@ void ModernWindowContent::indexedPropertyChanged(int property, int)
         propertyChanged(SystemModel::sampleRateProperty);
 }
 
+void ModernWindowContent::opticalLockChanged(int port)
+{
+    if (port >= facade.getProductDefinition().getNumOpticalInputs())
+        return;
+    const int clock = system.getPreferredClockSource();
+    const bool ofPort = port == 0 ? (clock == 42 || clock == 43 || clock == 44) : clock == 45;
+    if (!ofPort)
+        return;
+    switch (system.isOpticalInputValid(port))
+    {
+        case 0:
+            rateMismatchBox->close(0);
+            if (!clockInvalidBox->isShowing())
+                clockInvalidBox->launchAsync(this);
+            break;
+        case 1:
+            clockInvalidBox->close(0);
+            if (!rateMismatchBox->isShowing())
+                rateMismatchBox->launchAsync(this);
+            break;
+        default:
+            clockInvalidBox->close(0);
+            rateMismatchBox->close(0);
+            break;
+    }
+}
+
 void ModernWindowContent::propertyChanged(int property)
 {
+    if (property == SystemModel::opticalPort1LockProperty || property == SystemModel::opticalPort2LockProperty)
+    {
+        opticalLockChanged(property);
+        return;
+    }
     if (property != SystemModel::sampleRateProperty)
         return;
     rebuildPanel(1, false);

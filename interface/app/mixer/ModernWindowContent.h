@@ -8,6 +8,7 @@
 
 #include "KivoModel/MonitorControllerModel.h"
 #include "KivoModel/SystemModel.h"
+#include "views/GenericDialogueWindow.h"
 
 #include <utility/FlexBoxAnimated.h>
 #include <utility/FlexItemAnimator.h>
@@ -69,6 +70,8 @@ public:
     MasterSectionComponent& getMasterSection() { return *masterSection; }
     juce::Viewport& getViewport() { return viewport; }
     int getUserWidth() const { return userWidth; }
+    GenericDialogueWindow& getClockInvalidBox() { return *clockInvalidBox; }
+    GenericDialogueWindow& getRateMismatchBox() { return *rateMismatchBox; }
 
     void resized() override;
     void paint(juce::Graphics&) override;
@@ -88,6 +91,7 @@ private:
     void propertyChanged(int property) override;
     void propertyChanged(int property, const juce::var& value) override;
     void layoutStrips();
+    void opticalLockChanged(int port);
     void rememberUserWidth();
     void notifyPanelListeners();
     juce::ResizableWindow* getWindow() const;
@@ -115,4 +119,5 @@ private:
     utility::FlexBoxAnimated flex;
     utility::FlexItemAnimator flexAnimator;
     juce::Array<MonitorSectionComponent*> panelListeners;
+    std::unique_ptr<GenericDialogueWindow> clockInvalidBox, rateMismatchBox;
 };
