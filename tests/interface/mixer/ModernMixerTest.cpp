@@ -299,4 +299,53 @@ TEST_F(ModernMixerTest, WindowWidthFollowsTheStrips)
     EXPECT_EQ(content->getWidth(), withAnalogue);
     window.clearContentComponent();
 }
+TEST_F(ModernMixerTest, TalkbackStripShowsSendsOnlyOutsideTheMainMix)
+{
+    content->setPanelVisible(0, true);
+    device->monitor().setTalkbackInput(2);
+    ASSERT_EQ(input(2).getMode(), InputChannelModel::talkbackMode);
+    auto* talkback = dynamic_cast<TalkbackChannelComponent*>(container(0, 2).getStripA());
+    ASSERT_NE(talkback, nullptr);
+    EXPECT_FALSE(talkback->isShowingSends());
+    EXPECT_FALSE(talkback->getBase().getFader().isVisible());
+    EXPECT_FALSE(talkback->getBase().getPanKnob().isVisible());
+
+    click(talkback->getTalkbackButton());
+    EXPECT_TRUE(device->monitor().getTalkback());
+    EXPECT_TRUE(talkback->isIconLit());
+
+    content->setSelectedMix(1);
+    EXPECT_TRUE(talkback->isShowingSends());
+    EXPECT_TRUE(talkback->getBase().getFader().isVisible());
+}
+
+TEST_F(ModernMixerTest, RenamingAMixGoesToTheLeftOutputOnly)
+{
+    auto outputs = device->mixer().getOutputChannels();
+    ASSERT_GE(outputs.size(), 2u);
+    const auto rightName = outputs[1]->getName();
+    auto& name = content->getMasterSection().getMixMaster(0)->getNameLabel();
+    EXPECT_EQ(name.getMaximumLength(), 16);
+    name.setText("Phones", juce::sendNotificationSync);
+    EXPECT_EQ(outputs[0]->getName(), "Phones");
+    EXPECT_EQ(outputs[1]->getName(), rightName);
+    outputs[0]->setName("Monitors");
+    EXPECT_EQ(name.getText(), "Monitors");
+}
+
+TEST_F(ModernMixerTest, AnEmptyViewStateShowsAnalogueInputsAndDawReturns)
+{
+    content->restoreViewState(juce::XmlElement("gui"));
+    EXPECT_TRUE(content->isPanelVisible(0));
+    EXPECT_FALSE(content->isPanelVisible(1));
+    EXPECT_TRUE(content->isPanelVisible(2));
+    juce::XmlElement saved("gui");
+    content->writeViewState(saved);
+    EXPECT_TRUE(saved.getBoolAttribute("analogue-inputs-visible"));
+    EXPECT_FALSE(saved.getBoolAttribute("digital-inputs-visible", true));
+    EXPECT_TRUE(saved.getBoolAttribute("daw-inputs-visible"));
+    // The highlight is not part of the view state.
+    EXPECT_TRUE(content->setPanelVisible(4, true));
+    EXPECT_FALSE(content->isPanelVisible(4));
+}
 } // namespace
