@@ -105,7 +105,7 @@ void ConsoleApplication::anotherInstanceStarted(const juce::String& commandLine)
     else if (commandLine == "-hide")
         commandManager->invoke(juce::ApplicationCommandTarget::InvocationInfo(CommandIds::close), true);
     else
-        windowManager->openConsoleWindow();
+        windowManager->showMixer();
 }
 
 void ConsoleApplication::systemRequestedQuit()

@@ -107,8 +107,12 @@ void WindowManager::deviceAdded(UacLib::UsbDevice*)
     // On the very first run nothing is stored yet: the window opens, so that a new user sees it.
     const bool firstRun =
         !presetFile.existsAsFile() && product != nullptr && PresetStore::readStateGuiSettings(*product) == nullptr;
-    if (createInterface() && (isWindowOpenStored() || firstRun))
+    if (!createInterface())
+        return;
+    if (isWindowOpenStored())
         openConsoleWindow();
+    else if (firstRun)
+        showMixerCommand(); // asks before the software mixer takes over from the device's own mixing
 }
 
 bool WindowManager::connectDevice()

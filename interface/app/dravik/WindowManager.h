@@ -45,6 +45,8 @@ public:
     bool connectDevice();
     bool createInterface();
     void openConsoleWindow();
+    // "Show Mixer": asks first when the device mixes on its own, then opens the mixer window.
+    void showMixer() { showMixerCommand(); }
     void closeConsoleWindow();
     void saveState();
     void restoreState();
