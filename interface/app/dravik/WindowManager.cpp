@@ -218,8 +218,9 @@ void WindowManager::restoreState()
         if (settings == nullptr)
         {
             // A preset that cannot be read changes nothing: no defaults over the device's state.
-            diag("The preset file " + presetFile.getFullPathName() +
-                 " holds no readable settings of this model; the device keeps its settings");
+            message("Preset not loaded", "The preset file " + presetFile.getFullPathName() +
+                                             " holds no settings of this model that can be read. The interface "
+                                             "keeps its settings.");
             return;
         }
     }

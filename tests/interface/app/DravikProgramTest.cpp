@@ -45,14 +45,16 @@ protected:
     }
 
     // Starts the program with its output going to a file of its own.
-    juce::File start(const juce::StringArray& arguments)
+    juce::File start(const juce::StringArray& arguments, const juce::File& workingFolder = {})
     {
         const auto output = folder.getChildFile("out" + juce::String(processes.size()) + ".txt");
         // The X libraries stay loaded to the end, as in the views' tests: the framework unloads
         // them at shutdown, which would turn their own caches into leaks in the sanitizer's eyes.
-        juce::String line = "LD_PRELOAD='libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2' "
-                            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" exec " +
-                            juce::String(DRAVIK_PROGRAM).quoted();
+        juce::String line =
+            workingFolder == juce::File() ? juce::String() : "cd " + workingFolder.getFullPathName().quoted() + " && ";
+        line << "LD_PRELOAD='libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2' "
+                "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" exec "
+             << juce::String(DRAVIK_PROGRAM).quoted();
         for (const auto& a : arguments)
             line << " " << a.quoted();
         line << " >" << output.getFullPathName().quoted() << " 2>&1";
@@ -168,4 +170,49 @@ TEST_F(DravikProgramTest, ASecondStartWithExitAllEndsTheFirst)
     ASSERT_TRUE(waitFor(out, "Shutdown")) << out.loadFileAsString();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !processes[0]->isRunning(); }, 20000));
     EXPECT_EQ(0u, processes[0]->getExitCode()) << out.loadFileAsString();
+}
+
+TEST_F(DravikProgramTest, ClockCorrectionIsWrittenOnceAndRefusedWhenNotFinite)
+{
+    struct Case
+    {
+        const char* value;
+        bool written;
+    };
+    for (const auto& c : {Case{"1.5", true}, Case{"nan", false}, Case{"1e40", false}})
+    {
+        const auto out = start({"--clock-correction", c.value});
+        ASSERT_TRUE(waitFor(out, "Initialised")) << out.loadFileAsString();
+        EXPECT_TRUE(simctl("log-clear").startsWith("ok"));
+        EXPECT_TRUE(simctl("plug").startsWith("ok"));
+        ASSERT_TRUE(waitFor(out, "Interface created")) << out.loadFileAsString();
+        const auto log = simctl("log");
+        // 1.5 as a little-endian IEEE float.
+        EXPECT_EQ(c.written,
+                  log.contains("entity=41 request=1 selector=255 wValue=0xff00 data=0000c03f status=TSTATUS_SUCCESS"))
+            << c.value << "\n"
+            << log;
+        EXPECT_EQ(c.written, log.contains("entity=41 request=1 selector=255")) << c.value << "\n" << log;
+        EXPECT_EQ(!c.written, out.loadFileAsString().contains("refused: not a finite number")) << c.value;
+        processes.back()->kill();
+        processes.back()->waitForProcessToFinish(10000);
+        simctl("unplug all");
+    }
+}
+
+TEST_F(DravikProgramTest, APresetThatDoesNotParseLeavesTheDeviceAsItWas)
+{
+    const auto work = folder.getChildFile("work");
+    ASSERT_TRUE(work.createDirectory());
+    ASSERT_TRUE(work.getChildFile("broken.xml").replaceWithText("<preset><device>"));
+    const auto out = start({"--preset", "broken.xml"}, work);
+    ASSERT_TRUE(waitFor(out, "Initialised")) << out.loadFileAsString();
+    EXPECT_TRUE(simctl("plug").startsWith("ok"));
+    // The relative path is taken from the working folder, and nothing is applied.
+    ASSERT_TRUE(waitFor(out, "Message \"Preset not loaded\": The preset file " +
+                                 work.getChildFile("broken.xml").getFullPathName()))
+        << out.loadFileAsString();
+    EXPECT_FALSE(out.loadFileAsString().contains("Defaults applied"));
+    // Among what the defaults would have written: the device's own monitor mixing.
+    EXPECT_FALSE(simctl("log").contains("entity=54 request=1 selector=25")) << simctl("log");
 }
