@@ -74,6 +74,7 @@ void ConsoleApplication::initialise(const juce::String&)
     windowManager = std::make_unique<WindowManager>(*commandManager);
     windowManager->setPresetFile(options.presetPath);
     windowManager->setClockCorrection(options.clockCorrection);
+    windowManager->setOfferMixerOnFirstRun(!options.exitAll);
 
     auto* devices = UacLib::UsbDevices::getInstance();
     windowManager->setDeviceList(devices);

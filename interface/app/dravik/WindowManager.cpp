@@ -104,9 +104,9 @@ void WindowManager::deviceAdded(UacLib::UsbDevice*)
         return;
     if (!connectDevice())
         return;
-    // On the very first run nothing is stored yet: the window opens, so that a new user sees it.
-    const bool firstRun =
-        !presetFile.existsAsFile() && product != nullptr && PresetStore::readStateGuiSettings(*product) == nullptr;
+    // On the very first run nothing is stored yet: the mixer is offered, so that a new user sees it.
+    const bool firstRun = offerMixerOnFirstRun && !presetFile.existsAsFile() && product != nullptr &&
+                          PresetStore::readStateGuiSettings(*product) == nullptr;
     if (!createInterface())
         return;
     if (isWindowOpenStored())

@@ -41,6 +41,9 @@ public:
     void setPresetFile(const juce::String& path);
     void setClockCorrection(float correction) { clockCorrection = correction; }
     void setDeviceList(UacLib::UsbDevices* list) { devices = list; }
+    // Whether the very first run (nothing stored yet) offers the mixer window; not when the
+    // program was started only to end.
+    void setOfferMixerOnFirstRun(bool offer) { offerMixerOnFirstRun = offer; }
 
     bool connectDevice();
     bool createInterface();
@@ -111,6 +114,7 @@ private:
     bool reopenMixerAfterFirmware = false;
     bool firmwareDownloadStarted = false;
     bool menuBarShown = false;
+    bool offerMixerOnFirstRun = true;
     juce::ApplicationCommandManager& commandManager;
     UacLib::UsbDevices* devices = nullptr;
     UacLib::UsbDevice* device = nullptr;

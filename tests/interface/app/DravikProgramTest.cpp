@@ -216,3 +216,16 @@ TEST_F(DravikProgramTest, APresetThatDoesNotParseLeavesTheDeviceAsItWas)
     // Among what the defaults would have written: the device's own monitor mixing.
     EXPECT_FALSE(simctl("log").contains("entity=54 request=1 selector=25")) << simctl("log");
 }
+
+TEST_F(DravikProgramTest, AFirstStartWithExitAllTakesTheInterfaceUpAndEnds)
+{
+    devices.reset();
+    devices = std::make_unique<testsupport::ScopedEnvironmentVariable>("UACSIM_DEVICES", "1");
+    const auto out = start({"-exitall"});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !processes[0]->isRunning(); }, 30000)) << out.loadFileAsString();
+    EXPECT_EQ(0u, processes[0]->getExitCode()) << out.loadFileAsString();
+    const auto text = out.loadFileAsString();
+    EXPECT_TRUE(text.contains("Defaults applied")) << text;
+    EXPECT_FALSE(text.contains("Message \"Warning\"")) << text;
+    EXPECT_TRUE(PresetStore::getStateFile(dravikProductDefinition).existsAsFile()) << text;
+}
