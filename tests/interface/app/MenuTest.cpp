@@ -8,6 +8,8 @@
 #include "KivoModel/OstridInterface.h"
 #include "KivoProduct/ProductRegistration.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -154,4 +156,40 @@ TEST_F(MenuTest, AboutTextEndsItsYearsWithThisYear)
     const auto text = WindowManager::getAboutText();
     EXPECT_TRUE(text.contains("4.0.9"));
     EXPECT_TRUE(text.contains("-" + juce::String(juce::Time::getCurrentTime().getYear()) + " Ostrid"));
+}
+
+namespace
+{
+struct OpenCounter : KivoSystemTrayIcon::Listener
+{
+    void trayIconOpenMixer() override { ++opened; }
+    int opened = 0;
+};
+
+juce::MouseEvent clickOn(juce::Component& c, juce::ModifierKeys mods, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &c, &c, now, {}, now, clicks, false);
+}
+} // namespace
+
+TEST_F(MenuTest, TrayDoubleClickOpensTheMixerOnlyWithoutTheRightButtonAndEveryReleaseSchedulesTheMenu)
+{
+    KivoSystemTrayIcon icon(commands);
+    OpenCounter counter;
+    icon.addListener(&counter);
+
+    icon.mouseDoubleClick(clickOn(icon, juce::ModifierKeys::rightButtonModifier, 2));
+    EXPECT_EQ(0, counter.opened);
+    icon.mouseDoubleClick(clickOn(icon, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_EQ(1, counter.opened);
+
+    EXPECT_FALSE(icon.isMenuPending());
+    icon.mouseUp(clickOn(icon, {}, 1));
+    EXPECT_TRUE(icon.isMenuPending());
+    // The timer shows the menu and clears the pending action.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !icon.isMenuPending(); }, 5000));
+    juce::PopupMenu::dismissAllActiveMenus();
+    icon.removeListener(&counter);
 }
