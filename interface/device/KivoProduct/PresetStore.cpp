@@ -1,6 +1,7 @@
 #include "KivoProduct/PresetStore.h"
 
 #include "KivoModel/ProductDefinition.h"
+#include "KivoProduct/ProductFactory.h"
 
 namespace
 {
@@ -146,6 +147,58 @@ std::unique_ptr<juce::XmlElement> PresetStore::readDeviceElementFromFile(const j
 {
     PresetFile preset(file, false);
     return copyOfChild(preset.findPreset(identity), "device");
+}
+
+PresetStore::PresetStore(OstridInterface& facade, GuiStateTarget* content, const ProductDefinition& product)
+    : interface(facade), windowContent(content), definition(product)
+{
+}
+
+bool PresetStore::savePreset(const juce::String& name)
+{
+    const auto fileName = presetFileNameFor(name);
+    if (fileName.isEmpty())
+        return false;
+    return savePresetToFile(getPresetFolder(definition).getChildFile(fileName), name);
+}
+
+bool PresetStore::savePresetToFile(const juce::File& file, const juce::String& name)
+{
+    std::unique_ptr<ProductFactory> factory(definition.createFactory(interface));
+    if (factory == nullptr)
+        return false;
+    juce::XmlElement device("device");
+    factory->createSettingsSerialiser()->serialise(device);
+    return writePresetFile(file, &device, nullptr, name, identityOf(definition));
+}
+
+void PresetStore::apply(const juce::XmlElement& preset)
+{
+    if (const auto* device = preset.getChildByName("device"))
+    {
+        std::unique_ptr<ProductFactory> factory(definition.createFactory(interface));
+        if (factory != nullptr)
+            factory->createSettingsDeserialiser()->deserialise(*device);
+    }
+    if (const auto* gui = preset.getChildByName("gui"))
+        if (windowContent != nullptr)
+            windowContent->restoreGuiState(std::make_unique<juce::XmlElement>(*gui));
+}
+
+bool PresetStore::loadPresetFromFile(const juce::File& file)
+{
+    PresetFile preset(file, false);
+    const auto* element = preset.findPreset(identityOf(definition));
+    if (element == nullptr)
+        return false;
+    apply(*element);
+    return true;
+}
+
+bool PresetStore::loadPreset(const juce::String& name)
+{
+    const auto file = findPresetFile(name, identityOf(definition));
+    return file != juce::File() && loadPresetFromFile(file);
 }
 
 PresetIdentity PresetStore::identityOf(const ProductDefinition& definition)
