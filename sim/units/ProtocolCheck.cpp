@@ -154,6 +154,18 @@ std::string ProtocolCheck::check(const Report& report, std::size_t length) const
         }
         case wire::commandMode:
             return checkCommand(report);
+        case wire::transferHeaderMode:
+            if (report[1] != 0)
+                return "transfer header with byte 1 " + number(report[1]) + " where the unit expects 0";
+            if (report[2] != wire::firmwareCode && report[2] != wire::cabinetCode && report[2] != wire::userIRCode)
+                return "transfer header with the unknown code " + number(report[2]);
+            if (report[2] == wire::firmwareCode)
+                return zerosFrom(report, wire::firmwareHeaderReportBytes);
+            return {};
+        case wire::transferDataMode:
+            return {};
+        case wire::transferEndMode:
+            return zerosFrom(report, 1);
         default:
             return "unknown mode " + number(mode);
     }
@@ -202,6 +214,13 @@ std::string ProtocolCheck::checkCommand(const Report& report) const
                 return "bank " + number(bank) + " does not exist on this unit";
             if (bank == 0 && slot >= cabinetSlotCountOf(type))
                 return "cabinet slot " + number(slot) + " is outside 0 to " + number(cabinetSlotCountOf(type) - 1);
+            return zerosFrom(report, 4);
+        }
+        case wire::readBackCommand:
+        {
+            const int bank = report[2];
+            if (bank < 1 || bank > wire::userIRBankCount || !hasUserIRBanks(type, description.subType))
+                return "read-back of bank " + number(bank) + ", which holds no user impulse responses on this unit";
             return zerosFrom(report, 4);
         }
         case wire::presetCommand:

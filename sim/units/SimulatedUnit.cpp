@@ -191,7 +191,7 @@ void SimulatedUnit::replyInterleaved(const std::vector<Report>& reports, const s
     answerContext = saved;
 }
 
-void SimulatedUnit::reply(Report report, int acknowledgements)
+void SimulatedUnit::reply(Report report, int acknowledgements, int delayMs)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -223,7 +223,8 @@ void SimulatedUnit::reply(Report report, int acknowledgements)
             report.resize(std::min(report.size(), it->second));
         if (faultProfile.garbleReplies.count(number) > 0)
             garble(report, number);
-        auto readyAt = now + std::chrono::microseconds(link.toEditorMicros);
+        auto readyAt =
+            now + std::chrono::microseconds(link.toEditorMicros) + std::chrono::milliseconds(std::max(delayMs, 0));
         if (auto it = faultProfile.delayRepliesMs.find(number); it != faultProfile.delayRepliesMs.end())
             readyAt += std::chrono::milliseconds(it->second);
 
@@ -492,6 +493,7 @@ void SimulatedUnit::handleAcknowledgement()
         else
             ++unexpectedAcknowledgements;
         transferLocked(now);
+        rebootIfIdleLocked();
     }
     replyCondition.notify_all();
 }
@@ -590,6 +592,7 @@ void SimulatedUnit::disconnectLocked()
     present = false;
     rebooting = false;
     leaving = false;
+    rebootWhenIdle = false;
     replies.clear();
     editorBuffer.clear();
     acknowledgementsOwed = 0;
@@ -620,45 +623,77 @@ void SimulatedUnit::reboot()
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!presentLocked() || leaving)
-            return;
-        ++reboots;
-        rebootUntilFinished = faultProfile.rebootDownMs < 0;
-        rebootDownMs = faultProfile.rebootDownMs;
-        if (faultProfile.firmwareAfterReboot)
-            desc.firmware = *faultProfile.firmwareAfterReboot;
-        if (faultProfile.bootLoaderAfterReboot)
-            desc.bootLoader = *faultProfile.bootLoaderAfterReboot;
-        faultProfile.firmwareAfterReboot.reset();
-        faultProfile.bootLoaderAfterReboot.reset();
-        // Into the boot loader when asked, and out of it at the reboot after.
-        if (faultProfile.upgradeModeAfterReboot)
-        {
-            inUpgradeMode = true;
-            desc.answerCode = wire::upgradeModeCode;
-            faultProfile.upgradeModeAfterReboot = false;
-        }
-        else if (inUpgradeMode)
-        {
-            inUpgradeMode = false;
-            desc.answerCode = userModeCode;
-        }
-
-        if (faultProfile.rebootStayMs > 0)
-        {
-            // Still on the bus for a while: it takes reports and answers none.
-            leaving = true;
-            leaveAt = Clock::now() + std::chrono::milliseconds(faultProfile.rebootStayMs);
-            replies.clear();
-        }
-        else
-        {
-            disconnectLocked();
-            rebooting = true;
-            backAt = Clock::now() + std::chrono::milliseconds(std::max(rebootDownMs, 0));
-        }
+        rebootLocked();
     }
     replyCondition.notify_all();
+}
+
+void SimulatedUnit::rebootAfterReplies(std::optional<Version> firmware)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (firmware)
+            faultProfile.firmwareAfterReboot = firmware;
+        rebootWhenIdle = true;
+        rebootIfIdleLocked();
+    }
+    replyCondition.notify_all();
+}
+
+void SimulatedUnit::rebootIfIdleLocked()
+{
+    if (rebootWhenIdle && replies.empty() && editorBuffer.empty() && acknowledgementsOwed == 0)
+    {
+        rebootWhenIdle = false;
+        rebootLocked();
+    }
+}
+
+void SimulatedUnit::rebootLocked()
+{
+    if (!presentLocked() || leaving)
+        return;
+    ++reboots;
+    rebootUntilFinished = faultProfile.rebootDownMs < 0;
+    rebootDownMs = faultProfile.rebootDownMs;
+    if (faultProfile.firmwareAfterReboot)
+        desc.firmware = *faultProfile.firmwareAfterReboot;
+    if (faultProfile.bootLoaderAfterReboot)
+        desc.bootLoader = *faultProfile.bootLoaderAfterReboot;
+    faultProfile.firmwareAfterReboot.reset();
+    faultProfile.bootLoaderAfterReboot.reset();
+    // Into the boot loader when asked, and out of it at the reboot after.
+    if (faultProfile.upgradeModeAfterReboot)
+    {
+        inUpgradeMode = true;
+        desc.answerCode = wire::upgradeModeCode;
+        faultProfile.upgradeModeAfterReboot = false;
+    }
+    else if (inUpgradeMode)
+    {
+        inUpgradeMode = false;
+        desc.answerCode = userModeCode;
+    }
+
+    if (faultProfile.rebootStayMs > 0)
+    {
+        // Still on the bus for a while: it takes reports and answers none.
+        leaving = true;
+        leaveAt = Clock::now() + std::chrono::milliseconds(faultProfile.rebootStayMs);
+        replies.clear();
+    }
+    else
+    {
+        disconnectLocked();
+        rebooting = true;
+        backAt = Clock::now() + std::chrono::milliseconds(std::max(rebootDownMs, 0));
+    }
+}
+
+bool SimulatedUnit::isInUpgradeMode() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return inUpgradeMode;
 }
 
 void SimulatedUnit::finishReboot()

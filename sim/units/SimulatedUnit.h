@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,7 +66,8 @@ public:
     // cut to 64 bytes. The editor owes the report its acknowledgements (by default one, two for
     // a speaker name [4, 15]); a test that sends a report the editor does not know gives 0.
     static constexpr int defaultAcknowledgements = -1;
-    void reply(Report report, int acknowledgements = defaultAcknowledgements);
+    // A delay holds the report back that long before it can reach the editor.
+    void reply(Report report, int acknowledgements = defaultAcknowledgements, int delayMs = 0);
     // Queues the reports of one answer, with the reports of `between` slipped in after each
     // of them but the last (as a unit that streams meters while it answers).
     // The speaker-name header [4, 15] of an answer owes speakerNameAcknowledgements (two as a
@@ -106,7 +108,12 @@ public:
     // back after its rebootDownMs (or at finishReboot), with the same serial number and the
     // profile's versions after reboot.
     void reboot();
+    // Reboots once the editor has read and acknowledged every report made so far (as a unit
+    // that confirms an update and then restarts), coming back with the given firmware version.
+    void rebootAfterReplies(std::optional<Version> firmware = std::nullopt);
     void finishReboot();
+    // Running its boot loader (after a reboot into upgrade mode).
+    bool isInUpgradeMode() const;
     bool isRebooting();
 
     // ---- records
@@ -158,6 +165,8 @@ private:
 
     bool presentLocked();
     void disconnectLocked();
+    void rebootLocked();
+    void rebootIfIdleLocked();
     void installDefaultHandlers();
     void handleProbe(const Report& report);
     void handleAcknowledgement();
@@ -184,6 +193,7 @@ private:
     Clock::time_point backAt;
     int rebootDownMs = 0;
     bool inUpgradeMode = false;
+    bool rebootWhenIdle = false;
     int userModeCode = 0;
     std::uint64_t appearance = 1;
 

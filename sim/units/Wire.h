@@ -35,6 +35,10 @@ constexpr int statusMode = 8;
 constexpr int errorMode = 9;
 constexpr int identificationMode = 11;
 constexpr int setupMode = 12;
+// Bulk transfers in both directions: header, data and end reports.
+constexpr int transferHeaderMode = 'n';
+constexpr int transferDataMode = 'o';
+constexpr int transferEndMode = 'p';
 
 // Commands (byte 1 of a mode-4 report from the editor).
 constexpr int identificationCommand = 1;
@@ -54,6 +58,7 @@ constexpr int clearCommand = 105;
 constexpr int presetCommand = 107;
 constexpr int clearSlotCommand = 108;
 constexpr int saveCommand = 115;
+constexpr int readBackCommand = 21;
 
 // Answers (byte 1 of a mode-4 report from the unit).
 constexpr int pingAnswer = 2;
@@ -61,6 +66,49 @@ constexpr int confirmation = 13;
 constexpr int speakerNameAnswer = 15;
 constexpr int endOfListing = 16;
 constexpr int speakerContinuationAnswer = 49;
+constexpr int firmwareAccepted = 5;
+constexpr int partAcknowledged = 0x70;
+
+// ---- bulk transfers
+// Code byte of a header report: what the transfer carries.
+constexpr int firmwareCode = 4;
+constexpr int cabinetCode = 5;
+constexpr int userIRCode = 6;
+// Banks of the transfers: 0 the cabinet memory, 1 to 4 the user-IR banks, 5 a user IR
+// selected without storing it, 6 and 7 a cabinet of the computer or of the store selected
+// without storing it.
+constexpr int cabinetBank = 0;
+constexpr int selectedUserIRBank = 5;
+constexpr int selectedCabinetBank = 6;
+constexpr int storeCabinetBank = 7;
+constexpr std::size_t firstHeaderPayloadOffset = 9;
+constexpr std::size_t furtherHeaderPayloadOffset = 3;
+constexpr std::size_t dataPayloadBytes = 60;
+constexpr std::size_t firmwareHeaderReportBytes = 28;
+constexpr std::size_t firmwareReportBytes = 61;
+// Records: the cabinet sets and the user-IR records of version 2 and 3.
+constexpr std::size_t cabinetHeaderBytes = 216;
+constexpr std::size_t cabinetResponseBytes = 2992;
+constexpr std::size_t cabinetFullSetBytes = 191704;
+constexpr std::size_t cabinetMicPairBytes = 12184;
+constexpr std::size_t userIRNameOffset = 2;
+constexpr std::size_t userIRVersion2Bytes = 2787;
+constexpr int userIRVersion2HeaderBytes = 95;
+constexpr int userIRVersion3HeaderBytes = 96;
+constexpr int userIRVersion2Samples = 896;
+// Firmware part files: a 19-byte header XOR-ed with one key byte.
+constexpr std::size_t firmwarePartHeaderBytes = 19;
+constexpr std::uint8_t firmwarePartHeaderKey = 0xA7;
+// Status reports of level 3 with which a unit refuses a transfer: [8, 3, code, detail].
+constexpr int refusalLevel = 3;
+constexpr int transferRefusal = 20;
+constexpr int refusedSize = 1;
+constexpr int refusedHeaderSum = 2;
+constexpr int refusedHeaderFletcher = 3;
+constexpr int refusedDataChecksum = 4;
+constexpr int refusedByFault = 5;
+constexpr int refusedFirmwareMode = 6;
+constexpr int refusedEmptySlot = 7;
 
 // ---- fields
 constexpr std::size_t presetNameBytes = 32;

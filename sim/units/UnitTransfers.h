@@ -1,0 +1,129 @@
+#pragma once
+
+#include "units/Report.h"
+#include "units/SimulatedUnit.h"
+#include "units/UnitBanks.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim
+{
+// A fault at one report of a transfer from the editor, counted from 0 (the first header report)
+// over the transfer's header, data and end reports; once.
+struct TransferFault
+{
+    enum class Kind
+    {
+        dropAnswer,   // the unit's answer to that report is lost
+        garbleReport, // the report arrives with its payload scrambled
+        delayAnswer,  // the answer comes delayMs late
+        disconnect,   // the unit vanishes when the report arrives
+        refuse        // the unit refuses the transfer with a level-3 status
+    };
+    Kind kind = Kind::dropAnswer;
+    int atReport = 0;
+    int delayMs = 0;
+};
+
+// What a unit does once a firmware part has arrived whole.
+enum class FirmwareOutcome
+{
+    confirm,          // [4, 5], then it restarts with the part's version
+    dropOffSilently,  // restarts at once without a word, with the part's version
+    dropOffNotApplied // restarts at once without a word and comes back unchanged
+};
+
+// One record the unit keeps, as it was received.
+struct StoredRecord
+{
+    int code = 0;
+    int bank = 0;
+    int slot = 0;
+    std::string name;
+    std::vector<int> samples; // user IRs: the samples; cabinets: empty
+    std::vector<std::uint8_t> record;
+};
+
+// A firmware part taken by the unit.
+struct ReceivedFirmware
+{
+    std::vector<std::uint8_t> image;
+    bool inUpgradeMode = false;
+};
+
+// The unit's side of the bulk transfers: records sent to it as header, data and end reports
+// ('n', 'o', 'p'), each part acknowledged with [4, 0x70] and the whole with [4, 13]; the
+// read-back of a stored user IR [4, 21, bank, slot] in the unit's own record layout (96-byte
+// header); and firmware parts ('n' with code 4), accepted with [4, 5] and followed by a restart.
+//
+// Like the device it checks what arrives: a header it cannot take (unknown record version, bank
+// or size) is answered with [4, 13] before any data; a record whose size or checksums are wrong
+// is refused with a level-3 status [8, 3, 20, detail] and not stored. A report that breaks the
+// sequence (data without a header, a second header) is a protocol violation. Stored user IRs
+// also appear in the bank listing when banks are given. Thread-safe.
+class UnitTransfers : public std::enable_shared_from_this<UnitTransfers>
+{
+public:
+    static std::shared_ptr<UnitTransfers> create(std::shared_ptr<UnitBanks> banks = nullptr);
+    explicit UnitTransfers(std::shared_ptr<UnitBanks> banks);
+
+    void install(SimulatedUnit& unit);
+
+    void setFault(std::optional<TransferFault> fault);
+    void setFirmwareOutcome(FirmwareOutcome outcome);
+
+    // What is stored at a bank and slot (banks 5 to 7: the last record selected there).
+    std::optional<StoredRecord> stored(int bank, int slot) const;
+    // Puts a user IR into a slot, as if it had been sent.
+    void storeUserIR(int bank, int slot, const std::string& name, const std::vector<int>& samples);
+    std::vector<ReceivedFirmware> firmware() const;
+    // Transfers refused (level-3 status or an early [4, 13]), in order: the detail codes.
+    std::vector<int> refusals() const;
+    // Reports taken by the transfer under way or the last one.
+    int transferReportCount() const;
+
+    // The reports with which the unit answers a read-back of the record.
+    static std::vector<Report> readBackReports(const StoredRecord& record);
+
+private:
+    struct Reception
+    {
+        bool active = false;
+        int code = 0;
+        int bank = 0;
+        int slot = 0;
+        std::size_t length = 0;
+        std::size_t headerSize = 0;
+        std::vector<std::uint8_t> bytes;
+        bool headerAcknowledged = false;
+        bool refused = false;
+        int reports = 0;
+    };
+
+    void onReport(SimulatedUnit& unit, Report report);
+    void onReadBack(SimulatedUnit& unit, const Report& request);
+    // Under the lock; each gives the answers to send.
+    std::vector<Report> takeHeader(SimulatedUnit& unit, const Report& report);
+    std::vector<Report> takeData(SimulatedUnit& unit, const Report& report);
+    std::vector<Report> takeEnd(SimulatedUnit& unit, bool& restart, std::optional<Version>& newFirmware);
+    std::vector<Report> refuse(int detail);
+    // The detail code of what is wrong with the complete record, 0 when it is sound.
+    int verifyRecord() const;
+    void keepRecord();
+
+    const std::shared_ptr<UnitBanks> banks;
+    mutable std::mutex mutex;
+    Reception reception;
+    std::optional<TransferFault> fault;
+    FirmwareOutcome firmwareOutcome = FirmwareOutcome::confirm;
+    std::map<std::pair<int, int>, StoredRecord> records;
+    std::vector<ReceivedFirmware> firmwareParts;
+    std::vector<int> refusalList;
+};
+} // namespace sim
