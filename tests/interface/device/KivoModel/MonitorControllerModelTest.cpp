@@ -398,3 +398,53 @@ TEST_F(MonitorControllerModelTest, ListenersHearEveryValueOnRegistration)
     EXPECT_EQ(recorder.seen.size(), 15u);
     device.monitor().removeListener(&recorder);
 }
+
+namespace
+{
+// A model of the family with two function keys, the first starting in mode 1.
+struct TwoKeys : ProductFunctionKeysDefinition
+{
+    int getNumKeys() const override { return 2; }
+    int getDefaultMode(int key) const override { return key == 0 ? 1 : -1; }
+};
+
+struct KeyedProduct : DravikProductDefinition
+{
+    const ProductFunctionKeysDefinition* getFunctionKeysDefinition() const override { return &keys; }
+    TwoKeys keys;
+};
+
+std::vector<std::pair<int, int>> keyWrites()
+{
+    std::vector<std::pair<int, int>> writes;
+    for (auto& r : SimulatedInterface::controlSets(entity::monitorController, 16))
+        writes.emplace_back(r.channel, (uint16_t) r.asInt16());
+    return writes;
+}
+} // namespace
+
+TEST_F(MonitorControllerModelTest, AModeBelongsToOneFunctionKeyAtMost)
+{
+    KeyedProduct product;
+    SimulatedInterface device(product, nullptr, true);
+    auto& monitor = device.monitor();
+    EXPECT_EQ(monitor.getNumFunctionKeys(), 2);
+    EXPECT_EQ(monitor.getFunctionKeyMode(0), 1);
+    EXPECT_EQ(monitor.getFunctionKeyMode(1), -1);
+    EXPECT_EQ(keyWrites(), (std::vector<std::pair<int, int>>{{0, 1}}));
+
+    MonitorRecorder recorder;
+    monitor.addListener(&recorder);
+    recorder.seen.clear();
+    SimulatedInterface::clearLog();
+    monitor.setFunctionKeyMode(1, 2);
+    monitor.setFunctionKeyMode(0, 2); // key 1 gives the mode up first
+    EXPECT_EQ(keyWrites(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 0xFFFF}, {0, 2}}));
+    EXPECT_EQ(recorder.properties(), (std::vector<int>{1501, 1501, 1500}));
+    EXPECT_EQ((int) recorder.seen[1].second, -1);
+    EXPECT_EQ(monitor.getFunctionKeyMode(0), 2);
+    EXPECT_EQ(monitor.getFunctionKeyMode(1), -1);
+    EXPECT_EQ(monitor.getFunctionKeyMode(7), 0);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+    monitor.removeListener(&recorder);
+}
