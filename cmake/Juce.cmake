@@ -15,6 +15,11 @@ set(VQ_JUCE_MODULES
   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
   juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp)
 
+# The fuzz targets reach only these modules; a fuzz build compiles no more of JUCE than that.
+if(VQ_SANITIZE STREQUAL "fuzz")
+  set(VQ_JUCE_MODULES juce_core juce_events juce_data_structures juce_cryptography)
+endif()
+
 set(_juce_sources)
 foreach(_m IN LISTS VQ_JUCE_MODULES)
   list(APPEND _juce_sources "${JUCE_MODULES_DIR}/${_m}/${_m}.cpp")

@@ -8,8 +8,9 @@ PACKAGES=(
   libfreetype-dev libasound2-dev libcurl4-openssl-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fontconfig-config
-  libhidapi-dev libresample1-dev libssl-dev libcpp-httplib-dev
+  libhidapi-dev libresample1-dev libssl-dev libcpp-httplib-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libexpat1-dev clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
 )
 

@@ -3,8 +3,9 @@
 //  - unit to widget: from the unit's report being read by the unit's loop to the parameter's
 //    change event on the message thread;
 // each as min / median / p99 over thousands of changes, beside the command runner's own 2 ms
-// tick as this machine keeps it. Then the reports a high-latency link actually carries for
-// 1,000 rapid changes of one knob.
+// tick as this machine keeps it; then the same with four units racked, each streaming its meters
+// at 50 reports per second. Then the reports a high-latency link actually carries for 1,000
+// rapid changes of one knob.
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/IntParameter.h"
 #include "calvoramodel/ModelBuilder.h"
@@ -17,8 +18,10 @@
 #include "model/DefaultParameterSetTemplateLibrary.h"
 #include "model/ModelCommandRunner.h"
 #include "units/BusScope.h"
+#include "units/ReportFlood.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
+#include "units/UnitReports.h"
 #include "usb/USBChannel.h"
 #include "usb/USBDeviceScanner.h"
 
@@ -335,6 +338,55 @@ int run()
         printStatistics("  whole path", unitToWidget);
     }
     changesPerDirection = allChanges;
+
+    // Four units racked, each with its own model and runner, each streaming meter reports at 50
+    // per second; the changes go to the first one.
+    {
+        constexpr int racked = 4;
+        constexpr int meterPeriodMs = 20;
+        std::vector<std::unique_ptr<Bench>> rack;
+        std::vector<std::unique_ptr<sim::ReportFlood>> meters;
+        for (int i = 0; i < racked; ++i)
+        {
+            rack.push_back(std::make_unique<Bench>("PPRACK" + std::to_string(i + 1), false, immediate));
+            if (!rack.back()->ready())
+            {
+                std::printf("failed to connect racked unit %d\n", i + 1);
+                return 1;
+            }
+            const auto description = rack.back()->simulated->description();
+            meters.push_back(std::make_unique<sim::ReportFlood>(
+                rack.back()->simulated,
+                std::vector<sim::Report>{sim::UnitReports::information(description, 40, 60, 0, 0)}, meterPeriodMs));
+        }
+        auto& bench = *rack.front();
+        for (bool spaced : {false, true})
+        {
+            std::vector<double> widgetToUnit, toSlice, sliceToWritten;
+            if (!measureWidgetToUnit(bench, spaced, widgetToUnit, toSlice, sliceToWritten))
+            {
+                std::printf("four units: a change did not reach the unit\n");
+                return 1;
+            }
+            std::printf("four units racked, meters at 50 reports/s each, set parameter -> report written, %s\n",
+                        spaced ? "changes 0 to 10 ms apart" : "each change right after the last report");
+            printStatistics("  whole path", widgetToUnit);
+            printStatistics("  set parameter -> runner slice", toSlice);
+            printStatistics("  runner slice -> report written", sliceToWritten);
+        }
+        std::vector<double> unitToWidget;
+        if (!measureUnitToWidget(bench, unitToWidget))
+        {
+            std::printf("four units: a report was not applied, or something was sent back\n");
+            return 1;
+        }
+        std::printf("four units racked, meters at 50 reports/s each, unit report read -> parameter change event\n");
+        printStatistics("  whole path", unitToWidget);
+        int sent = 0;
+        for (const auto& flood : meters)
+            sent += flood->sentCount();
+        std::printf("  meter reports sent by the four units meanwhile: %d\n", sent);
+    }
 
     {
         Bench bench("PPBENCH2", true);

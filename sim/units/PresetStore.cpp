@@ -123,6 +123,9 @@ void PresetStore::setValues(SimulatedUnit& unit, const Report& request)
     const std::size_t count = std::min(stored.parameters.size(), reportSize - fullPresetValuesOffset);
     for (std::size_t w = 0; w < count; ++w)
         stored.parameters[w] = request[fullPresetValuesOffset + w];
+    // The preset's mode decides how its name is listed.
+    if ((std::size_t) wire::presetModeWire < count && stored.parameters[wire::presetModeWire] <= 2)
+        stored.kindByte = stored.parameters[wire::presetModeWire];
     content->setPreset(position, stored);
     if (position != content->starPosition())
     {

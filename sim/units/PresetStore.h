@@ -24,7 +24,8 @@ namespace sim
 // [4, 49, position, speaker, part, 58 bytes] write the parts of a speaker name;
 // [4, 115, position] stores the star preset into a slot. These are not answered.
 // [2, position, 0, values...] writes the values of a preset (one byte per wire index from
-// byte 3), and is confirmed with [4, 13] unless it is the star preset's.
+// byte 3; the mode value at wire 34 becomes the kind its name is listed with), and is
+// confirmed with [4, 13] unless it is the star preset's.
 // [4, 104, from, to] moves a preset (out of `from`, in at `to`, the ones between shift),
 // [4, 105, position] clears one (named "USER") and [4, 14] ends a batch: each is confirmed
 // with [4, 13].

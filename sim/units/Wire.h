@@ -114,6 +114,9 @@ constexpr int refusedEmptySlot = 7;
 constexpr std::size_t presetNameBytes = 32;
 constexpr std::size_t speakerNamePartBytes = 58;
 constexpr std::size_t fullPresetValuesOffset = 3;
+// The value of a preset that tells its kind (0 speaker simulation, 1 arcade, 2 user IR, as the
+// kind byte of its name reports).
+constexpr int presetModeWire = 34;
 constexpr std::size_t userIRNameBytes = 58;
 constexpr std::size_t userIRSecondTextBytes = 32;
 constexpr int speakerPathContinuations = 3;

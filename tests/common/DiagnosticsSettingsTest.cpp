@@ -148,6 +148,12 @@ TEST(Environment, ReadsVariablesAsText)
         EXPECT_EQ(common::getEnvironmentVariable("VQ_TEST_VARIABLE"), juce::String::fromUTF8("caf\xc3\xa9"));
     }
     {
+        // Bytes that are not UTF-8 become replacement characters, never a string read past its end.
+        testsupport::ScopedEnvironmentVariable v("VQ_TEST_VARIABLE", "ALL:\xf0\x9f");
+        EXPECT_EQ(common::getEnvironmentVariable("VQ_TEST_VARIABLE"),
+                  juce::String::fromUTF8("ALL:\xef\xbf\xbd\xef\xbf\xbd"));
+    }
+    {
         testsupport::ScopedEnvironmentVariable v("VQ_TEST_VARIABLE", nullptr);
         EXPECT_EQ(common::getEnvironmentVariable("VQ_TEST_VARIABLE"), "");
     }

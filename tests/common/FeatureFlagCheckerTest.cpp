@@ -3,6 +3,8 @@
 #include "common/FeatureFlagChecker.h"
 #include "common/ServiceRegistry.h"
 
+#include "common/XmlParser.h"
+
 #include <gtest/gtest.h>
 
 using common::FeatureFlagChecker;
@@ -149,9 +151,10 @@ TEST(FeatureFlags, ParserErrorTextIsKept)
 {
     FileBasedFeatureFlagChecker checker;
     EXPECT_FALSE(checker.loadFromText("<features><feature name='A'></features>"));
-    juce::XmlDocument document("<features><feature name='A'></features>");
-    EXPECT_EQ(document.getDocumentElement(), nullptr);
-    EXPECT_EQ(checker.getLastError(), document.getLastParseError());
+    juce::String error;
+    EXPECT_EQ(common::parseXml("<features><feature name='A'></features>", error), nullptr);
+    EXPECT_EQ(checker.getLastError(), error);
+    EXPECT_TRUE(error.contains("mismatched tag")) << error;
 }
 
 TEST(FeatureFlags, LoadReadsAFile)

@@ -91,7 +91,13 @@ TEST(PropertySet, ValuesWithMarkupCharactersRoundTrip)
                                            ">",
                                            "]]",
                                            juce::String::fromUTF8("caf\xc3\xa9 \xe2\x82\xac"),
-                                           "R&D; &#65; &lt;"};
+                                           "R&D; &#65; &lt;",
+                                           "carriage\rreturn",
+                                           "windows\r\nline",
+                                           "\r",
+                                           " \r\n ",
+                                           "a<b\rc",
+                                           "]]>\r]]>"};
 
     for (const auto& value : values)
     {
@@ -238,6 +244,16 @@ TEST(PropertySet, RejectedValueStopsTheReadAndKeepsTheOldValue)
     EXPECT_TRUE(prefs.rememberMe.isDefined());
     EXPECT_TRUE(prefs.rememberMe.getValue()) << "the rejected text leaves the old value";
     EXPECT_FALSE(prefs.userIRsFolder.isDefined()) << "the read stops at the rejected value";
+}
+
+TEST(PropertySet, ControlCharactersXmlCannotHoldBecomeReplacementCharacters)
+{
+    Preferences written;
+    written.userIRsFolder.setValue(juce::String("a") + juce::String::charToString(1) + "b");
+    Preferences read;
+    ASSERT_TRUE(read.set.fromXmlText(written.set.toXmlText()));
+    EXPECT_EQ(read.userIRsFolder.getValue(), juce::String::fromUTF8("a\xef\xbf\xbd"
+                                                                    "b"));
 }
 
 TEST(PropertySet, RoundTripKeepsEveryValueAndFlag)

@@ -1,5 +1,5 @@
-#include "support/LogCapture.h"
 #include "ScopedResourceSource.h"
+#include "support/LogCapture.h"
 
 #include "common/CipheredResourceHandler.h"
 #include "common/FolderResourceHandler.h"
@@ -249,6 +249,58 @@ TEST_F(ResourceStoreTest, PathsLeavingTheRootAreRefused)
         EXPECT_FALSE(common::isSafeResourcePath("a/../b"));
         EXPECT_TRUE(common::isSafeResourcePath("a/b..c.png"));
     }
+}
+
+TEST(ResourcePattern, StarsStandForOneOrMoreCharactersWithinASegment)
+{
+    const struct
+    {
+        const char* path;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"images/a.png", "images/*.png", true},
+        {"images/.png", "images/*.png", false},
+        {"images/sub/a.png", "images/*.png", false},
+        {"images/sub/a.png", "images/*/*.png", true},
+        {"images/a.png", "images/a.png", true},
+        {"images/a.pngx", "images/*.png", false},
+        {"images/a.png.png", "images/*.png", true},
+        {"config/x.xml", "*", false},
+        {"config", "*", true},
+        {"a.b.c", "*.*.*", true},
+        {"a..c", "*.*.*", false},
+        {"aXbXc", "a*b*c", true},
+        {"abc", "a*b*c", false},
+        {"images/(a).png", "images/(*).png", true},
+        {"images/a+.png", "images/a+.png", true},
+        {"images/aa.png", "images/a+.png", false},
+        {"images/a", "images/a/", false},
+        {"", "*", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(common::matchesResourcePattern(c.path, c.pattern), c.matches) << c.path << " ~ " << c.pattern;
+
+    // A very long path is matched without deep recursion.
+    const auto longPath = "images/" + juce::String::repeatedString("a", 1 << 20) + ".png";
+    EXPECT_TRUE(common::matchesResourcePattern(longPath, "images/*.png"));
+    EXPECT_FALSE(common::matchesResourcePattern(longPath, "images/*.jpg"));
+}
+
+TEST(PackedResourceIndex, PathsThatAreNotUtf8AreRefused)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(1);
+    const char path[] = "a\xff\xfe.png";
+    out.writeInt((int) sizeof path - 1);
+    out.write(path, sizeof path - 1);
+    out.writeInt64(0);
+    out.writeInt64(0);
+    common::PackedResourceFormat::EntryTable table;
+    juce::String error;
+    EXPECT_FALSE(common::PackedResourceFormat::decodeIndex(out.getMemoryBlock(), 16, table, error));
+    EXPECT_EQ(error, "path of index entry 0 is not valid UTF-8");
+    EXPECT_TRUE(table.empty());
 }
 
 TEST_F(ResourceStoreTest, FolderHandlerUsedDirectlyRefusesEscapes)

@@ -264,12 +264,12 @@ TEST(TextConversions, XmlDocumentFromText)
     EXPECT_EQ(root->getNumChildElements(), 1);
 
     const std::vector<std::pair<const char*, const char*>> failures = {
-        {"not xml at all", "not an XML document"},
-        {"&amp;", "not an XML document"},
-        {"<?xml version=\"1.0\"", "not an XML document"},
-        {"<a><b></a>", "unmatched tags"},
-        {"<a>text", "unmatched tags"},
-        {"<a x=\"1></a>", "unmatched quotes"},
+        {"not xml at all", "syntax error at line 1, column 1"},
+        {"&amp;", "not well-formed (invalid token) at line 1, column 1"},
+        {"<?xml version=\"1.0\"", "unclosed token at line 1, column 1"},
+        {"<a><b></a>", "mismatched tag at line 1, column 9"},
+        {"<a>text", "no element found at line 1, column 8"},
+        {"<a x=\"1></a>", "not well-formed (invalid token) at line 1, column 9"},
     };
     for (const auto& [text, message] : failures)
     {

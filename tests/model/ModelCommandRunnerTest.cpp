@@ -257,3 +257,58 @@ TEST(ModelCommandRunner, WithoutARefreshingServiceSlicesStillRun)
     runner.runSlice();
     EXPECT_FALSE(model.hasQueuedCommands());
 }
+
+namespace
+{
+TEST(ModelCommandRunner, ACommandQueuedOnAnIdleRunnerRunsBeforeTheTimersFirstTick)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    EndRecorder ends;
+    queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}), &ends);
+    // Posted after the command was queued: the slice posted for the idle runner comes first,
+    // while the 2 ms timer could not have ticked yet.
+    bool markerRan = false;
+    size_t endsWhenMarkerRan = 99;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            markerRan = true;
+            endsWhenMarkerRan = ends.ends.size();
+        });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return markerRan; }));
+    EXPECT_EQ(endsWhenMarkerRan, 1u);
+    EXPECT_FALSE(model.hasQueuedCommands());
+}
+
+TEST(ModelCommandRunner, SlicesNeverNestInsideAStepThatRunsTheMessageLoop)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    auto first = std::make_unique<ScriptedCommand>(std::vector<Status>{Status::pending, Status::done});
+    auto second = std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done});
+    auto* firstCommand = first.get();
+    auto* secondCommand = second.get();
+    bool nested = false;
+    size_t secondStepsInLoop = 99, firstStepsInLoop = 99;
+    firstCommand->onStep = [&](ScriptedCommand& c)
+    {
+        if (c.steps != 0 || nested)
+            return;
+        nested = true;
+        // A modal loop inside a step: timer ticks and posted slices come and must not run.
+        queue(model, std::make_unique<ScriptedCommand>(std::vector<Status>{Status::done}));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        secondStepsInLoop = secondCommand->steps;
+        firstStepsInLoop = c.steps;
+    };
+    queue(model, std::move(first));
+    queue(model, std::move(second));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !model.hasQueuedCommands(); }));
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(secondStepsInLoop, 0u);
+    EXPECT_EQ(firstStepsInLoop, 0u);
+}
+} // namespace

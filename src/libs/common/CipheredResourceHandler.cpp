@@ -2,8 +2,7 @@
 
 #include "common/Logger.h"
 #include "common/ResourceCipher.h"
-
-#include <regex>
+#include "common/ResourcePath.h"
 
 namespace common
 {
@@ -99,29 +98,10 @@ juce::MD5 CipheredResourceHandler::getChecksum()
 
 juce::StringArray CipheredResourceHandler::findEntries(const juce::String& pattern)
 {
-    std::string expression;
-    for (auto c : pattern.toStdString())
-    {
-        if (c == '*')
-            expression += "[^/]+";
-        else if (std::string("\\^$.|?+()[]{}").find(c) != std::string::npos)
-            expression += std::string("\\") + c; // literal, so a path cannot inject syntax
-        else
-            expression += c;
-    }
-
     juce::StringArray result;
-    try
-    {
-        const std::regex matcher(expression, std::regex::ECMAScript);
-        for (const auto& [path, entry] : entries)
-            if (std::regex_match(path.toStdString(), matcher))
-                result.add(path);
-    }
-    catch (const std::regex_error&)
-    {
-        VQ_LOG_WARNING("Bad resource pattern " + pattern.quoted());
-    }
+    for (const auto& [path, entry] : entries)
+        if (matchesResourcePattern(path, pattern))
+            result.add(path);
     return result;
 }
 } // namespace common

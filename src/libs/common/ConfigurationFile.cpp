@@ -2,6 +2,7 @@
 
 #include "common/Logger.h"
 #include "common/TextConversions.h"
+#include "common/XmlParser.h"
 
 namespace common
 {
@@ -32,17 +33,13 @@ void ConfigurationFile::load()
     }
     else
     {
-        juce::String text;
-        if (juce::FileInputStream in(file); in.openedOk())
-            text = in.readEntireStreamAsString();
-        else
+        juce::MemoryBlock bytes;
+        if (!file.loadFileAsData(bytes))
             error = "cannot open the file";
-        if (error.isEmpty())
-        {
-            root = createXmlDocument(error, text);
-            if (root == nullptr && error.isEmpty())
-                error = "empty file";
-        }
+        else if (bytes.isEmpty())
+            error = "empty file";
+        else
+            root = parseXml(bytes, error);
     }
     if (root != nullptr && fromXml(*root))
         return;

@@ -1,5 +1,7 @@
 #include "common/Environment.h"
 
+#include "common/TextConversions.h"
+
 #include <cstdlib>
 
 namespace common
@@ -9,7 +11,7 @@ juce::String getEnvironmentVariable(const char* name)
     if (name == nullptr)
         return {};
     const char* value = std::getenv(name);
-    return value == nullptr ? juce::String() : juce::String::fromUTF8(value);
+    return value == nullptr ? juce::String() : fromUtf8Bytes(value);
 }
 
 bool isContinuousIntegration()

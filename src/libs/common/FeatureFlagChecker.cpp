@@ -2,6 +2,7 @@
 
 #include "common/RuntimeEnvironment.h"
 #include "common/ServiceRegistry.h"
+#include "common/XmlParser.h"
 
 namespace common
 {
@@ -106,25 +107,23 @@ bool FileBasedFeatureFlagChecker::load(const juce::File& file)
         lastError = "Cannot find " + file.getFullPathName();
         return false;
     }
-    juce::XmlDocument document(file);
-    return read(document);
+    juce::String error;
+    auto root = parseXmlFile(file, error);
+    return read(std::move(root), error);
 }
 
 bool FileBasedFeatureFlagChecker::loadFromText(const juce::String& xmlText)
 {
-    juce::XmlDocument document(xmlText);
-    return read(document);
+    juce::String error;
+    auto root = parseXml(xmlText, error);
+    return read(std::move(root), error);
 }
 
-bool FileBasedFeatureFlagChecker::read(juce::XmlDocument& document)
+bool FileBasedFeatureFlagChecker::read(std::unique_ptr<juce::XmlElement> root, const juce::String& parseError)
 {
-    const auto root = document.getDocumentElement();
     if (root == nullptr)
     {
-        lastError = document.getLastParseError();
-        // The parser leaves no text for some inputs it cannot use; a failure must still say so.
-        if (lastError.isEmpty())
-            lastError = "Invalid XML document";
+        lastError = parseError.isNotEmpty() ? parseError : juce::String("Invalid XML document");
         return false;
     }
     if (root->getTagName() != "features")

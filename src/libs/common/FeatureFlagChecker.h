@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <memory>
 
 namespace common
 {
@@ -53,7 +54,7 @@ private:
     };
 
     const Feature* find(const juce::String& name) const;
-    bool read(juce::XmlDocument& document);
+    bool read(std::unique_ptr<juce::XmlElement> root, const juce::String& parseError);
 
     juce::String lastError;
     std::map<juce::String, Feature> features;

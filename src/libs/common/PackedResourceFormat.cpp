@@ -1,6 +1,7 @@
 #include "common/PackedResourceFormat.h"
 
 #include "common/ResourcePath.h"
+#include "common/TextConversions.h"
 
 namespace common
 {
@@ -50,7 +51,9 @@ bool PackedResourceFormat::decodeIndex(const juce::MemoryBlock& index, juce::uin
             return fail("bad path length in index entry " + juce::String(i));
         juce::MemoryBlock pathBytes;
         in.readIntoMemoryBlock(pathBytes, (ssize_t) length);
-        const auto path = juce::String::fromUTF8((const char*) pathBytes.getData(), (int) pathBytes.getSize());
+        if (!isValidUtf8(pathBytes.getData(), pathBytes.getSize()))
+            return fail("path of index entry " + juce::String(i) + " is not valid UTF-8");
+        const auto path = fromUtf8Bytes(pathBytes.getData(), pathBytes.getSize());
         const auto offset = (juce::uint64) in.readInt64();
         const auto size = (juce::uint64) in.readInt64();
 

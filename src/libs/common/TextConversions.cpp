@@ -1,8 +1,11 @@
 #include "common/TextConversions.h"
 
+#include "common/XmlParser.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -151,8 +154,14 @@ juce::String toString(const juce::String& text)
 
 juce::String toString(const juce::MemoryBlock& block)
 {
-    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
-    const size_t size = block.getSize();
+    return fromUtf8Bytes(block.getData(), block.getSize());
+}
+
+juce::String fromUtf8Bytes(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (bytes == nullptr)
+        return {};
     std::vector<juce::juce_wchar> characters;
     characters.reserve(size + 1);
     for (size_t i = 0; i < size && bytes[i] != 0;)
@@ -172,6 +181,25 @@ juce::String toString(const juce::MemoryBlock& block)
     }
     characters.push_back(0);
     return juce::String(juce::CharPointer_UTF32(characters.data()));
+}
+
+juce::String fromUtf8Bytes(const char* zeroTerminated)
+{
+    return zeroTerminated == nullptr ? juce::String() : fromUtf8Bytes(zeroTerminated, std::strlen(zeroTerminated));
+}
+
+bool isValidUtf8(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    for (size_t i = 0; i < size;)
+    {
+        juce::juce_wchar c = 0;
+        const auto length = decodeUtf8(bytes, size, i, c);
+        if (length == 0 || c == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 bool isAllowedNameCharacter(juce::juce_wchar c)
@@ -250,18 +278,6 @@ std::unique_ptr<juce::XmlElement> createXmlDocument(juce::String& error, const j
 {
     if (text.isEmpty())
         return nullptr;
-    juce::XmlDocument document(text);
-    auto root = document.getDocumentElement();
-    if (root == nullptr)
-    {
-        // The parser leaves its message empty for some texts (no element at all); a failure
-        // must still say so.
-        error = document.getLastParseError();
-        if (error.isEmpty())
-            error = "not an XML document";
-        return nullptr;
-    }
-    error.clear();
-    return root;
+    return parseXml(text, error);
 }
 } // namespace common

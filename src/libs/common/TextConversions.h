@@ -44,6 +44,16 @@ juce::String toString(const juce::String& text);
 // yields an invalid string.
 juce::String toString(const juce::MemoryBlock& block);
 
+// The one way bytes from outside (files, devices, the network, the environment) become text:
+// decoded as UTF-8 up to the size or the first zero byte, every byte that does not start a
+// valid, shortest-form sequence of a code point other than a surrogate becoming U+FFFD.
+juce::String fromUtf8Bytes(const void* data, size_t size);
+// The same for a zero-terminated C string; empty for null.
+juce::String fromUtf8Bytes(const char* zeroTerminated);
+// True when all the bytes are valid UTF-8 and none is zero: for readers that refuse bad text
+// rather than repair it.
+bool isValidUtf8(const void* data, size_t size);
+
 // The character itself when it may appear in a name ("A" to "Z", "a" to "z", "0" to "9",
 // "-" and the space), otherwise a space.
 juce::juce_wchar sanitizeNameCharacter(juce::juce_wchar character);
@@ -62,9 +72,8 @@ juce::MemoryBlock toMemoryBlock(const juce::String& text);
 // Fills the block the same way, replacing what it held.
 void toMemoryBlock(const juce::String& text, juce::MemoryBlock& block);
 
-// The text parsed as XML. Null for an empty text (error untouched) or one that does not parse
-// (error = the parser's message, or "not an XML document" when the parser gives none);
-// otherwise the root element, with the error emptied. The parser is lenient: it accepts an
-// unclosed root element and ignores text after the root.
+// The text parsed as XML by common::parseXml. Null for an empty text (error untouched) or one
+// that does not parse (error = the parser's message); otherwise the root element, with the
+// error emptied. Content after the root element is ignored.
 std::unique_ptr<juce::XmlElement> createXmlDocument(juce::String& error, const juce::String& text);
 } // namespace common

@@ -1,5 +1,7 @@
 #include "common/UIConverter.h"
 
+#include "common/XmlParser.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -24,7 +26,8 @@ std::unique_ptr<juce::XmlElement> parseSettings(const juce::String& xmlText)
 {
     if (xmlText.trim().isEmpty())
         return nullptr;
-    return juce::parseXML(xmlText);
+    juce::String error;
+    return parseXml(xmlText, error);
 }
 
 int readIntegerSetting(const juce::XmlElement* settings, const juce::String& attribute)

@@ -2,6 +2,7 @@
 
 #include "common/Logger.h"
 #include "common/RuntimeEnvironment.h"
+#include "common/TextConversions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,7 +111,9 @@ void Preferences::load()
         VQ_LOG_ERROR("Ignored " + file.getFullPathName() + ": too large");
         return;
     }
-    const auto text = file.loadFileAsString();
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    const auto text = common::fromUtf8Bytes(bytes.getData(), bytes.getSize());
     if (text.isEmpty())
         return;
     if (!properties.fromXmlText(text))

@@ -28,6 +28,8 @@ public:
     Status waitForInput(std::unique_ptr<edition::Input> input);
 
     bool isStarted() const { return started; }
+    // Whether a next step is stored (then).
+    bool hasContinuation() const { return static_cast<bool>(continuation); }
     Model* getModel() const { return model; }
     common::ProgressBarProvider* getProgressProvider() const { return progressProvider; }
     edition::Input* getPendingInput() const { return pendingInput.get(); }

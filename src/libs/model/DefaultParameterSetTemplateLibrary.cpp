@@ -2,6 +2,7 @@
 
 #include "common/Logger.h"
 #include "common/ResourceStore.h"
+#include "common/XmlParser.h"
 
 namespace model
 {
@@ -22,11 +23,11 @@ bool DefaultParameterSetTemplateLibrary::addTemplatesFromFile(const juce::String
     for (const auto& entry : store.findEntries(resourcePattern))
     {
         const auto bytes = store.getResource(entry);
-        auto document = juce::parseXML(
-            juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), static_cast<int>(bytes.getSize())));
+        juce::String error;
+        auto document = common::parseXml(bytes, error);
         if (document == nullptr)
         {
-            VQ_LOG_ERROR("Parameter template " + entry + " is not valid XML");
+            VQ_LOG_ERROR("Parameter template " + entry + " is not valid XML: " + error);
             return false;
         }
         addTemplate(*document);

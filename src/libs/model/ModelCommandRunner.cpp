@@ -44,6 +44,7 @@ ModelCommandRunner::ModelCommandRunner(Model& m)
 
 ModelCommandRunner::~ModelCommandRunner()
 {
+    immediateSlice.cancelPendingUpdate();
     timer.stopTimer();
 }
 
@@ -54,6 +55,7 @@ void ModelCommandRunner::addStepListener(std::function<void()> listener)
 
 void ModelCommandRunner::pause()
 {
+    immediateSlice.cancelPendingUpdate();
     timer.stopTimer();
 }
 
@@ -83,8 +85,14 @@ void ModelCommandRunner::ensureTimerRunning()
 
 void ModelCommandRunner::runSlice()
 {
-    if (!model.hasQueuedCommands() || model.isExecutionBlocked())
+    if (inSlice || !model.hasQueuedCommands() || model.isExecutionBlocked())
         return;
+    inSlice = true;
+    struct SliceEnd
+    {
+        bool& flag;
+        ~SliceEnd() { flag = false; }
+    } sliceEnd{inSlice};
 
     auto transaction = model.beginTransaction();
     const auto start = clock();
@@ -120,7 +128,11 @@ void ModelCommandRunner::runSlice()
 
 void ModelCommandRunner::observe(const CommandPendingEvent&)
 {
+    // Idle: no slice runs and the timer is stopped, so the first step would wait for a tick.
+    const bool idle = !inSlice && !timer.isTimerRunning();
     ensureTimerRunning();
+    if (idle && timer.isTimerRunning())
+        immediateSlice.triggerAsyncUpdate();
 }
 
 void ModelCommandRunner::observe(const CommandInputEvent& event)
@@ -128,6 +140,7 @@ void ModelCommandRunner::observe(const CommandInputEvent& event)
     if (event.kind == CommandInputEvent::waiting)
     {
         waitingForInput = true;
+        immediateSlice.cancelPendingUpdate();
         timer.stopTimer();
     }
     else if (event.kind == CommandInputEvent::ended)

@@ -7,6 +7,8 @@
 #include "common/Subject.h"
 #include "common/Timer.h"
 
+#include <juce_events/juce_events.h>
+
 #include <functional>
 #include <list>
 
@@ -19,6 +21,11 @@ class Model;
 // The timer ticks only while commands are queued, the runner is enabled and no command
 // waits for the user. Progress that other threads post during a slice is applied between
 // the steps (common::ProgressBarRefreshingService).
+//
+// A command queued while the runner is idle does not wait for the timer's next tick: a slice
+// is posted to the message loop at once (a knob's change reaches the unit without the tick's
+// delay). Slices never nest: a slice started while one runs (from a modal loop inside a step)
+// returns at once.
 class ModelCommandRunner : public common::Observer<CommandPendingEvent>, public common::Observer<CommandInputEvent>
 {
 public:
@@ -37,6 +44,7 @@ public:
     bool isEnabled() const { return enabled; }
     bool isWaitingForInput() const { return waitingForInput; }
     bool isTimerRunning() const { return timer.isTimerRunning(); }
+    bool isInSlice() const { return inSlice; }
 
     // Called in order after every step.
     void addStepListener(std::function<void()> listener);
@@ -57,6 +65,17 @@ public:
 private:
     void ensureTimerRunning();
 
+    // Runs one slice as soon as the message loop gets to it.
+    class ImmediateSlice : public juce::AsyncUpdater
+    {
+    public:
+        explicit ImmediateSlice(ModelCommandRunner& r) : runner(r) {}
+        void handleAsyncUpdate() override { runner.runSlice(); }
+
+    private:
+        ModelCommandRunner& runner;
+    };
+
     Model& model;
     bool enabled = false;
     bool waitingForInput = false;
@@ -64,5 +83,7 @@ private:
     common::ProgressBarRefreshingService* refreshingService;
     std::list<std::function<void()>> stepListeners;
     Clock clock;
+    bool inSlice = false;
+    ImmediateSlice immediateSlice{*this};
 };
 } // namespace model

@@ -3,6 +3,7 @@
 #include "model/NumericalParameter.h"
 
 #include "common/Logger.h"
+#include "common/XmlParser.h"
 
 namespace model
 {
@@ -32,10 +33,10 @@ juce::Result ParameterSetReader::readFromFile(const juce::File& file, ParameterS
 {
     if (!file.existsAsFile())
         return juce::Result::fail("Cannot find " + file.getFullPathName());
-    juce::XmlDocument document(file);
-    auto root = document.getDocumentElement();
+    juce::String error;
+    auto root = common::parseXmlFile(file, error);
     if (root == nullptr)
-        return juce::Result::fail("Cannot read " + file.getFullPathName() + ": " + document.getLastParseError());
+        return juce::Result::fail("Cannot read " + file.getFullPathName() + ": " + error);
     return read(*root, set);
 }
 

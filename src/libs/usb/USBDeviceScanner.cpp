@@ -1,6 +1,7 @@
 #include "usb/USBDeviceScanner.h"
 
 #include "common/Logger.h"
+#include "common/TextConversions.h"
 #include "usb/UsbIds.h"
 
 #include <hidapi/hidapi.h>
@@ -31,7 +32,7 @@ void appendEntries(std::uint16_t vendorId, std::uint16_t productId, std::vector<
         // Without a serial number a device cannot be told apart from another or found again.
         if (d.manufacturer.isEmpty() || d.serialNumber.isEmpty())
             continue;
-        d.path = entry->path != nullptr ? juce::String(juce::CharPointer_UTF8(entry->path)) : juce::String();
+        d.path = entry->path != nullptr ? common::fromUtf8Bytes(entry->path) : juce::String();
         d.vendorId = entry->vendor_id;
         d.productId = entry->product_id;
         d.releaseNumber = entry->release_number;

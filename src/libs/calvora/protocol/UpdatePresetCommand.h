@@ -15,6 +15,11 @@ namespace calvora::protocol
 class UpdatePresetCommand : public CompositeMessage
 {
 public:
+    // Never filled: the command yields no data.
+    struct Result
+    {
+    };
+
     // The unit's description decides how the speaker names are split; it is read now.
     UpdatePresetCommand(int position, Preset preset, const Calvora& unit);
 
@@ -29,6 +34,7 @@ public:
 
     const Preset& getPreset() const { return preset; }
     int getPosition() const { return position; }
+    const Result* getResult() const { return nullptr; }
 
 private:
     const Preset preset;

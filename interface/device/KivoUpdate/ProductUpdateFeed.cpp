@@ -1,0 +1,234 @@
+#include "KivoUpdate/ProductUpdateFeed.h"
+
+#include "common/NetworkRead.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <mutex>
+
+namespace
+{
+// The maker's server is not known to this build: the real address comes from the setting.
+const char* const defaultFeedAddress = "https://updates.ostrid.invalid/products.json";
+
+// A product feed is a few kilobytes; anything far larger is not one.
+constexpr size_t maxFeedBytes = 4 * 1024 * 1024;
+// JUCE's JSON reader recurses once per nesting level: deeper documents are refused unread.
+constexpr int maxFeedNesting = 64;
+// A release file is a firmware image: refuse anything of absurd size.
+constexpr juce::uint64 maxReleaseBytes = 256ull * 1024 * 1024;
+
+std::mutex addressLock;
+
+juce::String& feedAddress()
+{
+    static juce::String address = []
+    {
+        const auto configured = juce::SystemStats::getEnvironmentVariable("OSTRID_PRODUCT_FEED", {});
+        return configured.isNotEmpty() ? configured : juce::String(defaultFeedAddress);
+    }();
+    return address;
+}
+
+void writeDiagnostic(const juce::String& line)
+{
+    juce::Logger::outputDebugString(line);
+}
+
+// True when the JSON text nests objects and arrays no deeper than the limit (brackets inside
+// strings do not count).
+bool isNestingWithin(const juce::String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+bool isHttpAddress(const juce::String& address)
+{
+    return address.startsWithIgnoreCase("https://") || address.startsWithIgnoreCase("http://");
+}
+
+juce::var fetchFeed()
+{
+    const auto address = getProductFeedAddress();
+    juce::MemoryBlock data;
+    const auto read = common::readWholeResource(address, data, true);
+    if (read.outcome != common::NetworkReadResult::complete)
+    {
+        writeDiagnostic(common::describeNetworkFailure(read, address));
+        return {};
+    }
+    if (data.getSize() == 0 || data.getSize() > maxFeedBytes)
+        return {};
+    if (!juce::CharPointer_UTF8::isValidString(static_cast<const char*>(data.getData()), (int) data.getSize()))
+        return {};
+    const auto text = data.toString();
+    if (!isNestingWithin(text, maxFeedNesting))
+        return {};
+    juce::var feed;
+    if (juce::JSON::parse(text, feed).failed())
+        return {};
+    return feed;
+}
+
+// The file name a release is stored under: the address's last segment, unescaped. Empty when
+// that names no plain file in the download folder.
+juce::String releaseFileName(const juce::String& address)
+{
+    auto name = juce::URL::removeEscapeChars(address.fromLastOccurrenceOf("/", false, false));
+    name = name.fromLastOccurrenceOf("/", false, false);
+    if (name.isEmpty() || name == "." || name == "..")
+        return {};
+    return name;
+}
+
+bool writeVerified(const juce::File& target, const juce::MemoryBlock& bytes, const juce::String& checksum)
+{
+    auto folder = target.getParentDirectory();
+    if (!folder.createDirectory().wasOk())
+        return false;
+    // Written beside the target and moved into place only once the written copy is whole.
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    if (!temporary.getFile().replaceWithData(bytes.getData(), bytes.getSize()))
+        return false;
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getSize())
+        return false;
+    if (juce::MD5(temporary.getFile()).toHexString() != checksum)
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+juce::String getProductFeedAddress()
+{
+    std::lock_guard<std::mutex> lock(addressLock);
+    return feedAddress();
+}
+
+void setProductFeedAddress(const juce::String& address)
+{
+    std::lock_guard<std::mutex> lock(addressLock);
+    feedAddress() = address;
+}
+
+juce::File getReleaseDownloadFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostrid/Kivo/Update");
+}
+
+juce::var findLatestRelease(const juce::String& productName, const juce::String& componentName)
+{
+    const auto feed = fetchFeed();
+    if (!feed.isObject())
+        return {};
+    const auto* products = feed["products"].getArray();
+    if (products == nullptr)
+        return {};
+
+    const auto product = productName.toLowerCase();
+    for (const auto& entry : *products)
+    {
+        if (!entry.isObject() || entry["name"].toString() != product || !entry.hasProperty("name"))
+            continue;
+        const auto* components = entry["components"].getArray();
+        if (components == nullptr)
+            continue;
+        for (const auto& component : *components)
+        {
+            if (!component.isObject() || !component.hasProperty("name"))
+                continue;
+            if (component["name"].toString().toLowerCase() != componentName)
+                continue;
+            const auto release = component["latest_release"];
+            if (release.isObject())
+                return release;
+        }
+    }
+    return {};
+}
+
+juce::String getLatestReleaseVersion(const juce::String& productName, const juce::String& componentName)
+{
+    const auto release = findLatestRelease(productName, componentName);
+    if (!release.isObject())
+        return {};
+    return release["version"].toString();
+}
+
+juce::uint16 getLatestReleaseDeviceNumber(const juce::String& productName, const juce::String& componentName)
+{
+    const auto release = findLatestRelease(productName, componentName);
+    if (!release.isObject())
+        return 0xFFFF;
+    const auto number = (juce::int64) release["device_release_number"];
+    if (number < 0 || number > 0xFFFF)
+        return 0xFFFF;
+    return (juce::uint16) number;
+}
+
+juce::String downloadLatestRelease(const juce::String& productName, const juce::String& componentName)
+{
+    const auto release = findLatestRelease(productName, componentName);
+    if (!release.isObject())
+        return {};
+
+    const auto checksum = release["checksum"].toString();
+    const auto binary = release["binary"];
+    const auto url = binary["url"];
+    writeDiagnostic("Latest release: " + juce::JSON::toString(release, true));
+    writeDiagnostic("Release address: " + url.toString());
+    if (!url.isString())
+        return {};
+
+    const auto address = url.toString().replace(" ", "%20");
+    if (address.isEmpty() || !isHttpAddress(address))
+        return {};
+    const auto name = releaseFileName(address);
+    if (name.isEmpty())
+        return {};
+
+    juce::MemoryBlock bytes;
+    const auto read = common::readWholeResource(address, bytes, true);
+    if (read.outcome != common::NetworkReadResult::complete || bytes.getSize() > maxReleaseBytes)
+    {
+        writeDiagnostic(common::describeNetworkFailure(read, address));
+        return {};
+    }
+    if (juce::MD5(bytes).toHexString() != checksum)
+    {
+        writeDiagnostic("Release checksum mismatch: " + address);
+        return {};
+    }
+
+    const auto target = getReleaseDownloadFolder().getChildFile(name);
+    if (target.getParentDirectory() != getReleaseDownloadFolder() || !writeVerified(target, bytes, checksum))
+    {
+        writeDiagnostic("Failed to store the release: " + target.getFullPathName());
+        return {};
+    }
+    return target.getFullPathName();
+}

@@ -1,0 +1,59 @@
+#include "remote/ReadIRDataFromFileCommand.h"
+
+#include "common/ImpulseResponseAlignment.h"
+#include "remote/UserIRConversion.h"
+
+namespace remote
+{
+ReadIRDataFromFileCommand::ReadIRDataFromFileCommand(const juce::File& fileToRead, int alignment, int layout)
+    : file(fileToRead), alignmentMode(alignment), layoutIndex(layout)
+{
+}
+
+model::Command::Status ReadIRDataFromFileCommand::execute(model::Model*, common::ProgressBarProvider*)
+{
+    const auto failure = "Failed to read " + file.getFullPathName();
+    if (UserIRDataBlock::sampleCountOfLayout(layoutIndex) == 0)
+        return failed(failure);
+    if (file.hasFileExtension(".kvu"))
+    {
+        ecosystem::KvuFileReader reader(file);
+        if (reader.getKind() != ecosystem::KvuFileReader::impulseData)
+            return failed(failure);
+        result = readKvuSamples(ecosystem::ImpulseResponse(file), reader);
+    }
+    else
+    {
+        juce::WavAudioFormat format;
+        auto stream = std::make_unique<juce::FileInputStream>(file);
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            stream->openedOk() ? format.createReaderFor(stream.release(), true) : nullptr);
+        if (reader == nullptr)
+            return failed(failure);
+        result = readWavSamples(ecosystem::ImpulseResponse(file), *reader);
+    }
+    return result.empty() ? failed(failure) : done();
+}
+
+std::vector<int> ReadIRDataFromFileCommand::readKvuSamples(ecosystem::ImpulseResponse impulseResponse,
+                                                           ecosystem::KvuFileReader& reader)
+{
+    const auto reference = common::loadReferenceKernel();
+    const auto samples = reader.extract();
+    juce::MemoryBlock block;
+    const bool ok = !samples.empty() && convertKvuSamples(impulseResponse, samples, std::min(layoutIndex, 2), reference,
+                                                          block, alignmentMode);
+    impulseResponse.clear();
+    return ok ? UserIRDataBlock::decodeSamples(block) : std::vector<int>();
+}
+
+std::vector<int> ReadIRDataFromFileCommand::readWavSamples(ecosystem::ImpulseResponse impulseResponse,
+                                                           juce::AudioFormatReader& reader)
+{
+    const auto reference = common::loadReferenceKernel();
+    juce::MemoryBlock block;
+    const bool ok = convertWavReader(impulseResponse, reader, layoutIndex, reference, block, alignmentMode);
+    impulseResponse.clear();
+    return ok ? UserIRDataBlock::decodeSamples(block) : std::vector<int>();
+}
+} // namespace remote

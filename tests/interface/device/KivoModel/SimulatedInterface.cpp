@@ -1,0 +1,122 @@
+#include "SimulatedInterface.h"
+
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/MonitorControllerModel.h"
+#include "KivoModel/SystemModel.h"
+
+#include <UacLib/UsbDeviceImpl.h>
+
+#include <cstring>
+
+namespace kivotest
+{
+SimulatedInterface::SimulatedInterface(const ProductDefinition& product, juce::ApplicationCommandManager* commands,
+                                       bool keepLog)
+{
+    deviceId = UACSIM_PlugDefault();
+    juce::String error;
+    api = UacLib::driver::bindDriverLibrary(juce::File(UACSIM_LIBRARY_PATH), error);
+    if (api == nullptr)
+    {
+        ADD_FAILURE() << "the simulated driver does not bind: " << error;
+        return;
+    }
+    UacLib::driver::setCurrentDriver(api);
+    api->enumerateDevices();
+    const auto index = api->getDeviceCount() - 1;
+    UacLib::driver::Handle handle = nullptr;
+    if (api->openDeviceByIndex(index, &handle) != 0)
+    {
+        ADD_FAILURE() << "the simulated device does not open";
+        return;
+    }
+    device = std::make_unique<UsbDeviceImpl>(api, handle, index);
+    api->closeDevice(handle);
+    EXPECT_EQ(device->open(), 0);
+    topology = std::make_unique<UacLib::UacTopology>(device->getDevice());
+    EXPECT_TRUE(topology->parse());
+    facade = std::make_unique<OstridInterface>(*topology, product, commands);
+    if (!keepLog)
+        clearLog();
+}
+
+SimulatedInterface::~SimulatedInterface()
+{
+    facade.reset();
+    topology.reset();
+    if (device != nullptr)
+        device->close();
+    device.reset();
+}
+
+MixerModel& SimulatedInterface::mixer()
+{
+    return *facade->getMixerModel();
+}
+
+SystemModel& SimulatedInterface::system()
+{
+    return *facade->getSystemModel();
+}
+
+MonitorControllerModel& SimulatedInterface::monitor()
+{
+    return *facade->getMixerModel()->getMonitorController();
+}
+
+std::vector<SetRequest> SimulatedInterface::controlSets()
+{
+    std::vector<SetRequest> requests;
+    const auto count = UACSIM_GetSetLogCount();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        UacSimSetRecord record{};
+        if (UACSIM_GetSetLogEntry(i, &record) != 0 || std::strcmp(record.operation, "AudioControlRequestSet") != 0)
+            continue;
+        SetRequest r;
+        r.entity = record.entity;
+        r.selector = record.selector;
+        r.channel = (uint8_t) (record.wValue & 0xFF);
+        r.data.assign(record.data, record.data + juce::jmin<uint32_t>(record.length, sizeof(record.data)));
+        r.status = (int) record.status;
+        requests.push_back(r);
+    }
+    return requests;
+}
+
+std::vector<SetRequest> SimulatedInterface::controlSets(uint8_t entityId, uint8_t selector)
+{
+    std::vector<SetRequest> requests;
+    for (auto& r : controlSets())
+        if (r.entity == entityId && r.selector == selector)
+            requests.push_back(r);
+    return requests;
+}
+
+std::vector<UacSimSetRecord> SimulatedInterface::driverCalls(const char* operation)
+{
+    std::vector<UacSimSetRecord> records;
+    const auto count = UACSIM_GetSetLogCount();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        UacSimSetRecord record{};
+        if (UACSIM_GetSetLogEntry(i, &record) == 0 && std::strcmp(record.operation, operation) == 0)
+            records.push_back(record);
+    }
+    return records;
+}
+
+void SimulatedInterface::refuse(const char* operation, int entityId, int selector, int count, int skip)
+{
+    UacSimFault fault{};
+    fault.operation = operation;
+    fault.deviceId = 0;
+    fault.entity = entityId;
+    fault.selector = selector;
+    fault.kind = UACSIM_FAULT_REFUSE;
+    fault.status = 0;
+    fault.skip = skip;
+    fault.count = count;
+    ASSERT_GE(UACSIM_AddFault(&fault), 0);
+}
+} // namespace kivotest

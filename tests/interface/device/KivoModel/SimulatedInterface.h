@@ -1,0 +1,95 @@
+// A Dravik on the simulated driver, opened and parsed as the program does it, with the interface
+// facade built on it; and helpers to read the driver's record of SET requests.
+#pragma once
+
+#include "KivoModel/DravikProductDefinition.h"
+#include "KivoModel/OstridInterface.h"
+
+#include <UacLib/DriverApi.h>
+#include <UacLib/UacTopology.h>
+#include <UacSimControl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class UsbDeviceImpl;
+class MonitorControllerModel;
+
+namespace kivotest
+{
+// The entity ids of the simulated interface.
+namespace entity
+{
+constexpr uint8_t opticalIn = 3;
+constexpr uint8_t inputFeature = 10;
+constexpr uint8_t mixer = 20;
+constexpr uint8_t monitorFeature = 21;
+constexpr uint8_t mixFeature = 22;
+constexpr uint8_t routingMatrix = 51;
+constexpr uint8_t monitorController = 54;
+} // namespace entity
+
+// One recorded class SET request, decoded.
+struct SetRequest
+{
+    uint8_t entity;
+    uint8_t selector;
+    uint8_t channel;
+    std::vector<uint8_t> data;
+    int status;
+
+    int asInt16() const { return data.size() >= 2 ? (int16_t) (data[0] | (data[1] << 8)) : 0; }
+    int asByte() const { return data.empty() ? -1 : data[0]; }
+};
+
+// Raw 8.8 dB as the device takes it.
+inline int raw(double decibels)
+{
+    return (int16_t) (uint16_t) (int) (decibels * 256.0);
+}
+
+class SimulatedInterface
+{
+public:
+    // Plugs a default Dravik (or the given spec), binds the simulated driver, opens the device and
+    // parses its unit tree; the SET log is cleared afterwards unless keepLog is set.
+    explicit SimulatedInterface(const ProductDefinition& product = dravikProductDefinition,
+                                juce::ApplicationCommandManager* commands = nullptr, bool keepLog = false);
+    ~SimulatedInterface();
+
+    int32_t getDeviceId() const { return deviceId; }
+    UacLib::UacTopology& getTopology() { return *topology; }
+    OstridInterface& getInterface() { return *facade; }
+    MixerModel& mixer();
+    SystemModel& system();
+    MonitorControllerModel& monitor();
+
+    // The class SET requests (AudioControlRequestSet) since the last clear, in order.
+    static std::vector<SetRequest> controlSets();
+    // Those on one entity and selector.
+    static std::vector<SetRequest> controlSets(uint8_t entity, uint8_t selector);
+    // Every SET-log record of a driver operation ("SetSampleRate", ...).
+    static std::vector<UacSimSetRecord> driverCalls(const char* operation);
+    static void clearLog() { UACSIM_ClearSetLog(); }
+
+    // Refuses the next count class requests of that kind (-1 selector: any).
+    static void refuse(const char* operation, int entity, int selector, int count = -1, int skip = 0);
+
+private:
+    int32_t deviceId = 0;
+    std::shared_ptr<const UacLib::driver::DriverApi> api;
+    std::unique_ptr<UsbDeviceImpl> device;
+    std::unique_ptr<UacLib::UacTopology> topology;
+    std::unique_ptr<OstridInterface> facade;
+};
+
+// Starts every test from an empty simulated bus and the driver's defaults.
+class SimulatedInterfaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UACSIM_Reset(); }
+    void TearDown() override { UACSIM_Reset(); }
+};
+} // namespace kivotest

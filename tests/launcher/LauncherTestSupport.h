@@ -1,0 +1,109 @@
+// Shared pieces of the launcher tests: a starter that records instead of starting, captured
+// diagnostic lines, and a launcher folder with the driver stand-ins.
+#pragma once
+
+#include "Launcher.h"
+#include "UacLib/Diagnostics.h"
+
+#include "support/TestSupport.h"
+
+#include <UacSimControl.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace launchertest
+{
+
+struct RecordingStarter : launcher::ProgramStarter
+{
+    struct Start
+    {
+        juce::String program;
+        juce::StringArray arguments;
+    };
+    bool start(const juce::File& program, const juce::StringArray& arguments) override
+    {
+        starts.push_back({program.getFullPathName(), arguments});
+        return program.existsAsFile();
+    }
+    std::vector<Start> starts;
+};
+
+// Every diagnostic line, from whichever thread writes it.
+class DiagnosticLines
+{
+public:
+    DiagnosticLines()
+        : listener(
+              [this](const juce::String& line)
+              {
+                  const std::lock_guard<std::mutex> lock(mutex);
+                  lines.add(line);
+              })
+    {
+    }
+    juce::StringArray get() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    bool contains(const juce::String& line) const { return get().contains(line); }
+    int count(const juce::String& line) const
+    {
+        int n = 0;
+        for (const auto& l : get())
+            n += l == line;
+        return n;
+    }
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lines.clear();
+    }
+
+private:
+    mutable std::mutex mutex;
+    juce::StringArray lines;
+    UacLib::diagnostics::ScopedListener listener;
+};
+
+class LauncherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UACSIM_Reset();
+        // The configuration is also looked for below the launcher folder's parent: keep that one
+        // private to the test too.
+        folder.get().createDirectory();
+    }
+    void TearDown() override { UACSIM_Reset(); }
+
+    // The device list over the simulated driver, as the launcher makes it: "custom.ini" only below
+    // the launcher's folder.
+    std::unique_ptr<UacLib::UsbDevices> makeDevices()
+    {
+        const juce::File bin(LAUNCHER_BIN_DIR);
+        bin.getChildFile("custom.ini").copyFileTo(folder.file("custom.ini"));
+        UacLib::DriverLocator::Places places;
+        places.programFolder = folder.get();
+        places.registry = UacLib::RegistrySettings::load(bin.getChildFile("registry.ini"));
+        places.searchProgramFiles = false;
+        return std::make_unique<UacLib::UsbDevices>(places);
+    }
+
+    void writeConfig(const juce::String& json) { folder.file(launcher::configFileName).replaceWithText(json); }
+
+    testsupport::TempFolder root;
+    struct LauncherFolder
+    {
+        juce::File base;
+        const juce::File& get() const { return base; }
+        juce::File file(const juce::String& path) const { return base.getChildFile(path); }
+    } folder{root.file("launcher")};
+    DiagnosticLines diagnostics;
+    RecordingStarter starter;
+};
+
+} // namespace launchertest
