@@ -229,3 +229,15 @@ TEST_F(DravikProgramTest, AFirstStartWithExitAllTakesTheInterfaceUpAndEnds)
     EXPECT_FALSE(text.contains("Message \"Warning\"")) << text;
     EXPECT_TRUE(PresetStore::getStateFile(dravikProductDefinition).existsAsFile()) << text;
 }
+
+TEST_F(DravikProgramTest, TestsRunBeforeTheDeviceListAndStartUpGoesOn)
+{
+    const auto out = start({"--tests", "-exitall"});
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !processes[0]->isRunning(); }, 60000)) << out.loadFileAsString();
+    EXPECT_EQ(0u, processes[0]->getExitCode()) << out.loadFileAsString();
+    const auto text = out.loadFileAsString();
+    const int tests = text.indexOf("Completed tests in Appcasp Parser testing");
+    ASSERT_GE(tests, 0) << text;
+    EXPECT_LT(tests, text.indexOf("Driver bound")) << text;
+    EXPECT_FALSE(text.contains("FAILED")) << text;
+}
