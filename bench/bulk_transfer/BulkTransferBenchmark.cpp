@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -64,23 +65,50 @@ Outcome measure(calvora::ASyncCalvora& unit, sim::SimulatedUnit& simulated, calv
     return outcome;
 }
 
-void print(const char* what, const Outcome& o, bool paced)
+double boundOf(const Outcome& o)
 {
-    if (!paced)
-    {
-        std::printf("  %-42s %8.3f s  (%d reports from the editor)\n", what, o.seconds, o.editorReports);
-        return;
-    }
-    const double bound = (o.editorReports + 1) / 1000.0;
-    std::printf("  %-42s %8.3f s  bound %7.3f s  ratio %.4f  (+%.2f %%)\n", what, o.seconds, bound, o.seconds / bound,
-                (o.seconds / bound - 1.0) * 100.0);
+    return (o.editorReports + 1) / 1000.0;
 }
 
-int benchmark(const char* label, const sim::LinkSettings& link, bool paced)
+// The software's own time: the same transfer with the unit answering at once, against the
+// paced link's bound.
+void print(const char* what, const Outcome& o, const Outcome* unpaced)
+{
+    if (unpaced == nullptr)
+    {
+        std::printf("  %-44s %8.3f s  (%d reports from the editor)\n", what, o.seconds, o.editorReports);
+        return;
+    }
+    const double bound = boundOf(o);
+    std::printf("  %-44s %8.3f s  bound %7.3f s  ratio %.4f (+%.2f %%); software alone %.3f s = %.2f %% of the bound\n",
+                what, o.seconds, bound, o.seconds / bound, (o.seconds / bound - 1.0) * 100.0, unpaced->seconds,
+                unpaced->seconds / bound * 100.0);
+}
+
+// How late this machine wakes a thread that waits 1 ms: each paced exchange waits twice (the
+// report's frame towards the unit, the answer's frame back), so this lateness adds to the bound
+// whatever the software does.
+double timerLatenessMs()
+{
+    constexpr int waits = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < waits; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / waits - 1.0;
+}
+
+struct Figures
+{
+    Outcome cabinet;
+    Outcome firmware;
+};
+
+int benchmark(const char* label, const sim::LinkSettings& link, const Figures* unpaced, Figures& figures)
 {
     sim::BusScope bus;
     std::string error;
-    auto simulated = sim::UnitBus::instance().plug(sim::UnitDescription::forType(3, "BULKBENCH"), &error);
+    auto simulated = sim::UnitBus::instance().plug(sim::UnitDescription::forType(3, "BULKBNCH"), &error);
     if (simulated == nullptr)
     {
         std::printf("cannot plug the simulated unit: %s\n", error.c_str());
@@ -93,7 +121,7 @@ int benchmark(const char* label, const sim::LinkSettings& link, bool paced)
     auto transfers = sim::UnitTransfers::create();
     transfers->install(*simulated);
 
-    auto unit = connect("BULKBENCH");
+    auto unit = connect("BULKBNCH");
     if (!unit->isRunning())
     {
         std::printf("the simulated unit did not identify\n");
@@ -115,7 +143,8 @@ int benchmark(const char* label, const sim::LinkSettings& link, bool paced)
         std::printf("cabinet transfer failed: %s\n", sent.error.toRawUTF8());
         return 1;
     }
-    print("cabinet record, 191,704 bytes", sent, paced);
+    print("cabinet record, 191,704 bytes", sent, unpaced != nullptr ? &unpaced->cabinet : nullptr);
+    figures.cabinet = sent;
 
     calvora::protocol::UpdateFirmwareCommand update(juce::MemoryBlock(image.data(), image.size()));
     const auto updated = measure(*unit, *simulated, update, true);
@@ -124,7 +153,8 @@ int benchmark(const char* label, const sim::LinkSettings& link, bool paced)
         std::printf("firmware transfer failed: %s\n", updated.error.toRawUTF8());
         return 1;
     }
-    print("firmware image, 1,048,576 bytes (+ restart)", updated, paced);
+    print("firmware image, 1,048,576 bytes (+ restart)", updated, unpaced != nullptr ? &unpaced->firmware : nullptr);
+    figures.firmware = updated;
     if (!simulated->violations().empty())
     {
         std::printf("the unit refused %d reports\n", (int) simulated->violations().size());
@@ -141,7 +171,18 @@ int main()
     calvora::initializeModule();
     sim::LinkSettings immediate;
     immediate.toUnitMicros = immediate.toEditorMicros = 0;
-    if (benchmark("unit answering at once (0 ms per report)", immediate, false) != 0)
+    Figures unpaced, paced;
+    if (benchmark("unit answering at once (0 ms per report)", immediate, nullptr, unpaced) != 0)
         return 1;
-    return benchmark("full-speed HID pace (1 ms per report each way)", sim::LinkSettings::fullSpeed(), true);
+    if (benchmark("full-speed HID pace (1 ms per report each way)", sim::LinkSettings::fullSpeed(), &unpaced, paced) !=
+        0)
+        return 1;
+    const double lateness = timerLatenessMs();
+    const double exchanges = (paced.cabinet.editorReports + paced.firmware.editorReports) / 2.0;
+    const double excess =
+        paced.cabinet.seconds + paced.firmware.seconds - boundOf(paced.cabinet) - boundOf(paced.firmware);
+    std::printf("this machine wakes a 1 ms wait %.3f ms late; the paced runs took %.3f ms per exchange above the "
+                "bound (two waits per exchange)\n",
+                lateness, excess * 1000.0 / exchanges);
+    return 0;
 }

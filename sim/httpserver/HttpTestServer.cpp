@@ -202,6 +202,8 @@ bool HttpTestServer::start(int port)
     auto server = std::make_unique<httplib::Server>();
     // One request per connection: nothing idles in keep-alive, so stop returns promptly.
     server->set_keep_alive_max_count(1);
+    // A client reading slowly on a busy machine is still a client: never cut a body short for it.
+    server->set_write_timeout(60, 0);
     // Every method and path goes to the route table (the regular handlers, unlike the
     // pre-routing one, see the request body).
     auto answer = [this](const httplib::Request& req, httplib::Response& res) { impl->answer(req, res); };

@@ -208,7 +208,7 @@ TEST_F(PackageFiles, EveryFailureHasItsText)
         {"nested.vqf", zipArchive({{"dir/firmware.xml", bytesOf(mainOnly)}, {"main.kvf", main}}),
          "Cannot find firmware metadata"},
         {"notxml.vqf", archiveOf("just text", {{"main.kvf", main}}), "Cannot parse firmware metadata"},
-        {"pi.vqf", archiveOf("<a><?p?>x</a>"), "Cannot parse firmware metadata"},
+        {"pi.vqf", archiveOf("<a><?p?>x</a>"), "Cannot find Calvora calvora-type in firmware metadata"},
         {"ref.vqf", archiveOf("<a>&#x"), "Cannot parse firmware metadata"},
         {"notype.vqf", archiveOf(firmwareMetadata("", {{"main", "main.kvf"}}), {{"main.kvf", main}}),
          "Cannot find Calvora calvora-type in firmware metadata"},

@@ -297,7 +297,7 @@ TEST_F(PresetFiles, DamagedOrForeignFilesAreRefusedWithAClearText)
          "not a number"},
         {"product not a number", good.replace(value("KVP_PRODUCT", "4"), value("KVP_PRODUCT", "4x")), "not a number"},
         {"document type", "<!DOCTYPE KVP [<!ENTITY a \"aaaa\">]>" + good.fromFirstOccurrenceOf("?>", false, false),
-         "document type"},
+         "entity declarations"},
         {"processing instruction and text", "<KVP><?p?>x</KVP>", "KVP_PRODUCT"},
         {"nested too deeply", juce::String::repeatedString("<a>", 40) + juce::String::repeatedString("</a>", 40),
          "nested"},

@@ -2,6 +2,7 @@
 
 #include "calvora/HardwareDescription.h"
 #include "common/ResourceCipher.h"
+#include "common/XmlParser.h"
 
 #include <mutex>
 #include <thread>
@@ -83,34 +84,6 @@ std::optional<int> leadingNumber(const juce::String& text)
     return static_cast<int>(negative ? -value : value);
 }
 
-// The XML reader of the library is not meant for hostile documents: a document with a
-// processing instruction after its declaration or a malformed character reference is refused
-// before it is parsed.
-bool isPlainDocument(const juce::String& text)
-{
-    const auto firstInstruction = text.indexOf("<?");
-    if (firstInstruction >= 0)
-    {
-        const auto declarationEnd = text.indexOf(firstInstruction, "?>");
-        if (text.substring(0, firstInstruction).trim().isNotEmpty() || declarationEnd < 0 ||
-            text.indexOf(declarationEnd, "<?") >= 0)
-            return false;
-    }
-    for (int at = text.indexOf("&#"); at >= 0; at = text.indexOf(at + 2, "&#"))
-    {
-        int i = at + 2;
-        const bool hex = text[i] == 'x' || text[i] == 'X';
-        if (hex)
-            ++i;
-        const int digitsStart = i;
-        while (hex ? (juce::CharacterFunctions::getHexDigitValue(text[i]) >= 0)
-                   : juce::CharacterFunctions::isDigit(text[i]))
-            ++i;
-        if (i == digitsStart || text[i] != ';')
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 void FirmwarePackage::setTemporaryRoot(const juce::File& folder)
@@ -366,10 +339,8 @@ juce::String FirmwarePackage::read()
     juce::MemoryBlock metadataBytes;
     if (!readEntry(*archive, metadataIndex, maxMetadataSize, metadataBytes))
         return "Cannot extract firmware metadata";
-    const auto text = metadataBytes.toString();
-    if (!isPlainDocument(text))
-        return "Cannot parse firmware metadata";
-    metadata = juce::parseXML(text);
+    juce::String parseError;
+    metadata = common::parseXml(metadataBytes, parseError);
     if (metadata == nullptr)
         return "Cannot parse firmware metadata";
 

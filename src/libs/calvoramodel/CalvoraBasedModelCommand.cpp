@@ -9,10 +9,13 @@
 #include "calvora/protocol/MovePresetsCommand.h"
 #include "calvora/protocol/PresetNamesQuery.h"
 #include "calvora/protocol/PresetQuery.h"
+#include "calvora/protocol/SendAudioDataCommand.h"
 #include "calvora/protocol/SetParameterCommand.h"
 #include "calvora/protocol/SpeakerFilenameQuery.h"
+#include "calvora/protocol/UpdateFirmwareCommand.h"
 #include "calvora/protocol/UpdatePresetCommand.h"
 #include "calvora/protocol/UpdateStarPresetCommand.h"
+#include "calvora/protocol/UploadAudioDataCommand.h"
 #include "calvora/protocol/UserIRBankQuery.h"
 #include "common/Logger.h"
 
@@ -117,3 +120,6 @@ template class calvoramodel::CalvoraBasedModelCommand::Observer<calvora::protoco
 template class calvoramodel::CalvoraBasedModelCommand::Observer<calvora::protocol::UserIRBankQuery>;
 template class calvoramodel::CalvoraBasedModelCommand::Observer<calvora::protocol::ClearBankCommand>;
 template class calvoramodel::CalvoraBasedModelCommand::Observer<calvora::protocol::SetParameterCommand>;
+template class calvoramodel::CalvoraBasedModelCommand::Observer<calvora::protocol::SendAudioDataCommand>;
+template class calvoramodel::CalvoraBasedModelCommand::Observer<calvora::protocol::UploadAudioDataCommand>;
+template class calvoramodel::CalvoraBasedModelCommand::ObserverNoResult<calvora::protocol::UpdateFirmwareCommand>;

@@ -2,79 +2,12 @@
 
 #include "calvoramodel/PresetFileWriter.h"
 
-#include <expat.h>
-
-#include <vector>
+#include "common/XmlParser.h"
 
 namespace calvoramodel
 {
 namespace
 {
-constexpr int maxDepth = 16;
-constexpr int maxElements = 5000;
-
-// Builds a juce::XmlElement tree from expat's callbacks. Text between elements is not kept: a
-// preset file carries everything in attributes.
-struct TreeBuilder
-{
-    XML_Parser parser = nullptr;
-    std::unique_ptr<juce::XmlElement> root;
-    std::vector<juce::XmlElement*> open;
-    int elementCount = 0;
-    juce::String refusal;
-
-    void stop(const juce::String& why)
-    {
-        if (refusal.isEmpty())
-            refusal = why;
-        XML_StopParser(parser, XML_FALSE);
-    }
-
-    static void onStart(void* data, const XML_Char* name, const XML_Char** attributes)
-    {
-        auto& self = *static_cast<TreeBuilder*>(data);
-        if (++self.elementCount > maxElements)
-            return self.stop("too many elements");
-        if ((int) self.open.size() >= maxDepth)
-            return self.stop("elements nested too deeply");
-        const auto tag = juce::String::fromUTF8(name);
-        if (!juce::XmlElement::isValidXmlName(tag))
-            return self.stop("an element name this program cannot keep");
-        auto element = std::make_unique<juce::XmlElement>(tag);
-        for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2)
-        {
-            const auto attribute = juce::String::fromUTF8(attributes[i]);
-            if (!juce::XmlElement::isValidXmlName(attribute))
-                return self.stop("an attribute name this program cannot keep");
-            element->setAttribute(attribute, juce::String::fromUTF8(attributes[i + 1]));
-        }
-        auto* raw = element.get();
-        if (self.open.empty())
-            self.root = std::move(element);
-        else
-            self.open.back()->addChildElement(element.release());
-        self.open.push_back(raw);
-    }
-
-    static void onEnd(void* data, const XML_Char*)
-    {
-        auto& self = *static_cast<TreeBuilder*>(data);
-        if (!self.open.empty())
-            self.open.pop_back();
-    }
-
-    static void onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
-    {
-        static_cast<TreeBuilder*>(data)->stop("a document type declaration");
-    }
-
-    static void onEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
-                         const XML_Char*, const XML_Char*)
-    {
-        static_cast<TreeBuilder*>(data)->stop("an entity declaration");
-    }
-};
-
 PresetFile::LoadResult refused(const juce::String& text)
 {
     PresetFile::LoadResult result;
@@ -95,33 +28,20 @@ std::unique_ptr<juce::XmlElement> PresetFile::parseXml(const juce::MemoryBlock& 
         error = "the file is larger than " + juce::String(maxFileBytes) + " bytes";
         return nullptr;
     }
-    TreeBuilder builder;
-    builder.parser = XML_ParserCreate(nullptr);
-    if (builder.parser == nullptr)
+    // A preset file is a flat list of values: anything nested deeper or much longer is not one.
+    common::XmlLimits limits;
+    limits.maximumBytes = (size_t) maxFileBytes;
+    limits.maximumDepth = 16;
+    limits.maximumNodes = 5000;
+    juce::String parseError;
+    auto root = common::parseXml(bytes, parseError, limits);
+    if (root == nullptr)
     {
-        error = "no XML parser";
+        error = "not a well-formed XML document (" + parseError + ")";
         return nullptr;
     }
-    XML_SetUserData(builder.parser, &builder);
-    XML_SetElementHandler(builder.parser, &TreeBuilder::onStart, &TreeBuilder::onEnd);
-    XML_SetStartDoctypeDeclHandler(builder.parser, &TreeBuilder::onDoctype);
-    XML_SetEntityDeclHandler(builder.parser, &TreeBuilder::onEntity);
-    const auto status =
-        XML_Parse(builder.parser, static_cast<const char*>(bytes.getData()), (int) bytes.getSize(), XML_TRUE);
-    if (status != XML_STATUS_OK || builder.root == nullptr)
-    {
-        if (builder.refusal.isNotEmpty())
-            error = "not accepted: " + builder.refusal;
-        else
-            error = "not a well-formed XML document (" +
-                    juce::String(XML_ErrorString(XML_GetErrorCode(builder.parser))) + " at line " +
-                    juce::String((int) XML_GetCurrentLineNumber(builder.parser)) + ")";
-        XML_ParserFree(builder.parser);
-        return nullptr;
-    }
-    XML_ParserFree(builder.parser);
     error.clear();
-    return std::move(builder.root);
+    return root;
 }
 
 PresetFile::LoadResult PresetFile::parse(const juce::MemoryBlock& bytes,

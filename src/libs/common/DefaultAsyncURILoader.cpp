@@ -1,6 +1,7 @@
 #include "common/DefaultAsyncURILoader.h"
 
 #include "common/Logger.h"
+#include "common/TextConversions.h"
 
 #include <exception>
 
@@ -95,7 +96,7 @@ void DefaultAsyncURILoader::run()
         }
         catch (const std::exception& e)
         {
-            VQ_LOG_ERROR(juce::String("Exception in uri loader:") + juce::String::fromUTF8(e.what()));
+            VQ_LOG_ERROR(juce::String("Exception in uri loader:") + fromUtf8Bytes(e.what()));
             continue;
         }
         catch (...)
@@ -152,7 +153,7 @@ void DefaultAsyncURILoader::failRequest(Request& request, const char* prefix, co
     request.data.reset();
     try
     {
-        request.error = juce::String(prefix) + juce::String::fromUTF8(detail);
+        request.error = juce::String(prefix) + fromUtf8Bytes(detail);
         VQ_LOG_ERROR(request.error);
     }
     catch (...)
@@ -183,7 +184,7 @@ void DefaultAsyncURILoader::handOver(RequestList& finished) noexcept
     }
     catch (const std::exception& e)
     {
-        VQ_LOG_ERROR(juce::String("Exception in uri loader:") + juce::String::fromUTF8(e.what()));
+        VQ_LOG_ERROR(juce::String("Exception in uri loader:") + fromUtf8Bytes(e.what()));
     }
     catch (...)
     {

@@ -18,6 +18,8 @@
 #include "calvora/protocol/PresetKind.h"
 #include "calvora/protocol/PresetNamesQuery.h"
 #include "calvora/protocol/PresetQuery.h"
+#include "calvora/protocol/SendAudioDataCommand.h"
+#include "calvora/protocol/UploadAudioDataCommand.h"
 #include "calvora/symbolic/ParameterIndex.h"
 #include "common/DefaultUserMessageLibrary.h"
 #include "common/ProgressBarProvider.h"
@@ -29,8 +31,11 @@
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
 #include "units/PresetStore.h"
+#include "units/TransferFixtures.h"
+#include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
+#include "units/UnitTransfers.h"
 #include "usb/USBChannel.h"
 #include "usb/USBDeviceScanner.h"
 
@@ -343,6 +348,47 @@ TEST_F(UnitCommandBase, WithoutAUnitTheModelsUnitIsUsed)
     testsupport::LogCapture log;
     EXPECT_EQ(lost.execute(nullptr, &provider), Status::failed);
     EXPECT_EQ(lost.failures, 1);
+}
+
+TEST_F(UnitCommandBase, ARecordSentAndReadBackContinuesWithTheUnitsCopy)
+{
+    auto banks = sim::UnitBanks::create();
+    banks->install(*unit.simulated);
+    sim::UnitTransfers::create(banks)->install(*unit.simulated);
+    const auto samples = sim::fixtures::testSamples(896, 5);
+    const auto bytes = sim::fixtures::userIRVersion2("Room A", samples);
+    const juce::MemoryBlock record(bytes.data(), bytes.size());
+
+    std::vector<int> readSamples;
+    juce::String readName;
+    ScriptedCommand command(
+        unit.unit.get(),
+        [&](ScriptedCommand& c)
+        {
+            return c
+                .send<protocol::SendAudioDataCommand>(CalvoraBasedModelCommand::protocolTimeoutMs, record, 1, 3,
+                                                      (int) protocol::SendAudioDataCommand::userIRVersion2)
+                .then(
+                    [&](const auto&)
+                    {
+                        return c
+                            .send<protocol::UploadAudioDataCommand>(CalvoraBasedModelCommand::protocolTimeoutMs, 1, 3)
+                            .then(
+                                [&](const auto& copy)
+                                {
+                                    if (!copy.hasResult())
+                                        return c.failed("no copy");
+                                    readSamples = copy->samples;
+                                    readName = copy->name;
+                                    return c.done();
+                                });
+                    });
+        });
+    EXPECT_EQ(step(command), Status::pending);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return step(command) != Status::pending; }, 15000));
+    EXPECT_EQ(command.getStatus(), Status::done) << command.getErrorText();
+    EXPECT_EQ(readName, "Room A");
+    EXPECT_EQ(readSamples, samples);
 }
 
 // ---- the preset commands

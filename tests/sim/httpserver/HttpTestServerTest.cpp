@@ -135,7 +135,7 @@ TEST_F(HttpTestServerTest, LargeBodiesArriveWhole)
 {
     const auto body = sim::makePatternBody(6 * 1024 * 1024 + 17);
     server.addRoute(sim::makeRoute("/big", body));
-    const auto got = fetch(server.urlFor("/big"));
+    const auto got = fetch(server.urlFor("/big"), {}, 60000);
     EXPECT_TRUE(got.complete);
     EXPECT_EQ(body.size(), got.body.size());
     EXPECT_TRUE(body == got.body);

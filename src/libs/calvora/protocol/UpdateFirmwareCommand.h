@@ -23,7 +23,8 @@ namespace calvora::protocol
 // end report 'p' right after the last data report, then waits for [4, 5] (accepted, the unit
 // restarts) and for the unit to come back. A unit that drops off the bus instead of sending
 // [4, 5] is waited for as well; since nothing then confirmed the part, the firmware version the
-// unit reports after its return must be the part's, or the command fails.
+// unit reports after its return must be the part's, or the command fails. Run it with the unit
+// marked reconnecting, as the reboot command, so that the vanished channel does not end it.
 class UpdateFirmwareCommand : public OutgoingMessage
 {
 public:

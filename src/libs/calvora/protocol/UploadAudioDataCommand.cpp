@@ -1,6 +1,7 @@
 #include "calvora/protocol/UploadAudioDataCommand.h"
 
 #include "calvora/Calvora.h"
+#include "common/TextConversions.h"
 
 #include <algorithm>
 
@@ -146,8 +147,8 @@ juce::String UploadAudioDataCommand::decode(const std::vector<std::uint8_t>& rec
         out.samples.push_back(value);
     }
     const auto* nameStart = reinterpret_cast<const char*>(record.data() + 2);
-    const auto* nameEnd = std::find(nameStart, nameStart + 58, '\0');
-    out.name = juce::String::fromUTF8(nameStart, static_cast<int>(nameEnd - nameStart));
+    // The unit's bytes up to the first zero; bad sequences become U+FFFD, never an invalid string.
+    out.name = common::fromUtf8Bytes(nameStart, 58);
 
     unsigned headerSum = 0;
     for (std::size_t i = 0; i < 95; ++i)
