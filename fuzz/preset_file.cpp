@@ -8,6 +8,7 @@
 #include "calvora/symbolic/ParameterIndex.h"
 #include "calvoramodel/PresetFile.h"
 #include "calvoramodel/PresetFileWriter.h"
+#include "common/TextConversions.h"
 
 namespace
 {
@@ -60,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     preset.parameters[PARAM_SIMUHP_SPEAKER] = preset.parameters[PARAM_SIMUHP_WAVE0] =
         preset.parameters[PARAM_SIMUHP_WAVE1] = 0; // a file carries the speakers by name
     preset.parameters[PARAM_PRESET_MODE] = calvora::protocol::PresetKind::toWire(preset.kind);
-    preset.speakerNames[0] = juce::String::fromUTF8(reinterpret_cast<const char*>(input.rest()),
-                                                    static_cast<int>(std::min<std::size_t>(input.restSize(), 64)));
+    // A name as the editor holds one: bad UTF-8 sequences already replaced.
+    preset.speakerNames[0] = common::fromUtf8Bytes(input.rest(), std::min<std::size_t>(input.restSize(), 64));
 
     const auto document = calvoramodel::PresetFileWriter().write(description, preset);
     const auto text = document->toString().toStdString();
