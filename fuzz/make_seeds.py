@@ -60,7 +60,8 @@ def zip_archive(entries, deflate=True):
     method = zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED
     with zipfile.ZipFile(buffer, "w", method) as archive:
         for name, data in entries:
-            archive.writestr(name, data)
+            # A fixed time, so that the seeds come out the same on every run.
+            archive.writestr(zipfile.ZipInfo(name, date_time=(2024, 6, 20, 12, 30, 14)), data, compress_type=method)
     return buffer.getvalue()
 
 
@@ -259,6 +260,14 @@ SEEDS = {
         "two-releases": b"\x05" + b"v2.0.1" + appcast((b"2.0", True), (b"2.10.0", False)),
         "odd-versions": b"\x07" + b"V..9.x." + appcast((b"99999999999999999999.1", True), (b"-3.v", True)),
         "no-enclosure": b"\x00" + b'<rss><channel><item><title>x</title></item></channel></rss>',
+    },
+    "dravik_preset_file": {
+        "preset": b'\x00<?xml version="1.0"?><preset company="ostrid ltd" product="dravik" name="Live">'
+                  b'<device gain="2"/><gui/></preset>',
+        "collection": b'\x01<presets><preset company="ostrid ltd" product="other"/>'
+                      b'<preset company="ostrid ltd" product="dravik" name="Studio"><device/></preset></presets>',
+        "wrong-form": b'\x01<preset company="ostrid ltd" product="dravik"/>',
+        "not-xml": b"\x00<preset name=\"\xff\"",
     },
     "cabinet_file": {
         "file": b"\x00" + zlib.compress(CABINET),
