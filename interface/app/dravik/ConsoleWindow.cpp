@@ -1,0 +1,160 @@
+#include "ConsoleWindow.h"
+
+#include "ModernWindowContent.h"
+
+#include "KivoModel/OstridInterface.h"
+#include "KivoModel/ProductDefinition.h"
+
+ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s)
+    : juce::DocumentWindow(
+          juce::JUCEApplicationBase::isStandaloneApp() && juce::JUCEApplicationBase::getInstance() != nullptr
+              ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
+              : juce::String("Dravik"),
+          juce::Colour(0xff5b5b5b), juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
+      interface(i), factory(f), style(s)
+{
+    setMenuBar(menuBar);
+    setUsingNativeTitleBar(true);
+    setResizable(true, false);
+
+    // Only the modern content exists in this program; the classic style, which the supported
+    // model does not offer, shows the same content.
+    content = std::make_unique<ModernWindowContent>(interface, factory, *this,
+                                                    [this](const juce::String& text) { setTitleText(text); });
+    setContentNonOwned(content.get(), false);
+    content->initialise();
+    setSize(content->getWidth(), content->getContentHeight() + menuBarHeight());
+
+    setConstrainer(&constrainer);
+    animator.addChangeListener(this);
+}
+
+ConsoleWindow::~ConsoleWindow()
+{
+    animator.removeChangeListener(this);
+    animator.cancelAllAnimations(false);
+    setMenuBar(nullptr);
+    clearContentComponent();
+    content.reset();
+}
+
+std::unique_ptr<juce::XmlElement> ConsoleWindow::getState() const
+{
+    auto gui = std::make_unique<juce::XmlElement>("gui");
+    content->writeGuiState(*gui);
+    gui->setAttribute("gui-type", style == 0 ? "classic" : "modern");
+    return gui;
+}
+
+int ConsoleWindow::menuBarHeight() const
+{
+    return getMenuBarComponent() != nullptr ? getLookAndFeel().getDefaultMenuBarHeight() : 0;
+}
+
+int ConsoleWindow::getHorizontalBorder() const
+{
+    if (auto* peer = getPeer())
+    {
+        const auto optional = peer->getFrameSizeIfPresent();
+        const auto frame = optional ? *optional : juce::BorderSize<int>();
+        return juce::roundToInt((frame.getLeft() + frame.getRight()) /
+                                juce::Desktop::getInstance().getGlobalScaleFactor());
+    }
+    return 0;
+}
+
+int ConsoleWindow::getVerticalBorder() const
+{
+    if (auto* peer = getPeer())
+    {
+        const auto optional = peer->getFrameSizeIfPresent();
+        const auto frame = optional ? *optional : juce::BorderSize<int>();
+        return juce::roundToInt((frame.getTop() + frame.getBottom()) /
+                                juce::Desktop::getInstance().getGlobalScaleFactor());
+    }
+    return 0;
+}
+
+void ConsoleWindow::show()
+{
+    setVisible(true);
+    if (!isOnDesktop())
+        addToDesktop();
+    const int height = content->getContentHeight() + menuBarHeight() + getVerticalBorder();
+    constrainer.setMinimumHeight(height);
+    constrainer.setMaximumHeight(height);
+    setWidthLimits(content->getMinimumWidth(), content->getMaximumWidth(), false);
+}
+
+bool ConsoleWindow::setWidthLimits(int minimum, int maximum, bool keepExtremes)
+{
+    if (!isOnDesktop())
+        return false;
+    minimumWidth = minimum;
+    maximumWidth = maximum;
+    const bool hasPeer = getPeer() != nullptr;
+    const int border = getHorizontalBorder();
+    if (hasPeer)
+    {
+        if (!keepExtremes || maximum + border > constrainer.getMaximumWidth())
+            constrainer.setMaximumWidth(maximum + border);
+        if (!keepExtremes || minimum + border < constrainer.getMinimumWidth())
+            constrainer.setMinimumWidth(minimum + border);
+    }
+    bool resized = false;
+    const int current = content->getWidth();
+    if (maximum < current)
+    {
+        setContentWidth(maximum, content->getContentHeight(), keepExtremes);
+        resized = true;
+    }
+    else if (minimum > current)
+    {
+        setContentWidth(minimum, content->getContentHeight(), keepExtremes);
+        resized = true;
+    }
+    if (!resized && hasPeer)
+        applyExactLimits();
+    return resized;
+}
+
+void ConsoleWindow::applyExactLimits()
+{
+    const int border = getHorizontalBorder();
+    constrainer.setMinimumWidth(minimumWidth + border);
+    constrainer.setMaximumWidth(maximumWidth + border);
+}
+
+void ConsoleWindow::setContentWidth(int width, int height, bool animate)
+{
+    const int targetHeight = height + menuBarHeight();
+    animator.cancelAllAnimations(false);
+    if (animate)
+    {
+        // The limits must not hold the window back while it moves; they are set again at the end.
+        constrainer.setMinimumWidth(0);
+        constrainer.setMaximumWidth(0x3fffffff);
+        animator.animateComponent(this, getBounds().withSize(width, targetHeight), 1.0f, animationMs, false, 0.0, 0.0);
+    }
+    else
+        setSize(width, targetHeight);
+}
+
+void ConsoleWindow::setTitleText(const juce::String& text)
+{
+    const auto name = interface.getProductDefinition().getDisplayName();
+    setName(text.isEmpty() ? name : text + " - " + name);
+}
+
+void ConsoleWindow::closeButtonPressed()
+{
+    for (int i = listeners.size(); --i >= 0;)
+        if (auto* l = listeners[i])
+            l->consoleWindowCloseRequested();
+}
+
+void ConsoleWindow::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    if (!animator.isAnimating() && isOnDesktop() && getPeer() != nullptr)
+        applyExactLimits();
+}

@@ -1,0 +1,691 @@
+#include "WindowManager.h"
+
+#include "CommandIds.h"
+#include "MenuBuilding.h"
+#include "views/GenericDialogueWindow.h"
+#include "views/KivoModernLookAndFeel.h"
+
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/MonitorControllerModel.h"
+#include "KivoModel/OstridInterface.h"
+#include "KivoModel/ProductDefinition.h"
+#include "KivoProduct/PresetStore.h"
+#include "KivoProduct/ProductDictionary.h"
+#include "KivoProduct/ProductFactory.h"
+#include "KivoUpdate/ProductUpdateFeed.h"
+#include "UacLib/UacTopology.h"
+#include "UacLib/UsbDescriptor.h"
+
+#include <cstdint>
+
+namespace
+{
+constexpr std::uint16_t partnerVendorId = 0x2708;
+constexpr int openAttempts = 3;
+constexpr int openRetryWaitMs = 500;
+constexpr int internalClockId = 41;
+constexpr std::uint8_t clockCorrectionSelector = 255;
+constexpr int okWithControl = 2; // added to an OK result when Ctrl was held
+
+void diag(const juce::String& line)
+{
+    juce::Logger::outputDebugString(line);
+}
+
+bool isBelow(std::uint16_t release, int minimum)
+{
+    return static_cast<std::int16_t>(release) < static_cast<std::int16_t>(minimum);
+}
+} // namespace
+
+WindowManager::WindowManager(juce::ApplicationCommandManager& commands) : commandManager(commands)
+{
+    quitProgram = [] { juce::JUCEApplicationBase::quit(); };
+    showMessage = [this](const juce::String& title, const juce::String& text, bool withCancel)
+    {
+        GenericDialogueWindow dialogue(title, text, style, 1);
+        dialogue.showCancel = withCancel;
+        const int result = dialogue.runModal(nullptr);
+        return result == 1 && dialogue.okModifiers.isCtrlDown() ? result + okWithControl : result;
+    };
+
+    setApplicationCommandManagerToWatch(&commandManager);
+    if (auto* application = juce::JUCEApplication::getInstance())
+        commandManager.registerAllCommandsForTarget(application);
+    commandManager.registerAllCommandsForTarget(this);
+    commandManager.setFirstCommandTarget(this);
+
+    trayIcon = std::make_unique<KivoSystemTrayIcon>(commandManager);
+    trayIcon->addListener(this);
+}
+
+WindowManager::~WindowManager()
+{
+    if (devices != nullptr)
+        devices->removeListener(this);
+    if (updateManager != nullptr)
+        updateManager->removeListener(this);
+    setApplicationCommandManagerToWatch(nullptr);
+    if (commandManager.getFirstCommandTarget(0) == this)
+        commandManager.setFirstCommandTarget(nullptr);
+    // The state is written while the models still hold the device's values; then the device is
+    // closed and everything built on it goes.
+    saveState();
+    if (device != nullptr)
+        (*device)->close();
+    mixerWindow.reset();
+    trayIcon.reset();
+    factory.reset();
+    interface.reset();
+    topology.reset();
+    if (look != nullptr)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        look.reset();
+    }
+}
+
+void WindowManager::setPresetFile(const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+    presetFile = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+
+int WindowManager::message(const juce::String& title, const juce::String& text, bool withCancel)
+{
+    diag("Message \"" + title + "\": " + text);
+    return showMessage != nullptr ? showMessage(title, text, withCancel) : 0;
+}
+
+void WindowManager::deviceAdded(UacLib::UsbDevice*)
+{
+    if (device != nullptr)
+        return;
+    if (!connectDevice())
+        return;
+    // On the very first run nothing is stored yet: the mixer is offered, so that a new user sees it.
+    const bool firstRun = offerMixerOnFirstRun && !presetFile.existsAsFile() && product != nullptr &&
+                          PresetStore::readStateGuiSettings(*product) == nullptr;
+    if (!createInterface())
+        return;
+    if (isWindowOpenStored())
+        openConsoleWindow();
+    else if (firstRun)
+        showMixerCommand(); // asks before the software mixer takes over from the device's own mixing
+}
+
+bool WindowManager::connectDevice()
+{
+    if (devices == nullptr)
+        return false;
+    juce::Array<UacLib::UsbDevice*> found;
+    const ProductDefinition* definition = nullptr;
+    for (auto* candidate : ProductDictionary::getInstance().getDefinitions())
+    {
+        found = devices->getDevices(candidate->getVendorId(), candidate->getProductId());
+        if (!found.isEmpty())
+        {
+            definition = candidate;
+            break;
+        }
+    }
+    if (definition == nullptr)
+        return false;
+    product = definition;
+    trayIcon->product = definition;
+    auto* candidate = found.getFirst();
+
+    const auto descriptor = (*candidate)->getConfigurationDescriptor(0);
+    if (descriptor == nullptr)
+        return false;
+    if ((*candidate)->getVendorId() != partnerVendorId && !descriptor->hasAudioInterface())
+        return false;
+
+    bool opened = false;
+    for (int attempt = 0; attempt < openAttempts && !opened; ++attempt)
+    {
+        opened = (*candidate)->open() == 0;
+        if (!opened)
+            juce::Thread::sleep(openRetryWaitMs);
+    }
+    const auto reread = opened ? (*candidate)->getConfigurationDescriptor(0) : nullptr;
+    if (reread == nullptr || !reread->hasAudioInterface())
+    {
+        if (opened)
+            (*candidate)->close();
+        message("Connection error", "Cannot connect, please powercycle your Ostrid audio interface.");
+        return false;
+    }
+
+    // Whatever was built on an earlier tree goes before the tree is replaced.
+    mixerWindow.reset();
+    factory.reset();
+    interface.reset();
+    device = candidate;
+    topology = std::make_unique<UacLib::UacTopology>(device);
+    topology->parse();
+    loadGuiType();
+    diag("Connected to " + (*device)->getProductText() + " release " + (*device)->getVersionText());
+    return true;
+}
+
+bool WindowManager::createInterface()
+{
+    if (device == nullptr || product == nullptr || topology == nullptr)
+        return false;
+    if (isBelow((*device)->getReleaseNumber(), product->getMinimumDeviceRelease()))
+    {
+        showFirmwareRequired();
+        checkForUpdates();
+        return false;
+    }
+    factory.reset();
+    interface = std::make_unique<OstridInterface>(*topology, *product, &commandManager);
+    factory.reset(product->createFactory(*interface));
+    if (product->restoresStateOnConnect())
+    {
+        restoreState();
+        writeClockCorrection();
+    }
+    commandManager.commandStatusChanged();
+    diag("Interface created");
+    return true;
+}
+
+void WindowManager::writeClockCorrection()
+{
+    if (clockCorrection == 0.0f || topology == nullptr)
+        return;
+    for (int i = 0; i < topology->getNumClockSources(); ++i)
+        if (auto* clock = topology->getClockSource(i); clock != nullptr && clock->getId() == internalClockId)
+        {
+            const float value = clockCorrection;
+            const int status = clock->setControl(clockCorrectionSelector, 0, &value, sizeof value);
+            diag("Clock correction " + juce::String(value) + (status == 0 ? " written" : " refused by the device"));
+        }
+    clockCorrection = 0.0f;
+}
+
+void WindowManager::restoreState()
+{
+    if (interface == nullptr || product == nullptr)
+        return;
+    std::unique_ptr<juce::XmlElement> settings;
+    if (presetFile.existsAsFile())
+    {
+        settings = PresetStore::readDeviceElementFromFile(presetFile, *product);
+        if (settings == nullptr)
+        {
+            // A preset that cannot be read changes nothing: no defaults over the device's state.
+            message("Preset not loaded", "The preset file " + presetFile.getFullPathName() +
+                                             " holds no settings of this model that can be read. The interface "
+                                             "keeps its settings.");
+            return;
+        }
+    }
+    else
+        settings = PresetStore::readStateDeviceSettings(*product);
+    if (factory == nullptr)
+        return;
+    if (settings != nullptr)
+    {
+        if (auto deserialiser = factory->createSettingsDeserialiser())
+            deserialiser->deserialise(*settings);
+        diag("Settings restored");
+    }
+    else if (auto defaults = factory->createDefaults())
+    {
+        defaults->apply();
+        diag("Defaults applied");
+    }
+}
+
+bool WindowManager::isWindowOpenStored() const
+{
+    if (presetFile.existsAsFile() || product == nullptr)
+        return false;
+    const auto gui = PresetStore::readStateGuiSettings(*product);
+    return gui != nullptr && gui->getIntAttribute("window-open") != 0;
+}
+
+void WindowManager::loadGuiType()
+{
+    int resolved = style;
+    if (product != nullptr)
+    {
+        const auto* forDevice =
+            device != nullptr ? ProductDictionary::getInstance().findDefinitionForDevice(*device) : nullptr;
+        const int fallback = (forDevice != nullptr ? forDevice : product)->getDefaultGuiType();
+        const auto gui = PresetStore::readStateGuiSettings(*product);
+        const auto type = gui != nullptr ? gui->getStringAttribute("gui-type") : juce::String();
+        resolved = type == "classic" ? 0 : type == "modern" ? 1 : fallback;
+        if (!product->isGuiTypeSupported(resolved))
+            resolved = product->getDefaultGuiType();
+    }
+    if (resolved != style || look == nullptr)
+    {
+        style = resolved;
+        // The classic look is not part of this program: the framework's own stands for it.
+        std::unique_ptr<juce::LookAndFeel> newLook;
+        if (style == 1)
+            newLook = std::make_unique<KivoModernLookAndFeel>();
+        else
+            newLook = std::make_unique<juce::LookAndFeel_V4>();
+        juce::LookAndFeel::setDefaultLookAndFeel(newLook.get());
+        look = std::move(newLook);
+    }
+}
+
+void WindowManager::openConsoleWindow()
+{
+    if (device == nullptr || product == nullptr)
+        return;
+    if (isBelow((*device)->getReleaseNumber(), product->getMinimumDeviceRelease()))
+    {
+        showFirmwareRequired();
+        commandManager.invoke(juce::ApplicationCommandTarget::InvocationInfo(CommandIds::checkForUpdates), true);
+        return;
+    }
+    if (mixerWindow != nullptr || interface == nullptr)
+        return;
+    loadGuiType();
+    if (!interface->isSoftwareMixerMode())
+    {
+        diag("The interface's monitor mix is in hardware mode: the mixer window stays closed");
+        return;
+    }
+    menuItemsChanged();
+    if (factory == nullptr)
+    {
+        diag("Device Factory not present");
+        return;
+    }
+    reopenMixerAfterFirmware = false;
+    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style);
+    if (const auto gui = PresetStore::readStateGuiSettings(*product))
+    {
+        mixerWindow->getWindowContent()->restoreGuiState(*gui);
+        if (auto* system = gui->getChildByName(systemSettings.getTagName()))
+            systemSettings = *system;
+    }
+    mixerWindow->addListener(this);
+    mixerWindow->addKeyListener(commandManager.getKeyMappings());
+    mixerWindow->show();
+    commandManager.commandStatusChanged();
+    diag("Mixer window opened");
+}
+
+void WindowManager::closeConsoleWindow()
+{
+    if (mixerWindow == nullptr)
+        return;
+    saveState();
+    mixerWindow.reset();
+    commandManager.commandStatusChanged();
+    diag("Mixer window closed");
+}
+
+void WindowManager::saveState()
+{
+    if (interface == nullptr || factory == nullptr || product == nullptr)
+        return;
+    juce::XmlElement deviceSettings("device");
+    if (auto serialiser = factory->createSettingsSerialiser())
+        serialiser->serialise(deviceSettings);
+    std::unique_ptr<juce::XmlElement> gui;
+    if (mixerWindow != nullptr)
+    {
+        gui = mixerWindow->getState();
+        gui->addChildElement(new juce::XmlElement(systemSettings));
+        gui->setAttribute("window-open", 1);
+    }
+    else if ((gui = PresetStore::readStateGuiSettings(*product)) != nullptr)
+        gui->setAttribute("window-open", 0);
+    if (PresetStore::saveState(&deviceSettings, gui.get(), *product))
+        diag("State saved to " + PresetStore::getStateFile(*product).getFullPathName());
+    else
+        diag("The state file " + PresetStore::getStateFile(*product).getFullPathName() + " could not be written");
+}
+
+void WindowManager::deviceRemoved(UacLib::UsbDevice* leaving)
+{
+    if (leaving == nullptr || leaving != device)
+        return;
+    saveState();
+    closeConsoleWindow();
+    factory.reset();
+    interface.reset();
+    topology.reset();
+    device = nullptr;
+    menuItemsChanged();
+    commandManager.commandStatusChanged();
+    trayIcon->product = nullptr;
+    diag("Interface removed");
+    if (!firmwareDownloadStarted && !reopenMixerAfterFirmware && quitProgram != nullptr)
+        quitProgram();
+}
+
+bool WindowManager::isFirmwareUpdateAvailable() const
+{
+    if (device == nullptr || product == nullptr)
+        return false;
+    const auto latest = getLatestReleaseDeviceNumber(product->getName(), product->getFirmwareComponentName());
+    return static_cast<std::int16_t>(latest) == -1 || isBelow((*device)->getReleaseNumber(), latest);
+}
+
+void WindowManager::checkForUpdates()
+{
+    if (device == nullptr || product == nullptr)
+        return;
+    if (!isFirmwareUpdateAvailable())
+    {
+        const int result = message("Firmware is up to date", "Your firmware is already up to date.");
+        if (result != 1 + okWithControl)
+            return;
+    }
+    // Installing firmware needs the update panels, which this program does not carry yet: say
+    // what is known instead of starting a download.
+    const auto latest = getLatestReleaseVersion(product->getName(), product->getFirmwareComponentName());
+    message("Firmware Update", latest.isEmpty()
+                                   ? "The latest firmware release of your " + product->getDisplayName() +
+                                         " could not be found. Please try again later."
+                                   : "Firmware " + latest + " is available for your " + product->getDisplayName() +
+                                         ". Installing it is not possible from this version of the program.");
+}
+
+void WindowManager::showFirmwareRequired()
+{
+    if (product == nullptr)
+        return;
+    message("Firmware Update Required",
+            "Your " + product->getDisplayName() +
+                " requires a firmware update to operate correctly with this application. Click 'OK' to continue.");
+}
+
+void WindowManager::updateStatusChanged(int status)
+{
+    if (updateManager == nullptr)
+        return;
+    if (status == 1)
+        updateManager->setStatus(0);
+    else
+        checkForUpdates();
+    updateManager->removeListener(this);
+}
+
+juce::File WindowManager::getManualFile()
+{
+    return juce::File(juce::File::getCurrentWorkingDirectory().getFullPathName() + "/Documentation/Kivo3-Manual.pdf");
+}
+
+juce::String WindowManager::getAboutText()
+{
+    const auto year = juce::Time::getCurrentTime().getYear();
+    return "Dravik\nVersion 4.0.9\n\nCopyright (c) 2019-" + juce::String(year) + " Ostrid Ltd. All rights reserved.";
+}
+
+void WindowManager::showAbout()
+{
+    message("About Dravik", getAboutText());
+}
+
+// Commands and menus.
+
+juce::ApplicationCommandTarget* WindowManager::getNextCommandTarget()
+{
+    if (mixerWindow != nullptr && factory != nullptr && mixerWindow->getWindowContent() != nullptr)
+        return factory->getCommandTarget(*mixerWindow->getWindowContent());
+    return interface.get();
+}
+
+void WindowManager::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    for (const juce::CommandID id :
+         {CommandIds::open, CommandIds::save, CommandIds::close, CommandIds::quit, CommandIds::checkForUpdates,
+          CommandIds::showMixer, CommandIds::about, CommandIds::showSystemPanel, CommandIds::classicStyle,
+          CommandIds::modernStyle, CommandIds::saveStateAndClose, CommandIds::restoreState})
+        commands.add(id);
+    if (getManualFile().existsAsFile())
+        commands.add(CommandIds::openManual);
+    commands.add(CommandIds::visitKnowledgeBase);
+}
+
+void WindowManager::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& result)
+{
+    const bool windowOpen = mixerWindow != nullptr;
+    auto* content = windowOpen ? mixerWindow->getWindowContent() : nullptr;
+    const auto set = [&](const char* name, const char* description)
+    { result.setInfo(name, description, "General", 0); };
+    switch (id)
+    {
+        case CommandIds::open:
+            set("Open", "Open an Kivo3 configuration.");
+            result.addDefaultKeypress('o', juce::ModifierKeys::ctrlModifier);
+            result.setActive(windowOpen);
+            break;
+        case CommandIds::close:
+            set("Close", "Close the mixer window.");
+            result.addDefaultKeypress('w', juce::ModifierKeys::ctrlModifier);
+            result.setActive(windowOpen);
+            break;
+        case CommandIds::quit:
+            set("Quit", "Quit.");
+            result.addDefaultKeypress('q', juce::ModifierKeys::ctrlModifier);
+            break;
+        case CommandIds::save:
+            set("Save", "Save the current configuration.");
+            result.addDefaultKeypress('s', juce::ModifierKeys::ctrlModifier);
+            result.setActive(windowOpen);
+            break;
+        case CommandIds::showSystemPanel:
+            set("Show System Panel", "Show system panel.");
+            result.addDefaultKeypress('4', juce::ModifierKeys::ctrlModifier);
+            result.setTicked(content != nullptr && content->isPanelVisible(WindowContent::systemPanel));
+            break;
+        case CommandIds::showMixer:
+            set("Show Mixer", "Open the Mixer Window.");
+            result.setActive(device != nullptr && product != nullptr && product->restoresStateOnConnect() &&
+                             !windowOpen);
+            break;
+        case CommandIds::checkForUpdates:
+            set("Check for Updates", "Checks for Software and Firmware updates.");
+            result.setActive(device != nullptr);
+            break;
+        case CommandIds::openManual:
+            set("Open Manual", "Open the Dravik Manual.");
+            result.setActive(device != nullptr);
+            break;
+        case CommandIds::visitKnowledgeBase:
+            set("Visit Dravik Knowledge Base", "Visit Dravik Knowledge Base.");
+            break;
+        case CommandIds::about:
+            set("About Dravik", "About the Dravik Application.");
+            break;
+        case CommandIds::classicStyle:
+            set("Classic", "Classic User Interface");
+            result.setTicked(style == 0);
+            break;
+        case CommandIds::modernStyle:
+            set("Modern", "Modern User Interface");
+            result.setTicked(style == 1);
+            break;
+        case CommandIds::saveStateAndClose:
+            set("Save state and close", "Save state and close");
+            break;
+        case CommandIds::restoreState:
+            set("Restore state", "Restore previous state");
+            break;
+        default:
+            break;
+    }
+}
+
+bool WindowManager::perform(const InvocationInfo& info)
+{
+    auto* content = mixerWindow != nullptr ? dynamic_cast<WindowContent*>(mixerWindow->getContentComponent()) : nullptr;
+    switch (info.commandID)
+    {
+        case CommandIds::open:
+            if (content != nullptr)
+                content->openPresetManager();
+            return true;
+        case CommandIds::save:
+            if (content != nullptr)
+                content->openSavePresetDialogue();
+            return true;
+        case CommandIds::close:
+            closeConsoleWindow();
+            return true;
+        case CommandIds::quit:
+            if (quitProgram != nullptr)
+                quitProgram();
+            return true;
+        case CommandIds::showSystemPanel:
+            toggleSystemPanel();
+            return true;
+        case CommandIds::showMixer:
+            showMixerCommand();
+            return true;
+        case CommandIds::checkForUpdates:
+            this->checkForUpdates();
+            return true;
+        case CommandIds::openManual:
+            getManualFile().startAsProcess();
+            return true;
+        case CommandIds::visitKnowledgeBase:
+            if (product != nullptr)
+                product->getSupportUrl().launchInDefaultBrowser();
+            return true;
+        case CommandIds::about:
+            showAbout();
+            return true;
+        case CommandIds::classicStyle:
+            switchStyle(0);
+            return true;
+        case CommandIds::modernStyle:
+            switchStyle(1);
+            return true;
+        case CommandIds::saveStateAndClose:
+            saveState();
+            closeConsoleWindow();
+            return true;
+        case CommandIds::restoreState:
+            this->restoreState();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void WindowManager::toggleSystemPanel()
+{
+    if (mixerWindow == nullptr)
+        return;
+    auto* content = mixerWindow->getWindowContent();
+    const bool shown = content->isPanelVisible(WindowContent::systemPanel);
+    if (content->setPanelVisible(WindowContent::systemPanel, !shown))
+        return;
+    // The separate system window is not part of this program yet.
+    diag("The system panel is not available");
+}
+
+void WindowManager::showMixerCommand()
+{
+    if (interface != nullptr && !interface->isSoftwareMixerMode())
+    {
+        if (message("Warning",
+                    "The software mixer will load your previous settings which will override the value of the "
+                    "monitor mix knob, do you wish to continue?",
+                    true) == 0)
+            return;
+        if (auto* mixer = interface->getMixerModel())
+            if (auto* monitor = mixer->getMonitorController())
+                monitor->setMonitorMixMode(0, false);
+    }
+    openConsoleWindow();
+}
+
+void WindowManager::switchStyle(int newStyle)
+{
+    if (mixerWindow == nullptr)
+        return;
+    mixerWindow->setStyle(newStyle);
+    closeConsoleWindow();
+    openConsoleWindow();
+}
+
+void WindowManager::addHelpItems(juce::PopupMenu& menu, juce::ApplicationCommandManager& commands)
+{
+    using namespace MenuBuilding;
+    addCommand(menu, commands, CommandIds::openManual);
+    addCommand(menu, commands, CommandIds::visitKnowledgeBase);
+    addSeparator(menu);
+    addCommand(menu, commands, CommandIds::checkForUpdates);
+    addSeparator(menu);
+    addCommand(menu, commands, CommandIds::about);
+}
+
+juce::StringArray WindowManager::getMenuBarNames()
+{
+    menuBarShown = true;
+    return {"File", "View", "Setup", "Help"};
+}
+
+juce::PopupMenu WindowManager::getMenuForIndex(int index, const juce::String&)
+{
+    using namespace MenuBuilding;
+    juce::PopupMenu menu;
+    switch (index)
+    {
+        case 0:
+            addCommand(menu, commandManager, CommandIds::open);
+            addCommand(menu, commandManager, CommandIds::save);
+            addSeparator(menu);
+            addCommand(menu, commandManager, CommandIds::close);
+            addSeparator(menu);
+            addCommand(menu, commandManager, juce::StandardApplicationCommandIDs::quit);
+            break;
+        case 1:
+        {
+            addCommand(menu, commandManager, CommandIds::showAnalogueInputs);
+            addCommand(menu, commandManager, CommandIds::showDigitalInputs);
+            addCommand(menu, commandManager, CommandIds::showDawReturns);
+            addSeparator(menu);
+            addCommand(menu, commandManager, CommandIds::showSystemPanel);
+            if (product != nullptr)
+            {
+                juce::PopupMenu styles;
+                if (product->isGuiTypeSupported(0))
+                    addCommand(styles, commandManager, CommandIds::classicStyle);
+                if (product->isGuiTypeSupported(1))
+                    addCommand(styles, commandManager, CommandIds::modernStyle);
+                if (styles.getNumItems() == 2)
+                {
+                    addSeparator(menu);
+                    menu.addSubMenu("User Interface Style", styles);
+                }
+            }
+            break;
+        }
+        case 2:
+            menu.addSubMenu("Set ASIO Buffer Size", bufferSizeMenu(commandManager, OstridInterface::bufferSize8192));
+            addSeparator(menu);
+            menu.addSubMenu("Set Sample Rate", sampleRateMenu(commandManager));
+            if (menuBarShown)
+            {
+                if (product != nullptr && product->hasStandaloneStateCommand())
+                    addCommand(menu, commandManager, OstridInterface::storeStandaloneState);
+            }
+            else
+                addHelpItems(menu, commandManager);
+            break;
+        case 3:
+            if (menuBarShown)
+                addHelpItems(menu, commandManager);
+            break;
+        default:
+            break;
+    }
+    return menu;
+}

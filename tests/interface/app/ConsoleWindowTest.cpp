@@ -1,0 +1,76 @@
+// The mixer window on a Dravik of the simulated driver: its state, fixed height, width range and
+// title.
+#include "ConsoleWindow.h"
+
+#include "SimulatedInterface.h"
+#include "support/TestSupport.h"
+
+#include "KivoProduct/ProductFactory.h"
+#include "KivoProduct/ProductRegistration.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ConsoleWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerProducts();
+        sim = std::make_unique<kivotest::SimulatedInterface>();
+        factory.reset(dravikProductDefinition.createFactory(sim->getInterface()));
+        ASSERT_NE(nullptr, factory);
+    }
+
+    std::unique_ptr<kivotest::SimulatedInterface> sim;
+    std::unique_ptr<ProductFactory> factory;
+};
+} // namespace
+
+TEST_F(ConsoleWindowTest, StateCarriesTheStyleAndTheContentsPanels)
+{
+    for (const int style : {0, 1})
+    {
+        ConsoleWindow window(sim->getInterface(), *factory, nullptr, style);
+        const auto state = window.getState();
+        EXPECT_EQ(juce::String("gui"), state->getTagName());
+        EXPECT_EQ(juce::String(style == 0 ? "classic" : "modern"), state->getStringAttribute("gui-type"));
+        // What the content writes it reads back.
+        auto* content = window.getWindowContent();
+        ASSERT_TRUE(content->setPanelVisible(WindowContent::digitalInputs, false));
+        auto changed = window.getState();
+        EXPECT_EQ(0, changed->getIntAttribute("show-digital", -1));
+        ASSERT_TRUE(content->setPanelVisible(WindowContent::digitalInputs, true));
+        content->restoreGuiState(*changed);
+        EXPECT_FALSE(content->isPanelVisible(WindowContent::digitalInputs));
+        // The system panel is not the content's to show.
+        EXPECT_FALSE(content->setPanelVisible(WindowContent::systemPanel, true));
+        EXPECT_FALSE(content->isPanelVisible(WindowContent::systemPanel));
+    }
+}
+
+TEST_F(ConsoleWindowTest, HeightIsFixedAndAWidthRangeChangeAnimatesThenFixesTheLimits)
+{
+    ConsoleWindow window(sim->getInterface(), *factory, nullptr, 1);
+    EXPECT_EQ(juce::String("Dravik"), window.getName());
+    window.setTitleText("Live");
+    EXPECT_EQ(juce::String("Live - Dravik"), window.getName());
+
+    window.show();
+    ASSERT_NE(nullptr, window.getPeer());
+    auto* limits = window.getConstrainer();
+    ASSERT_NE(nullptr, limits);
+    EXPECT_EQ(limits->getMinimumHeight(), limits->getMaximumHeight());
+    EXPECT_GE(limits->getMinimumHeight(), window.getWindowContent()->getContentHeight());
+
+    const int wider = window.getWindowContent()->getWidth() + 100;
+    EXPECT_TRUE(window.setWidthLimits(wider, wider + 200, true));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.getWindowContent()->getWidth() == wider; }, 5000));
+    // After the animation both limits are exactly the range plus the frame.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return limits->getMinimumWidth() >= wider; }, 5000));
+    EXPECT_EQ(200, limits->getMaximumWidth() - limits->getMinimumWidth());
+
+    // A range that fits the current width resizes nothing.
+    EXPECT_FALSE(window.setWidthLimits(wider - 50, wider + 50, false));
+}
