@@ -15,9 +15,11 @@ set(VQ_JUCE_MODULES
   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
   juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp)
 
-# The fuzz targets reach only these modules; a fuzz build compiles no more of JUCE than that.
+# The fuzz targets reach only these modules (the cabinet and impulse-response readers need the
+# colour and FFT code); a fuzz build compiles no more of JUCE than that.
 if(VQ_SANITIZE STREQUAL "fuzz")
-  set(VQ_JUCE_MODULES juce_core juce_events juce_data_structures juce_cryptography)
+  set(VQ_JUCE_MODULES juce_core juce_events juce_data_structures juce_cryptography juce_graphics
+    juce_audio_basics juce_audio_formats juce_dsp)
 endif()
 
 set(_juce_sources)

@@ -5,8 +5,11 @@ Inputs that a fuzzer found are added beside them under their own names and kept.
 again after changing a seed here; it only rewrites the seed-* files.
 """
 
+import io
 import os
 import struct
+import zipfile
+import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
@@ -33,6 +36,86 @@ def packed_index(entries):
     for path, offset, size in entries:
         out += struct.pack("<i", len(path)) + path + struct.pack("<qq", offset, size)
     return out
+
+
+def firmware_part(target=3, major=4, minor=13, body=200, file_type=1):
+    """A firmware part file: the 19-byte header XOR-ed with the key 0xA7, then the body."""
+    header = bytes([file_type, target, 1, 0, major, minor, 124, 5, 20, 12, 30, 15]) + bytes(7)
+    return bytes(b ^ 0xA7 for b in header) + bytes((i * 37 + 11) & 0xFF for i in range(body))
+
+
+def firmware_metadata(unit_type, parts, sub_type=None):
+    xml = '<?xml version="1.0"?>\n<firmware>\n'
+    if unit_type is not None:
+        xml += "  <calvora-type>%s</calvora-type>\n" % unit_type
+    if sub_type is not None:
+        xml += "  <embedded-product-type>%s</embedded-product-type>\n" % sub_type
+    for kind, entry in parts:
+        xml += '  <part type="%s">%s</part>\n' % (kind, entry)
+    return (xml + "</firmware>\n").encode()
+
+
+def zip_archive(entries, deflate=True):
+    buffer = io.BytesIO()
+    method = zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED
+    with zipfile.ZipFile(buffer, "w", method) as archive:
+        for name, data in entries:
+            # A fixed time, so that the seeds come out the same on every run.
+            archive.writestr(zipfile.ZipInfo(name, date_time=(2024, 6, 20, 12, 30, 14)), data, compress_type=method)
+    return buffer.getvalue()
+
+
+PACKAGE = zip_archive([("firmware.xml", firmware_metadata(3, [("main", "main.kvf"), ("add-on", "parts/addon.kvf")])),
+                       ("main.kvf", firmware_part(3)), ("parts/addon.kvf", firmware_part(12))])
+PACKAGE_STORED = zip_archive([("firmware.xml", firmware_metadata(9, [("main", "m.kvf")], 4)),
+                              ("m.kvf", firmware_part(9))], deflate=False)
+
+
+def read_back_record(samples, name=b"IR"):
+    """A read-back record: 96-byte header, 24-bit samples, data checksum; all sums right."""
+    record = bytearray(96)
+    record[0] = 3
+    record[1] = 96
+    record[2 : 2 + len(name)] = name[:58]
+    for value in samples:
+        record += struct.pack("<i", value)[:3]
+    a = b = 0
+    for byte in record[96:]:
+        a = (a + byte) % 65536
+        b = (b + a) % 65536
+    record += bytes([a >> 8, a & 0xFF, b >> 8, b & 0xFF])
+    c = d = 0
+    for byte in record[96:]:
+        c = (c + byte) % 256
+        d = (d + c) % 256
+    record[93], record[94] = c, d
+    record[95] = sum(record[:95]) & 0xFF
+    return bytes(record)
+
+
+def kvu_image(size=18455, version=1, offset=14, kind=0, scale=4096):
+    image = bytearray(size)
+    for k in range(1024):
+        image[offset + 3 * k : offset + 3 * k + 3] = struct.pack("<i", (k * 2731) % 0x7FFFFF)[:3]
+        image[offset + 3072 + 3 * k : offset + 3075 + 3 * k] = struct.pack("<i", (k * 977) % 4096)[:3]
+    image[offset + 6144 : offset + 6147] = struct.pack("<i", scale)[:3]
+    image[0], image[1], image[12], image[13] = version, offset & 0xFF, kind, 7
+    return bytes(image)
+
+
+def appcast(*items):
+    out = b'<?xml version="1.0" encoding="utf-8"?><rss version="2.0" xmlns:sparkle="http://example.invalid/ns"><channel>'
+    for version, in_enclosure in items:
+        if in_enclosure:
+            out += b'<item><enclosure url="http://127.0.0.1/a.zip" sparkle:version="' + version + b'" length="1"/></item>'
+        else:
+            out += (b'<item><sparkle:version>' + version + b'</sparkle:version>'
+                    b'<enclosure url="http://127.0.0.1/a.zip" length="1"/></item>')
+    return out + b"</channel></rss>"
+
+
+CABINET = (b'<?xml version="1.0" encoding="UTF-8"?><CalvoraVaz Version="2" Name="Cab" MicPosition="210.5,180.25">'
+           b'<Image Data="89504E47"/><Lusk Data="0102030405060708"/></CalvoraVaz>')
 
 
 SEEDS = {
@@ -129,6 +212,70 @@ SEEDS = {
         "parameters": bytes([4, 12, 1]) + report(1, 0, 1, 2, 3, 4) * 3,
         "setup": bytes([4, 12, 2]) + report(12, 0, 1, 2, 3) * 2,
         "speaker-file": bytes([6, 20, 5]) + report(4, 49, 0, text=b"file.wav", offset=4) * 4,
+    },
+    "firmware_package": {
+        "part-header": b"\x00" + firmware_part(3),
+        "part-short": b"\x00" + firmware_part(3)[:18],
+        "package": b"\x01" + PACKAGE,
+        "package-stored-subtype": b"\x01" + PACKAGE_STORED,
+        "package-encoded-here": b"\x03" + PACKAGE,
+        "encoded-bad-signature": b"\x02\x1d\xef\x27\xbe\x01" + PACKAGE[:64],
+        "encoded-header-only": b"\x02\x1d\xef\x27\xbf\x01",
+        "escaping-entry": b"\x01" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "../main.kvf")])),
+                                                 ("../main.kvf", firmware_part(3))]),
+        "wrong-part-kind": b"\x03" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "a.kvf")])),
+                                                  ("a.kvf", firmware_part(12))]),
+        "no-metadata": b"\x01" + zip_archive([("main.kvf", firmware_part(3))]),
+        "truncated-archive": b"\x01" + PACKAGE[: len(PACKAGE) // 2],
+    },
+    "read_back_record": {
+        "record": b"\x00" + read_back_record([(i * 40503) % 0x1000000 - 0x800000 for i in range(64)]),
+        "record-not-utf8": b"\x00" + read_back_record([1, -1, 0x7FFFFF, -0x800000], name=b"\xff\xfe\xc3"),
+        "bad-sum": b"\x00" + read_back_record([5, 6, 7])[:-1] + b"\x00",
+        "odd-size": b"\x00" + read_back_record([5, 6, 7]) + b"\x01",
+        "repaired": b"\x01" + bytes(range(256)) * 2,
+        "user-ir": b"\x02" + b"".join(struct.pack("<i", (i * 104729) - 0x4000000) for i in range(900)),
+    },
+    "preset_file": {
+        "preset": b"\x02" + b'<?xml version="1.0" encoding="UTF-8"?>\n<KVP><KVP_PRODUCT value="6"/>'
+                  b'<KVP_VERSION value="10"/><KVP_MODE_PRESET value="2"/><INSTANCES>'
+                  b'<INSTANCE><KVP_LEVEL_OUT_R_BAL value="64"/><KVP_FRONTBACK value="3"/></INSTANCE>'
+                  b"</INSTANCES></KVP>",
+        "doctype": b"\x00" + b'<!DOCTYPE KVP [<!ENTITY e "x">]><KVP>&e;</KVP>',
+        "deep": b"\x01" + b"<KVP>" + b"<a>" * 5000,
+        "not-utf8": b"\x03<KVP><KVP_PRODUCT value=\"\xff\xfe\"/></KVP>",
+        "round-trip": b"\x80" + bytes((i * 13) & 0xFF for i in range(200)) + "Greenback 4x12 \u00e9".encode(),
+        "round-trip-user-ir": b"\x87\x01" + bytes((i * 29) & 0xFF for i in range(200)) + b"Alnico",
+    },
+    "kvu_file": {
+        "impulse-data": kvu_image(),
+        "longer": kvu_image(size=18470),
+        "converted-wav": kvu_image(kind=1),
+        "zero-scale": kvu_image(scale=0),
+        "negative-offset": kvu_image(offset=0xF0 - 256 + 256),
+        "short": kvu_image()[:18454],
+    },
+    "appcast": {
+        "one-release": b"\x03" + b"1.5" + appcast((b"2.0", True)),
+        "two-releases": b"\x05" + b"v2.0.1" + appcast((b"2.0", True), (b"2.10.0", False)),
+        "odd-versions": b"\x07" + b"V..9.x." + appcast((b"99999999999999999999.1", True), (b"-3.v", True)),
+        "no-enclosure": b"\x00" + b'<rss><channel><item><title>x</title></item></channel></rss>',
+    },
+    "dravik_preset_file": {
+        "preset": b'\x00<?xml version="1.0"?><preset company="ostrid ltd" product="dravik" name="Live">'
+                  b'<device gain="2"/><gui/></preset>',
+        "collection": b'\x01<presets><preset company="ostrid ltd" product="other"/>'
+                      b'<preset company="ostrid ltd" product="dravik" name="Studio"><device/></preset></presets>',
+        "wrong-form": b'\x01<preset company="ostrid ltd" product="dravik"/>',
+        "not-xml": b"\x00<preset name=\"\xff\"",
+    },
+    "cabinet_file": {
+        "file": b"\x00" + zlib.compress(CABINET),
+        "document": b"\x01" + CABINET,
+        "bad-version": b"\x01" + CABINET.replace(b'Version="2"', b'Version="1"'),
+        "odd-hex": b"\x01" + CABINET.replace(b"0102030405060708", b"0102Z"),
+        "not-zlib": b"\x00" + CABINET,
+        "truncated": b"\x00" + zlib.compress(CABINET)[:40],
     },
 }
 

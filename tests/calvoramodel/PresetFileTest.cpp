@@ -317,6 +317,25 @@ TEST_F(PresetFiles, DamagedOrForeignFilesAreRefusedWithAClearText)
     EXPECT_TRUE(accepted.preset.has_value());
 }
 
+TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithoutThem)
+{
+    // A unit's cabinet name may hold control bytes; a file carrying them as references could
+    // not be read back, so they are left out and the rest of the name is kept.
+    testsupport::TempFolder folder;
+    const auto description = descriptionOf(4, 4);
+    auto preset = unitPreset();
+    preset.speakerNames = {juce::String("Cab\x01 4x12\x1f") + juce::String::charToString(0xFFFE),
+                           juce::String::fromUTF8("Tab\there \xc3\xa9")};
+    const auto target = folder.file("Names.kvp");
+    ASSERT_TRUE(PresetFile::save(target, description, preset).wasOk());
+
+    const auto loaded = PresetFile::load(target, description);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.preset->speakerNames[0], "Cab 4x12");
+    EXPECT_EQ(loaded.preset->speakerNames[1], preset.speakerNames[1]);
+    EXPECT_EQ(loaded.preset->parameters, preset.parameters);
+}
+
 TEST_F(PresetFiles, SavedFilesReplaceTheOldOneWholeAndLoadBack)
 {
     testsupport::TempFolder folder;
