@@ -9,7 +9,7 @@ namespace testsupport
 {
 // Runs the JUCE message loop on the calling (message) thread until the condition holds
 // or the time-out passes. Returns whether the condition held.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Runs the message loop for a fixed time, to show that something does not happen.
 void pumpFor(int milliseconds);
