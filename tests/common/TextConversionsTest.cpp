@@ -236,12 +236,36 @@ TEST(TextConversions, HexTextToBytes)
         {"zz", juce::MemoryBlock(), false},
         {"0g", juce::MemoryBlock(), false},
         {"12 3", juce::MemoryBlock(), false},
+        {"aBcD", bytes({0xAB, 0xCD}), true},
+        {"0", juce::MemoryBlock(), false},
+        {"a\xe2\x80\x94"
+         "b",
+         bytes({0xAB}), true}, // a dash separates digits
+        {"ab\xe2\x80\x94", bytes({0xAB}), true},
     };
     for (const auto& c : cases)
     {
         bool ok = !c.ok;
-        EXPECT_EQ(asVector(common::fromHexString(c.text, &ok)), asVector(c.expected)) << c.text;
+        EXPECT_EQ(asVector(common::fromHexString(juce::String::fromUTF8(c.text), &ok)), asVector(c.expected)) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
+    }
+
+    // Straight from UTF-8 bytes: a zero byte or bytes that are not UTF-8 make the text invalid.
+    bool ok = false;
+    EXPECT_EQ(asVector(common::fromHexUtf8("0a1B", 4, &ok)), asVector(bytes({0x0A, 0x1B})));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(asVector(common::fromHexUtf8("0a1B", 3, &ok)), asVector(juce::MemoryBlock()));
+    EXPECT_FALSE(ok);
+    for (const std::string& bad : {std::string("0a\0"
+                                               "1b",
+                                               5),
+                                   std::string("0a\xe2\x80"),
+                                   std::string("0a\xff"
+                                               "1b")})
+    {
+        ok = true;
+        EXPECT_TRUE(common::fromHexUtf8(bad.data(), bad.size(), &ok).isEmpty());
+        EXPECT_FALSE(ok);
     }
 
     juce::MemoryBlock all;

@@ -2,31 +2,16 @@
 
 #include <cstdint>
 
+#include <zlib.h>
+
 namespace common
 {
 namespace
 {
 std::uint32_t adler32(const juce::MemoryBlock& data)
 {
-    constexpr std::uint32_t modulus = 65521;
-    // 5552 is the longest run for which the sums cannot overflow 32 bits before reducing.
-    constexpr std::size_t run = 5552;
-    std::uint32_t a = 1, b = 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(data.getData());
-    std::size_t remaining = data.getSize();
-    while (remaining > 0)
-    {
-        const auto n = remaining < run ? remaining : run;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            a += *bytes++;
-            b += a;
-        }
-        a %= modulus;
-        b %= modulus;
-        remaining -= n;
-    }
-    return (b << 16) | a;
+    return (std::uint32_t)::adler32_z(::adler32_z(0, nullptr, 0), static_cast<const Bytef*>(data.getData()),
+                                      data.getSize());
 }
 
 bool fail(juce::String* errorText, const juce::String& reason)
@@ -89,7 +74,10 @@ bool decompress(const juce::MemoryBlock& input, juce::MemoryBlock& output, std::
     if (stored != adler32(inflated))
         return fail(errorText, "Compressed data is truncated or damaged");
 
-    output.append(inflated.getData(), inflated.getSize());
+    if (output.isEmpty())
+        output.swapWith(inflated);
+    else
+        output.append(inflated.getData(), inflated.getSize());
     return true;
 }
 } // namespace common

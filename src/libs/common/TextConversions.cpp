@@ -2,6 +2,7 @@
 
 #include "common/XmlParser.h"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +45,31 @@ int hexDigitValue(juce::juce_wchar c)
     if (c >= 'A' && c <= 'F')
         return (int) (c - 'A' + 10);
     return -1;
+}
+
+// Per byte of UTF-8 text: its value as a hexadecimal digit (0 to 15), or one of the classes
+// below. Bytes of 0x80 and above start or continue characters of several bytes.
+constexpr juce::uint8 hexSeparator = 16;
+constexpr juce::uint8 hexRefused = 17;
+constexpr juce::uint8 hexMultiByte = 18;
+
+const std::array<juce::uint8, 256>& hexByteClasses()
+{
+    static const auto classes = []
+    {
+        std::array<juce::uint8, 256> table{};
+        for (int b = 0; b < 256; ++b)
+        {
+            const int value = hexDigitValue((juce::juce_wchar) b);
+            table[(size_t) b] = value >= 0                                                        ? (juce::uint8) value
+                                : b >= 0x80                                                       ? hexMultiByte
+                                : juce::CharacterFunctions::isLetterOrDigit((juce::juce_wchar) b) ? hexRefused
+                                                                                                  : hexSeparator;
+        }
+        table[0] = hexRefused;
+        return table;
+    }();
+    return classes;
 }
 
 // Decodes one UTF-8 sequence at bytes[i]; returns its length, or 0 when it is not a valid,
@@ -162,9 +188,14 @@ juce::String fromUtf8Bytes(const void* data, size_t size)
     const auto* bytes = static_cast<const juce::uint8*>(data);
     if (bytes == nullptr)
         return {};
+    if (const auto* zero = std::memchr(bytes, 0, size))
+        size = (size_t) (static_cast<const juce::uint8*>(zero) - bytes);
+    // Valid text, the usual case, is copied as it stands; only damaged text is rebuilt.
+    if (size <= (size_t) std::numeric_limits<int>::max() && isValidUtf8(bytes, size))
+        return juce::String::fromUTF8(reinterpret_cast<const char*>(bytes), (int) size);
     std::vector<juce::juce_wchar> characters;
     characters.reserve(size + 1);
-    for (size_t i = 0; i < size && bytes[i] != 0;)
+    for (size_t i = 0; i < size;)
     {
         juce::juce_wchar c = 0;
         const auto length = decodeUtf8(bytes, size, i, c);
@@ -193,6 +224,11 @@ bool isValidUtf8(const void* data, size_t size)
     const auto* bytes = static_cast<const juce::uint8*>(data);
     for (size_t i = 0; i < size;)
     {
+        if (bytes[i] != 0 && bytes[i] < 0x80)
+        {
+            ++i;
+            continue;
+        }
         juce::juce_wchar c = 0;
         const auto length = decodeUtf8(bytes, size, i, c);
         if (length == 0 || c == 0)
@@ -228,37 +264,69 @@ juce::String toHexString(const juce::MemoryBlock& block)
 
 juce::MemoryBlock fromHexString(const juce::String& text, bool* ok)
 {
+    // A juce::String holds UTF-8 without zero characters: its length in bytes is its strlen,
+    // which unlike getNumBytesAsUTF8 does not walk it character by character.
+    const char* utf8 = text.toRawUTF8();
+    return fromHexUtf8(utf8, std::strlen(utf8), ok);
+}
+
+juce::MemoryBlock fromHexUtf8(const char* text, size_t size, bool* ok)
+{
     auto invalid = [ok]
     {
         if (ok != nullptr)
             *ok = false;
         return juce::MemoryBlock();
     };
-    std::vector<juce::uint8> bytes;
+    const auto& classes = hexByteClasses();
+    const auto* bytes = reinterpret_cast<const juce::uint8*>(text);
+    juce::MemoryBlock block(size / 2, false);
+    auto* out = static_cast<juce::uint8*>(block.getData());
+    size_t written = 0;
     int high = -1;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (size_t i = 0; i < size;)
     {
-        const auto c = p.getAndAdvance();
-        const int value = hexDigitValue(c);
-        if (value < 0)
+        const auto value = classes[bytes[i]];
+        if (value < 16)
         {
-            if (juce::CharacterFunctions::isLetterOrDigit(c))
-                return invalid();
+            // Most text is unbroken pairs of digits.
+            if (high < 0 && i + 1 < size && classes[bytes[i + 1]] < 16)
+            {
+                out[written++] = (juce::uint8)((value << 4) | classes[bytes[i + 1]]);
+                i += 2;
+                continue;
+            }
+            if (high < 0)
+                high = value;
+            else
+            {
+                out[written++] = (juce::uint8)((high << 4) | value);
+                high = -1;
+            }
+            ++i;
             continue;
         }
-        if (high < 0)
-            high = value;
-        else
+        if (value == hexSeparator)
         {
-            bytes.push_back((juce::uint8)((high << 4) | value));
-            high = -1;
+            ++i;
+            continue;
         }
+        if (value == hexRefused)
+            return invalid();
+        // A character of several bytes: letters and digits of any script are refused, the
+        // rest separate digits like the blanks do. Bytes that are not UTF-8 are refused.
+        juce::juce_wchar c = 0;
+        const auto length = decodeUtf8(bytes, size, i, c);
+        if (length == 0 || juce::CharacterFunctions::isLetterOrDigit(c))
+            return invalid();
+        i += length;
     }
     if (high >= 0)
         return invalid();
     if (ok != nullptr)
         *ok = true;
-    return juce::MemoryBlock(bytes.data(), bytes.size());
+    block.setSize(written);
+    return block;
 }
 
 void toMemoryBlock(const juce::String& text, juce::MemoryBlock& block)

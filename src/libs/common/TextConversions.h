@@ -66,6 +66,9 @@ juce::String toHexString(const juce::MemoryBlock& block);
 // outside A to F, or an odd number of digits, makes the whole text invalid: the result is
 // then empty and *ok false.
 juce::MemoryBlock fromHexString(const juce::String& text, bool* ok = nullptr);
+// The same, read straight from size bytes of UTF-8 text (no zero terminator needed), so that
+// megabytes of digits need not become a juce::String first. A zero byte makes it invalid.
+juce::MemoryBlock fromHexUtf8(const char* text, size_t size, bool* ok = nullptr);
 
 // The text's UTF-8 bytes followed by one zero byte.
 juce::MemoryBlock toMemoryBlock(const juce::String& text);

@@ -2,12 +2,21 @@
 
 #include <expat.h>
 
+#include <cstring>
 #include <vector>
 
 namespace common
 {
 namespace
 {
+// Text from the parser is valid UTF-8 without zero characters: with its length given, JUCE
+// copies it as it stands instead of re-encoding it character by character, which matters for
+// attributes of megabytes.
+juce::String fromParserText(const XML_Char* text)
+{
+    return juce::String::fromUTF8(text, (int) std::strlen(text));
+}
+
 // Builds the element tree from the parser's callbacks. Any refusal stops the parser with a
 // message of our own, which then takes the place of the parser's.
 class TreeBuilder
@@ -29,8 +38,10 @@ public:
 
     bool parse(const char* data, size_t size)
     {
-        // Fed in slices: expat takes an int length.
-        constexpr size_t slice = 1 << 20;
+        // Fed in slices, as expat takes an int length; but as few as possible, because a token
+        // cut by a slice's end (an attribute of megabytes) is scanned again from its start
+        // each time more data arrives.
+        constexpr size_t slice = size_t(1) << 30;
         size_t offset = 0;
         do
         {
@@ -106,7 +117,7 @@ private:
             return;
         auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
         for (auto a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
-            element->setAttribute(juce::Identifier(juce::String::fromUTF8(a[0])), juce::String::fromUTF8(a[1]));
+            element->setAttribute(juce::Identifier(juce::String::fromUTF8(a[0])), fromParserText(a[1]));
         auto* raw = element.get();
         if (self.open.empty())
             self.root = std::move(element);
@@ -188,7 +199,14 @@ std::unique_ptr<juce::XmlElement> parseWith(const char* encoding, const void* da
 
 std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text, juce::String& error, const XmlLimits& limits)
 {
-    return parseWith("UTF-8", text.toRawUTF8(), text.getNumBytesAsUTF8(), error, limits);
+    const char* utf8 = text.toRawUTF8();
+    return parseWith("UTF-8", utf8, std::strlen(utf8), error, limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlUtf8(const void* data, size_t size, juce::String& error,
+                                               const XmlLimits& limits)
+{
+    return parseWith("UTF-8", data, size, error, limits);
 }
 
 std::unique_ptr<juce::XmlElement> parseXml(const void* data, size_t size, juce::String& error, const XmlLimits& limits)

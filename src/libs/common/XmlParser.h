@@ -30,6 +30,10 @@ struct XmlLimits
 std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text, juce::String& error, const XmlLimits& limits = {});
 std::unique_ptr<juce::XmlElement> parseXml(const void* data, size_t size, juce::String& error,
                                            const XmlLimits& limits = {});
+// Bytes that the caller knows to be UTF-8 (checked with common::isValidUtf8), read as UTF-8
+// whatever the declaration says: the same as parseXml of their text, without making a copy.
+std::unique_ptr<juce::XmlElement> parseXmlUtf8(const void* data, size_t size, juce::String& error,
+                                               const XmlLimits& limits = {});
 std::unique_ptr<juce::XmlElement> parseXml(const juce::MemoryBlock& bytes, juce::String& error,
                                            const XmlLimits& limits = {});
 // The file's bytes parsed as above; a file that cannot be read, or is larger than the limit,

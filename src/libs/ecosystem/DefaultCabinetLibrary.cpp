@@ -384,20 +384,17 @@ bool DefaultCabinetLibrary::saveCabinetImages(Cabinet& cabinet, VqcabReader& rea
             VQ_LOG_ERROR(juce::String("Failed to write cabinet image") + extension + " for " + name);
             return false;
         }
-        juce::MemoryBlock data;
-        if (reader.hasImage(tag))
-            data = reader.getImage(tag);
-        else if (juce::String(tag) == "Image")
+        if (!reader.hasImage(tag))
         {
-            VQ_LOG_ERROR(juce::String("Failed to find cabinet image data ") + tag + " for " + name);
-            return false;
-        }
-        else
-        {
+            if (juce::String(tag) == "Image")
+            {
+                VQ_LOG_ERROR(juce::String("Failed to find cabinet image data ") + tag + " for " + name);
+                return false;
+            }
             VQ_LOG_WARNING(juce::String("Failed to find cabinet image data ") + tag + " for " + name +
                            ". Using Image instead");
-            data = reader.getImage("Image");
         }
+        const auto& data = reader.getImageData(reader.hasImage(tag) ? tag : "Image");
         if (!path.replaceWithData(data.getData(), data.getSize()))
         {
             VQ_LOG_ERROR("Failed to write cabinet image" + path.getFullPathName());

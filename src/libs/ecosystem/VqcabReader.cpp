@@ -4,6 +4,7 @@
 #include "common/Logger.h"
 #include "common/ServiceRegistry.h"
 #include "common/TextConversions.h"
+#include "common/XmlParser.h"
 #include "ecosystem/Cabinet.h"
 #include "ecosystem/CabinetSizeLibrary.h"
 #include "ecosystem/DefaultInstrumentLibrary.h"
@@ -67,7 +68,15 @@ bool VqcabReader::decompress(const juce::MemoryBlock& file)
 void VqcabReader::createXmlDocument()
 {
     juce::String error;
-    document = common::createXmlDocument(error, common::toString(data));
+    // Valid UTF-8 without zero bytes, the usual case, is parsed where it lies: the same text
+    // as common::toString would make of it, without a copy of megabytes. Anything else is
+    // repaired by common::toString first, as always.
+    if (data.getSize() > 0 && common::isValidUtf8(data.getData(), data.getSize()))
+        document = common::parseXmlUtf8(data.getData(), data.getSize(), error);
+    else
+        document = common::createXmlDocument(error, common::toString(data));
+    // The document holds all that is needed from here on.
+    data.reset();
     if (document == nullptr)
     {
         VQ_LOG_ERROR("Fail to parse cabinet data:" + error);
@@ -279,5 +288,12 @@ bool VqcabReader::hasImage(const juce::String& tag) const
 juce::MemoryBlock VqcabReader::getImage(const juce::String& tag)
 {
     return images[tag];
+}
+
+const juce::MemoryBlock& VqcabReader::getImageData(const juce::String& tag) const
+{
+    static const juce::MemoryBlock none;
+    const auto image = images.find(tag);
+    return image != images.end() ? image->second : none;
 }
 } // namespace ecosystem

@@ -40,6 +40,8 @@ public:
 
     bool hasImage(const juce::String& tag) const;
     juce::MemoryBlock getImage(const juce::String& tag);
+    // The same without a copy; empty when the file has no such element.
+    const juce::MemoryBlock& getImageData(const juce::String& tag) const;
 
     // The data elements: "Image", "Image_b", "Image_t", "Image_c", "Lusk".
     const juce::StringArray& getDataTags() const { return dataTags; }
