@@ -1,5 +1,6 @@
 #include "ecosystem/CabinetConversion.h"
 #include "cabinets/CabinetFileGenerator.h"
+#include "common/Fletcher.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +63,12 @@ void expectHeaderChecksums(const juce::MemoryBlock& layout)
 TEST(CabinetConversion, FletcherSums)
 {
     const std::uint8_t bytes[] = {1, 2, 3, 250};
-    std::uint32_t a = 0, b = 0;
-    fletcherSums(bytes, 4, 256, a, b);
-    EXPECT_EQ(0u, a); // 256 mod 256
-    EXPECT_EQ((1u + 3u + 6u + 0u) % 256, b);
-    fletcherSums(bytes, 4, 65536, a, b);
-    EXPECT_EQ(256u, a);
-    EXPECT_EQ(266u, b);
+    const auto narrow = common::fletcherSums(bytes, 4, 256);
+    EXPECT_EQ(0u, narrow.a); // 256 mod 256
+    EXPECT_EQ((1u + 3u + 6u + 0u) % 256, narrow.b);
+    const auto wide = common::fletcherSums(bytes, 4, 65536);
+    EXPECT_EQ(256u, wide.a);
+    EXPECT_EQ(266u, wide.b);
 }
 
 TEST(CabinetConversion, TheFullSetHasEveryResponseInOrder)

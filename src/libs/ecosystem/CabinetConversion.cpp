@@ -1,5 +1,7 @@
 #include "ecosystem/CabinetConversion.h"
 
+#include "common/Fletcher.h"
+
 #include "common/Logger.h"
 
 #include <libresample.h>
@@ -88,10 +90,10 @@ void writeHeader(const juce::MemoryBlock& impulseSet, std::uint8_t* header)
 
 void writeHeaderChecksums(std::uint8_t* layout, size_t size)
 {
-    std::uint32_t a = 0, b = 0;
-    fletcherSums(layout + DeviceCabinetLayout::headerSize, size - DeviceCabinetLayout::headerSize, 256, a, b);
-    layout[213] = (std::uint8_t) a;
-    layout[214] = (std::uint8_t) b;
+    const auto sums =
+        common::fletcherSums(layout + DeviceCabinetLayout::headerSize, size - DeviceCabinetLayout::headerSize, 256);
+    layout[213] = (std::uint8_t) sums.a;
+    layout[214] = (std::uint8_t) sums.b;
     std::uint32_t sum = 0;
     for (int i = 0; i < 215; ++i)
         sum += layout[i];
@@ -109,17 +111,6 @@ bool accept(const juce::MemoryBlock& impulseSet, juce::MemoryBlock& out)
 }
 } // namespace
 
-void fletcherSums(const std::uint8_t* bytes, size_t count, std::uint32_t modulus, std::uint32_t& a, std::uint32_t& b)
-{
-    a = 0;
-    b = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        a = (a + bytes[i]) % modulus;
-        b = (b + a) % modulus;
-    }
-}
-
 void DeviceCabinetSet::writeChecksums(std::uint8_t* layout)
 {
     writeHeaderChecksums(layout, size);
@@ -132,12 +123,11 @@ void DeviceCabinetMicPair::writeChecksums(std::uint8_t* layout)
 
 void writeImpulseChecksum(std::uint8_t* response)
 {
-    std::uint32_t a = 0, b = 0;
-    fletcherSums(response, DeviceCabinetLayout::samplesPerResponse * 3, 65536, a, b);
-    response[2988] = (std::uint8_t)(a >> 8);
-    response[2989] = (std::uint8_t)(a & 0xff);
-    response[2990] = (std::uint8_t)(b >> 8);
-    response[2991] = (std::uint8_t)(b & 0xff);
+    const auto sums = common::fletcherSums(response, DeviceCabinetLayout::samplesPerResponse * 3, 65536);
+    response[2988] = (std::uint8_t)(sums.a >> 8);
+    response[2989] = (std::uint8_t)(sums.a & 0xff);
+    response[2990] = (std::uint8_t)(sums.b >> 8);
+    response[2991] = (std::uint8_t)(sums.b & 0xff);
 }
 
 void convertCabinetImpulse(const std::uint8_t* input, std::uint8_t* output)

@@ -55,6 +55,4 @@ bool convertCabinetMicPair(const juce::MemoryBlock& impulseSet, juce::MemoryBloc
 void convertCabinetImpulse(const std::uint8_t* inputResponse, std::uint8_t* outputResponse);
 void writeImpulseChecksum(std::uint8_t* outputResponse);
 
-// Fletcher sums of a byte range modulo 256 or 65536: A adds the bytes, B adds the A's.
-void fletcherSums(const std::uint8_t* bytes, size_t count, std::uint32_t modulus, std::uint32_t& a, std::uint32_t& b);
 } // namespace ecosystem

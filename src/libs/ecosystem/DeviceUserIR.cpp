@@ -1,20 +1,11 @@
 #include "DeviceUserIR.h"
 
+#include "common/Fletcher.h"
+
 #include <numeric>
 
 namespace ecosystem
 {
-FletcherSums computeFletcher(const std::uint8_t* data, size_t size, std::uint32_t modulus)
-{
-    FletcherSums sums;
-    for (size_t i = 0; i < size; ++i)
-    {
-        sums.a = (sums.a + data[i]) % modulus;
-        sums.b = (sums.b + sums.a) % modulus;
-    }
-    return sums;
-}
-
 std::unique_ptr<DeviceUserIR> DeviceUserIR::create()
 {
     auto record = std::make_unique<DeviceUserIR>();
@@ -33,8 +24,8 @@ void DeviceUserIR::writeSamples(DeviceUserIR& record, const std::vector<int>& sa
         at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
         at[2] = static_cast<std::uint8_t>((value >> 16) & 0xFF);
     }
-    const auto sums =
-        computeFletcher(record.bytes.data() + dataOffset, static_cast<size_t>(sampleCount * bytesPerSample), 65536);
+    const auto sums = common::fletcherSums(record.bytes.data() + dataOffset,
+                                           static_cast<size_t>(sampleCount * bytesPerSample), 65536);
     auto* checksum = record.bytes.data() + dataChecksumOffset;
     checksum[0] = static_cast<std::uint8_t>(sums.a >> 8);
     checksum[1] = static_cast<std::uint8_t>(sums.a & 0xFF);
@@ -45,7 +36,7 @@ void DeviceUserIR::writeSamples(DeviceUserIR& record, const std::vector<int>& sa
 void DeviceUserIR::writeChecksums(DeviceUserIR& record)
 {
     const auto sums =
-        computeFletcher(record.bytes.data() + dataOffset, static_cast<size_t>(recordSize - dataOffset), 256);
+        common::fletcherSums(record.bytes.data() + dataOffset, static_cast<size_t>(recordSize - dataOffset), 256);
     record.bytes[headerChecksumOffset] = static_cast<std::uint8_t>(sums.a);
     record.bytes[headerChecksumOffset + 1] = static_cast<std::uint8_t>(sums.b);
     const auto sum = std::accumulate(record.bytes.begin(), record.bytes.begin() + headerSumOffset, 0u);

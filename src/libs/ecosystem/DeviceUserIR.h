@@ -47,12 +47,4 @@ struct DeviceUserIR
     static void copyTo(const DeviceUserIR& record, juce::MemoryBlock& out);
 };
 
-// Fletcher sums over a byte range: A accumulates the bytes, B the running values of A, both
-// modulo `modulus`.
-struct FletcherSums
-{
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-};
-FletcherSums computeFletcher(const std::uint8_t* data, size_t size, std::uint32_t modulus);
 } // namespace ecosystem

@@ -1,5 +1,6 @@
 #include "remote/UserIRDataBlock.h"
 
+#include "common/Fletcher.h"
 #include "ecosystem/ImpulseResponse.h"
 
 #include <cmath>
@@ -11,17 +12,6 @@ namespace
 constexpr int sampleCounts[UserIRDataBlock::layoutCount] = {896, 1792, 5376, 9856};
 constexpr float durations[UserIRDataBlock::layoutCount] = {0.028f, 0.056f, 0.168f, 0.308f};
 
-// Fletcher sums over a byte range: A = running sum, B = sum of the running sums, modulo m.
-std::pair<std::uint32_t, std::uint32_t> fletcher(const std::uint8_t* p, size_t n, std::uint32_t m)
-{
-    std::uint32_t a = 0, b = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        a = (a + p[i]) % m;
-        b = (b + a) % m;
-    }
-    return {a, b};
-}
 } // namespace
 
 int UserIRDataBlock::sampleCountOfLayout(int layoutIndex)
@@ -122,7 +112,7 @@ void UserIRDataBlock::writeNormalisedSamples(const ecosystem::ImpulseResponse& i
 void UserIRDataBlock::writeDataChecksum()
 {
     const size_t dataBytes = (size_t) sampleCount * 3;
-    const auto [a, b] = fletcher(bytes.data() + headerSize, dataBytes, 65536);
+    const auto [a, b] = common::fletcherSums(bytes.data() + headerSize, dataBytes, 65536);
     auto* p = bytes.data() + headerSize + dataBytes;
     p[0] = (std::uint8_t)(a >> 8);
     p[1] = (std::uint8_t)(a & 0xff);
@@ -132,7 +122,7 @@ void UserIRDataBlock::writeDataChecksum()
 
 void UserIRDataBlock::writeChecksums()
 {
-    const auto [a, b] = fletcher(bytes.data() + headerSize, bytes.size() - headerSize, 256);
+    const auto [a, b] = common::fletcherSums(bytes.data() + headerSize, bytes.size() - headerSize, 256);
     bytes[93] = (std::uint8_t) a;
     bytes[94] = (std::uint8_t) b;
     std::uint32_t sum = 0;

@@ -1,6 +1,7 @@
 #include "calvora/protocol/UploadAudioDataCommand.h"
 
 #include "calvora/Calvora.h"
+#include "common/Fletcher.h"
 #include "common/TextConversions.h"
 
 #include <algorithm>
@@ -156,22 +157,12 @@ juce::String UploadAudioDataCommand::decode(const std::vector<std::uint8_t>& rec
     if ((headerSum & 0xFF) != record[95])
         return "Invalid header checksum";
 
-    std::uint32_t a = 0, b = 0;
-    for (std::size_t i = headerSize; i < n - 4; ++i)
-    {
-        a = (a + record[i]) % 65536;
-        b = (b + a) % 65536;
-    }
+    const auto [a, b] = common::fletcherSums(record.data() + headerSize, n - 4 - headerSize, 65536);
     if (record[n - 4] != (a >> 8) || record[n - 3] != (a & 0xFF) || record[n - 2] != (b >> 8) ||
         record[n - 1] != (b & 0xFF))
         return "Invalid data checksum";
 
-    std::uint32_t c = 0, d = 0;
-    for (std::size_t i = headerSize; i < n; ++i)
-    {
-        c = (c + record[i]) % 256;
-        d = (d + c) % 256;
-    }
+    const auto [c, d] = common::fletcherSums(record.data() + headerSize, n - headerSize, 256);
     if (record[93] != c || record[94] != d)
         return "Invalid header checksum";
     return {};
