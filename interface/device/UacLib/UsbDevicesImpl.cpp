@@ -175,13 +175,13 @@ void UsbDevicesImpl::rescan(bool notifyListeners)
             gone.push_back(device);
     }
 
+    // A removed device is destroyed on the message thread, right after its listeners heard of it:
+    // pointers that code there took from a snapshot stay valid until then.
     for (auto* device : gone)
     {
-        if (notifyListeners && device->getDevice() != nullptr &&
-            !callOnMessageThread([this, device] { owner.notify(false, device->getDevice()); }))
-            return;
-        std::unique_ptr<UsbDeviceImpl> removed;
+        const auto remove = [this, device]
         {
+            std::unique_ptr<UsbDeviceImpl> removed;
             const std::lock_guard<std::mutex> lock(listMutex);
             for (auto it = devices.begin(); it != devices.end(); ++it)
             {
@@ -192,7 +192,20 @@ void UsbDevicesImpl::rescan(bool notifyListeners)
                     break;
                 }
             }
+        };
+        if (!notifyListeners)
+        {
+            remove();
+            continue;
         }
+        if (!callOnMessageThread(
+                [this, device, remove]
+                {
+                    if (device->getDevice() != nullptr)
+                        owner.notify(false, device->getDevice());
+                    remove();
+                }))
+            return;
     }
 
     // Arrivals: an index opened to a handle that no listed device has.

@@ -13,6 +13,8 @@ public:
     void dfuProgress(UsbDfu*, std::uint32_t done, std::uint32_t total) override { progress.push_back({done, total}); }
     void dfuStateChanged(UsbDfu*, int state) override { states.push_back(state); }
 
+    bool saw(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+
     std::vector<std::pair<std::uint32_t, std::uint32_t>> progress;
     std::vector<int> states;
 };
@@ -40,7 +42,10 @@ public:
         return testsupport::pumpUntil(
             [&]
             {
-                const bool stateSeen = !recorder.states.empty() && recorder.states.back() == reported;
+                // Seeing "finished", the object ends the procedure and the driver goes idle, which
+                // it reports at once: a busy machine may deliver both in one turn of the loop.
+                const bool stateSeen = !recorder.states.empty() &&
+                                       (recorder.states.back() == reported || (reported == 5 && recorder.saw(5)));
                 const bool progressSeen =
                     state != 3 || done == 0 || (!recorder.progress.empty() && recorder.progress.back().first == done);
                 return stateSeen && progressSeen;
@@ -55,7 +60,7 @@ public:
         {
             if (!step())
                 return false;
-            if (recorder.states.back() == wanted)
+            if (recorder.saw(wanted))
                 return true;
         }
         return false;
@@ -86,7 +91,8 @@ TEST_F(SimDriverTest, DownloadReportsEveryStateAndDistinctProgress)
 
     ASSERT_EQ(dfu.getImpl().startDownload(), 0);
     ASSERT_TRUE(stepped.runUntilState(5));
-    EXPECT_EQ(recorder.states, (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_GE(recorder.states.size(), 5u);
+    EXPECT_EQ(std::vector<int>(recorder.states.begin(), recorder.states.begin() + 5), (std::vector<int>{1, 2, 3, 4, 5}));
     ASSERT_FALSE(recorder.progress.empty());
     for (std::size_t i = 1; i < recorder.progress.size(); ++i)
         EXPECT_GT(recorder.progress[i].first, recorder.progress[i - 1].first) << "only changed byte counts";
