@@ -1,11 +1,12 @@
 #include "ConsoleWindow.h"
 
-#include "ModernWindowContent.h"
+#include "mixer/ModernWindowContent.h"
 
 #include "KivoModel/OstridInterface.h"
 #include "KivoModel/ProductDefinition.h"
 
-ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s)
+ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s,
+                             juce::ApplicationCommandManager* commands)
     : juce::DocumentWindow(
           juce::JUCEApplicationBase::isStandaloneApp() && juce::JUCEApplicationBase::getInstance() != nullptr
               ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
@@ -19,7 +20,7 @@ ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBa
 
     // Only the modern content exists in this program; the classic style, which the supported
     // model does not offer, shows the same content.
-    content = std::make_unique<ModernWindowContent>(interface, factory, *this,
+    content = std::make_unique<ModernWindowContent>(interface, commands, this,
                                                     [this](const juce::String& text) { setTitleText(text); });
     setContentNonOwned(content.get(), false);
     content->initialise();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowContent.h"
+#include "views/WindowContent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,8 +10,9 @@ class OstridInterface;
 class ProductFactory;
 
 // The mixer window: a top-level window with the program's menu bar, a fixed height and a width
-// range given by its content (classic or modern, chosen by the style when it is built).
-class ConsoleWindow : public juce::DocumentWindow, private juce::ChangeListener
+// range given by its content (the modern mixer; the classic style, which the supported model does
+// not offer, shows the same content).
+class ConsoleWindow : public juce::DocumentWindow, public WindowContentHost, private juce::ChangeListener
 {
 public:
     class Listener
@@ -22,8 +23,10 @@ public:
         virtual void consoleWindowCloseRequested() = 0;
     };
 
-    // The content is built at once, with the interface and factory (neither owned).
-    ConsoleWindow(OstridInterface& interface, ProductFactory& factory, juce::MenuBarModel* menuBar, int style);
+    // The content is built at once, with the interface and factory (neither owned); the content's
+    // commands are registered with the command manager when one is given.
+    ConsoleWindow(OstridInterface& interface, ProductFactory& factory, juce::MenuBarModel* menuBar, int style,
+                  juce::ApplicationCommandManager* commands = nullptr);
     ~ConsoleWindow() override;
 
     WindowContent* getWindowContent() const { return content.get(); }
@@ -33,8 +36,8 @@ public:
 
     void show();
     // Applies the content's width range; true when the window was resized to fit it.
-    bool setWidthLimits(int minimumWidth, int maximumWidth, bool keepExtremes);
-    void setContentWidth(int width, int height, bool animate);
+    bool setWidthLimits(int minimumWidth, int maximumWidth, bool keepExtremes) override;
+    void setContentWidth(int width, int height, bool animate) override;
     void setTitleText(const juce::String& text);
 
     void addListener(Listener* listener) { listeners.addIfNotAlreadyThere(listener); }

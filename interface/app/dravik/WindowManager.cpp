@@ -302,13 +302,13 @@ void WindowManager::openConsoleWindow()
         return;
     }
     reopenMixerAfterFirmware = false;
-    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style);
-    if (const auto gui = PresetStore::readStateGuiSettings(*product))
-    {
-        mixerWindow->getWindowContent()->restoreGuiState(*gui);
+    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style, &commandManager);
+    // Without a stored view state the content's defaults apply (an empty "gui" element).
+    const auto gui = PresetStore::readStateGuiSettings(*product);
+    mixerWindow->getWindowContent()->restoreGuiState(gui != nullptr ? *gui : juce::XmlElement("gui"));
+    if (gui != nullptr)
         if (auto* system = gui->getChildByName(systemSettings.getTagName()))
             systemSettings = *system;
-    }
     mixerWindow->addListener(this);
     mixerWindow->addKeyListener(commandManager.getKeyMappings());
     mixerWindow->show();

@@ -27,10 +27,12 @@ void ModernWindowContent::ViewPortFadeOverlay::paint(juce::Graphics& g)
     g.fillAll();
 }
 
-ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCommandManager* commands)
+ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCommandManager* commands,
+                                         WindowContentHost* h, TitleCallback t)
     : facade(f), mixer(mixerOf(f)), system(*f.getSystemModel()), monitor(*mixer.getMonitorController()),
       flex(juce::FlexBox::Direction::row, juce::FlexBox::Wrap::noWrap, juce::FlexBox::AlignContent::flexStart,
-           juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::flexEnd)
+           juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::flexEnd),
+      host(h), setTitle(std::move(t))
 {
     setName("Modern Window Content");
     holder.setComponentID("Console Window Content");
@@ -44,10 +46,14 @@ ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCo
         "The sample rate of the device connect to the digital input does not match your DAW system.\n\nYou will "
         "need to change either your DAW settings or the device connected to the digital input.",
         1, 0);
+    presetsBox = std::make_unique<GenericDialogueWindow>(
+        "Presets", "Loading and saving presets is not available in this version of the program.", 1, 0);
 
     masterSection = std::make_unique<MasterSectionComponent>(facade, *this);
     monitorSection = std::make_unique<MonitorSectionComponent>(
         facade, *this, std::make_unique<dravikMonitorControls>(monitor), commands);
+    // The window manager's command chain finds the monitor section's commands by this id.
+    monitorSection->setComponentID("ChannelView-master");
     masterWidth = masterSection->getWidth();
     monitorWidth = monitorSection->getWidth();
     minimumWidth = masterWidth;
@@ -96,9 +102,11 @@ void ModernWindowContent::initialise()
     setPanelVisible(2, false);
     setPanelVisible(1, false);
     initialised = true;
+    if (setTitle)
+        setTitle({});
 }
 
-void ModernWindowContent::writeViewState(juce::XmlElement& gui) const
+void ModernWindowContent::writeGuiState(juce::XmlElement& gui)
 {
     gui.setAttribute("analogue-inputs-visible", isPanelVisible(0));
     gui.setAttribute("digital-inputs-visible", isPanelVisible(1));
@@ -109,7 +117,7 @@ void ModernWindowContent::writeViewState(juce::XmlElement& gui) const
     gui.setAttribute("window-width", getWidth());
 }
 
-void ModernWindowContent::restoreViewState(const juce::XmlElement& gui)
+void ModernWindowContent::restoreGuiState(juce::XmlElement gui)
 {
     const int x = gui.getIntAttribute("window-pos-x", 0);
     const int y = gui.getIntAttribute("window-pos-y", 0);
@@ -124,7 +132,10 @@ void ModernWindowContent::restoreViewState(const juce::XmlElement& gui)
         setSize(width, contentHeight);
         return;
     }
-    window->setContentComponentSize(width, contentHeight);
+    if (host != nullptr)
+        host->setContentWidth(width, contentHeight, false);
+    else
+        window->setContentComponentSize(width, contentHeight);
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint({x, y}, false);
     if (display != nullptr && x > display->totalArea.getX() && x < display->totalArea.getRight() - 24 &&
         y > display->totalArea.getY() && y < display->totalArea.getBottom() - 24)
@@ -155,19 +166,19 @@ bool ModernWindowContent::setPanelVisible(int panel, bool visible)
     return true;
 }
 
-bool ModernWindowContent::isPanelVisible(int panel) const
+bool ModernWindowContent::isPanelVisible(int panel)
 {
     auto it = panels.find(panel);
     return it != panels.end() && it->second;
 }
 
-void ModernWindowContent::addPanelListener(MonitorSectionComponent* listener)
+void ModernWindowContent::addListener(WindowContentListener* listener)
 {
     if (listener != nullptr)
         panelListeners.addIfNotAlreadyThere(listener);
 }
 
-void ModernWindowContent::removePanelListener(MonitorSectionComponent* listener)
+void ModernWindowContent::removeListener(WindowContentListener* listener)
 {
     panelListeners.removeFirstMatchingValue(listener);
 }
@@ -264,20 +275,30 @@ void ModernWindowContent::fitWindowWidth()
             setSize(juce::jlimit(minimumWidth, maximumWidth, needed), contentHeight);
         return;
     }
+    if (host != nullptr)
+    {
+        if (host->setWidthLimits(minimumWidth, maximumWidth, initialised) || userWidth != 0 || !window->isOnDesktop())
+            return;
+        host->setContentWidth(widthOnDisplay(*window), contentHeight, initialised);
+        return;
+    }
     const auto before = window->getBounds();
     const int frame = window->getWidth() - getWidth();
     window->setResizeLimits(minimumWidth + frame, window->getHeight(), maximumWidth + frame, window->getHeight());
     if (window->getBounds() != before || userWidth != 0)
         return;
     if (window->isOnDesktop())
-    {
-        const auto* display =
-            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(window->getPosition(), false);
-        int width = maximumWidth;
-        if (display != nullptr)
-            width = juce::jmin(width, display->totalArea.getRight() - window->getX() - 2);
-        window->setContentComponentSize(width, contentHeight);
-    }
+        window->setContentComponentSize(widthOnDisplay(*window), contentHeight);
+}
+
+int ModernWindowContent::widthOnDisplay(const juce::Component& window) const
+{
+    // As wide as the strips need, but not past the right edge of the window's display.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(window.getPosition(), false);
+    int width = maximumWidth;
+    if (display != nullptr)
+        width = juce::jmin(width, display->totalArea.getRight() - window.getX() - 2);
+    return width;
 }
 
 void ModernWindowContent::rememberUserWidth()
@@ -295,6 +316,17 @@ void ModernWindowContent::resized()
     flex.bounds = getLocalBounds();
     flex.performLayout();
     overlay.setBounds(getWidth() - (masterWidth + monitorWidth + 25), 0, 25, getHeight());
+}
+
+void ModernWindowContent::openPresetManager()
+{
+    if (!presetsBox->isShowing())
+        presetsBox->launchAsync(this);
+}
+
+void ModernWindowContent::openSavePresetDialogue()
+{
+    openPresetManager();
 }
 
 void ModernWindowContent::paint(juce::Graphics& g)

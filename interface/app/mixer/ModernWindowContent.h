@@ -9,10 +9,12 @@
 #include "KivoModel/MonitorControllerModel.h"
 #include "KivoModel/SystemModel.h"
 #include "views/GenericDialogueWindow.h"
+#include "views/WindowContent.h"
 
 #include <utility/FlexBoxAnimated.h>
 #include <utility/FlexItemAnimator.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,7 +23,7 @@ class MixerModel;
 class MonitorSectionComponent;
 class MasterSectionComponent;
 
-class ModernWindowContent : public juce::Component,
+class ModernWindowContent : public WindowContent,
                             private SystemModel::Listener,
                             private MonitorControllerModel::Listener
 {
@@ -33,27 +35,36 @@ public:
     static constexpr int contentHeight = stripHeight + 13;
     static constexpr int nominalStripWidth = 100;
 
+    using TitleCallback = std::function<void(const juce::String&)>;
+
     // Builds the sections; the commands of the monitor section go to the command manager when one
-    // is given.
-    ModernWindowContent(OstridInterface& facade, juce::ApplicationCommandManager* commands = nullptr);
+    // is given. The window that shows the content sizes itself through the host when there is
+    // one; without, the content sizes its top-level window directly.
+    explicit ModernWindowContent(OstridInterface& facade, juce::ApplicationCommandManager* commands = nullptr,
+                                 WindowContentHost* host = nullptr, TitleCallback setTitle = {});
     ~ModernWindowContent() override;
 
     // Builds the strips of the always-shown inputs and hides the three input panels.
-    void initialise();
+    void initialise() override;
     bool isInitialised() const { return initialised; }
 
     // View state ("gui" element).
-    void writeViewState(juce::XmlElement& gui) const;
-    void restoreViewState(const juce::XmlElement& gui);
+    void writeGuiState(juce::XmlElement& gui) override;
+    void restoreGuiState(juce::XmlElement gui) override;
 
-    int getMinimumWidth() const { return minimumWidth; }
-    int getMaximumWidth() const { return maximumWidth; }
-    int getContentHeight() const { return contentHeight; }
+    int getMinimumWidth() override { return minimumWidth; }
+    int getMaximumWidth() override { return maximumWidth; }
+    int getContentHeight() override { return contentHeight; }
 
-    bool setPanelVisible(int panel, bool visible);
-    bool isPanelVisible(int panel) const;
-    void addPanelListener(MonitorSectionComponent* listener);
-    void removePanelListener(MonitorSectionComponent* listener);
+    bool setPanelVisible(int panel, bool visible) override;
+    bool isPanelVisible(int panel) override;
+    void addListener(WindowContentListener* listener) override;
+    void removeListener(WindowContentListener* listener) override;
+
+    // The preset sheet is not part of this program yet: both say so and change nothing.
+    void openPresetManager() override;
+    void openSavePresetDialogue() override;
+    GenericDialogueWindow& getPresetsBox() { return *presetsBox; }
 
     void setSelectedMix(int mix);
     int getSelectedMix() const { return selectedMix; }
@@ -95,6 +106,7 @@ private:
     void rememberUserWidth();
     void notifyPanelListeners();
     juce::ResizableWindow* getWindow() const;
+    int widthOnDisplay(const juce::Component& window) const;
     static int readDisplayWidth();
 
     OstridInterface& facade;
@@ -118,6 +130,8 @@ private:
     ViewPortFadeOverlay overlay;
     utility::FlexBoxAnimated flex;
     utility::FlexItemAnimator flexAnimator;
-    juce::Array<MonitorSectionComponent*> panelListeners;
-    std::unique_ptr<GenericDialogueWindow> clockInvalidBox, rateMismatchBox;
+    juce::Array<WindowContentListener*> panelListeners;
+    WindowContentHost* host;
+    TitleCallback setTitle;
+    std::unique_ptr<GenericDialogueWindow> clockInvalidBox, rateMismatchBox, presetsBox;
 };

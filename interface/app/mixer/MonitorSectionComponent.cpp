@@ -213,7 +213,7 @@ MonitorSectionComponent::MonitorSectionComponent(OstridInterface& f, ModernWindo
 
 MonitorSectionComponent::~MonitorSectionComponent()
 {
-    content.removePanelListener(this);
+    content.removeListener(this);
     for (auto* b : {&mic, &optical, &daw})
         b->removeMouseListener(&mouseEvents);
 }
@@ -241,7 +241,7 @@ void MonitorSectionComponent::panelLayoutChanged()
 
 void MonitorSectionComponent::parentHierarchyChanged()
 {
-    content.addPanelListener(this);
+    content.addListener(this);
     panelLayoutChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "KivoModel/MonitorControllerModel.h"
 #include "views/ComponentMouseEvent.h"
 #include "views/IlluminatedButton.h"
+#include "views/WindowContent.h"
 
 #include <utility/FlexBoxAnimated.h>
 #include <utility/FlexItemAnimator.h>
@@ -53,6 +54,7 @@ private:
 
 class MonitorSectionComponent : public juce::Component,
                                 public juce::ApplicationCommandTarget,
+                                public WindowContentListener,
                                 private juce::Button::Listener,
                                 private ComponentMouseEvent::Listener
 {
@@ -76,7 +78,7 @@ public:
     juce::Component* getMonitorControls() const { return controls.get(); }
 
     // The window content's panels changed: the three filters follow.
-    void panelLayoutChanged();
+    void panelLayoutChanged() override;
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands(juce::Array<juce::CommandID>&) override;

@@ -3,6 +3,7 @@
 #include "ConsoleWindow.h"
 
 #include "SimulatedInterface.h"
+#include "ViewsTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "KivoProduct/ProductFactory.h"
@@ -23,6 +24,7 @@ protected:
         ASSERT_NE(nullptr, factory);
     }
 
+    viewstest::ScopedModernLook look;
     std::unique_ptr<kivotest::SimulatedInterface> sim;
     std::unique_ptr<ProductFactory> factory;
 };
@@ -40,7 +42,7 @@ TEST_F(ConsoleWindowTest, StateCarriesTheStyleAndTheContentsPanels)
         auto* content = window.getWindowContent();
         ASSERT_TRUE(content->setPanelVisible(WindowContent::digitalInputs, false));
         auto changed = window.getState();
-        EXPECT_EQ(0, changed->getIntAttribute("show-digital", -1));
+        EXPECT_EQ(0, changed->getIntAttribute("digital-inputs-visible", -1));
         ASSERT_TRUE(content->setPanelVisible(WindowContent::digitalInputs, true));
         content->restoreGuiState(*changed);
         EXPECT_FALSE(content->isPanelVisible(WindowContent::digitalInputs));
@@ -64,12 +66,22 @@ TEST_F(ConsoleWindowTest, HeightIsFixedAndAWidthRangeChangeAnimatesThenFixesTheL
     EXPECT_EQ(limits->getMinimumHeight(), limits->getMaximumHeight());
     EXPECT_GE(limits->getMinimumHeight(), window.getWindowContent()->getContentHeight());
 
-    const int wider = window.getWindowContent()->getWidth() + 100;
-    EXPECT_TRUE(window.setWidthLimits(wider, wider + 200, true));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return window.getWindowContent()->getWidth() == wider; }, 5000));
-    // After the animation both limits are exactly the range plus the frame.
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return limits->getMinimumWidth() >= wider; }, 5000));
-    EXPECT_EQ(200, limits->getMaximumWidth() - limits->getMinimumWidth());
+    // Showing a panel of strips widens the range: the window follows over its animation, then
+    // both limits are exactly the content's range plus the frame.
+    auto* content = window.getWindowContent();
+    const int before = content->getWidth();
+    ASSERT_TRUE(content->setPanelVisible(WindowContent::analogueInputs, true));
+    const int wider = content->getMaximumWidth();
+    EXPECT_GT(wider, before);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return content->getWidth() == wider; }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]
+        {
+            return limits->getMaximumWidth() - limits->getMinimumWidth() ==
+                   content->getMaximumWidth() - content->getMinimumWidth();
+        },
+        5000));
+    EXPECT_EQ(before, content->getMinimumWidth());
 
     // A range that fits the current width resizes nothing.
     EXPECT_FALSE(window.setWidthLimits(wider - 50, wider + 50, false));

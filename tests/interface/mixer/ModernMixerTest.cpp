@@ -335,12 +335,12 @@ TEST_F(ModernMixerTest, RenamingAMixGoesToTheLeftOutputOnly)
 
 TEST_F(ModernMixerTest, AnEmptyViewStateShowsAnalogueInputsAndDawReturns)
 {
-    content->restoreViewState(juce::XmlElement("gui"));
+    content->restoreGuiState(juce::XmlElement("gui"));
     EXPECT_TRUE(content->isPanelVisible(0));
     EXPECT_FALSE(content->isPanelVisible(1));
     EXPECT_TRUE(content->isPanelVisible(2));
     juce::XmlElement saved("gui");
-    content->writeViewState(saved);
+    content->writeGuiState(saved);
     EXPECT_TRUE(saved.getBoolAttribute("analogue-inputs-visible"));
     EXPECT_FALSE(saved.getBoolAttribute("digital-inputs-visible", true));
     EXPECT_TRUE(saved.getBoolAttribute("daw-inputs-visible"));

@@ -26,7 +26,7 @@ public:
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
         juce::XmlElement gui("gui");
-        content.restoreViewState(gui);
+        content.restoreGuiState(gui);
     }
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
 };
@@ -53,7 +53,7 @@ public:
         }
         UacLib::driver::setCurrentDriver(api);
         api->enumerateDevices();
-        const auto index = api->getDeviceCount() - 1;
+        const int index = (int) api->getDeviceCount() - 1;
         UacLib::driver::Handle handle = nullptr;
         if (index < 0 || api->openDeviceByIndex(index, &handle) != 0)
         {

@@ -1,3 +1,6 @@
+// What the mixer window, the window manager and the mixer's content agree on. The window and the
+// content live in libraries of their own: the content knows its window only through
+// WindowContentHost.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,9 +15,18 @@ public:
     virtual void panelLayoutChanged() = 0;
 };
 
-// What the mixer window, the window manager and the two styles of content agree on: the view
-// state in the "gui" element, the width range and fixed height that size the window, the
-// switchable panels and the two preset dialogs.
+// The window that shows a content: the content asks it to change its width range and width.
+class WindowContentHost
+{
+public:
+    virtual ~WindowContentHost() = default;
+    // Applies the content's width range; true when the window was resized to fit it.
+    virtual bool setWidthLimits(int minimumWidth, int maximumWidth, bool keepExtremes) = 0;
+    virtual void setContentWidth(int width, int height, bool animate) = 0;
+};
+
+// The view state in the "gui" element, the width range and fixed height that size the window,
+// the switchable panels and the two preset dialogs.
 class WindowContent : public juce::Component
 {
 public:
@@ -41,7 +53,7 @@ public:
     // True when the content handles that panel itself.
     virtual bool setPanelVisible(int panel, bool visible) = 0;
     virtual bool isPanelVisible(int panel) = 0;
-    // A null listener is ignored.
+    // A null listener and duplicates are ignored.
     virtual void addListener(WindowContentListener* listener) = 0;
     virtual void removeListener(WindowContentListener* listener) = 0;
     virtual void openPresetManager() = 0;
