@@ -12,21 +12,6 @@ juce::Font lookFont(const juce::String& typeface, float height, float kerning)
     return juce::Font(typeface, height, juce::Font::plain).withExtraKerningFactor(kerning);
 }
 
-// Runs a function once after a delay, on the message thread.
-class OneShot : public juce::Timer
-{
-public:
-    OneShot(int delayMs, std::function<void()> f) : fn(std::move(f)) { startTimer(delayMs); }
-    void timerCallback() override
-    {
-        stopTimer();
-        if (fn)
-            fn();
-    }
-
-private:
-    std::function<void()> fn;
-};
 } // namespace
 
 MixMasterComponent::MixMasterComponent(MixerOutputChannelModel& l, MixerOutputChannelModel& r,
@@ -90,6 +75,13 @@ MixMasterComponent::MixMasterComponent(MixerOutputChannelModel& l, MixerOutputCh
     {
         item.child->setBounds(item.collapsed);
         item.child->setAlpha(item.collapseAlpha);
+        // The level knob shows only on cue outputs.
+        if (item.child == &levelKnob && !isCue())
+            continue;
+        collapseSteps.push_back(
+            {item.child, false, &item.collapsed, item.collapseAlpha, item.collapseDelay, item.collapseMs, 0.0, 0.0});
+        expandSteps.push_back(
+            {item.child, false, &item.expanded, item.expandAlpha, item.expandDelay, item.expandMs, 0.0, 0.0});
     }
     name.setFont(lookFont("T-Star Pro Regular", 18.0f, 0.1f));
     applyFadeColour();
@@ -103,7 +95,7 @@ MixMasterComponent::MixMasterComponent(MixerOutputChannelModel& l, MixerOutputCh
 
 MixMasterComponent::~MixMasterComponent()
 {
-    animator.cancelAllAnimations(false);
+    animator.getAnimator().cancelAllAnimations(false);
     monitor.removeListener(this);
     right.removeListener(this);
     left.removeListener(this);
@@ -143,27 +135,10 @@ void MixMasterComponent::setExpanded(bool expand)
 
 void MixMasterComponent::startSteps(bool expand)
 {
-    delayed.clear();
-    for (auto& item : layout)
-    {
-        auto* child = item.child;
-        if (child == &levelKnob && !isCue())
-            continue;
-        const auto target = expand ? item.expanded : item.collapsed;
-        const float alpha = expand ? item.expandAlpha : item.collapseAlpha;
-        const int delay = expand ? item.expandDelay : item.collapseDelay;
-        const int duration = expand ? item.expandMs : item.collapseMs;
-        auto run = [this, child, target, alpha, duration, expand]
-        {
-            if (expand && child == &kindLabel)
-                kindLabel.setVisible(true);
-            animator.animateComponent(child, target, alpha, duration, false, 0.0, 0.0);
-        };
-        if (delay == 0)
-            run();
-        else
-            delayed.push_back(std::make_unique<OneShot>(delay, run));
-    }
+    // The kind label's expand step starts at once: it shows from the start of the move.
+    if (expand)
+        kindLabel.setVisible(true);
+    animator.start(expand ? expandSteps : collapseSteps);
 }
 
 void MixMasterComponent::timerCallback()
@@ -204,11 +179,12 @@ void MixMasterComponent::timerCallback()
 
 void MixMasterComponent::finishFade()
 {
-    animator.cancelAllAnimations(true);
-    for (auto& d : delayed)
-        d->timerCallback();
-    delayed.clear();
-    animator.cancelAllAnimations(true);
+    animator.stop();
+    for (const auto& step : state == 1 ? expandSteps : collapseSteps)
+    {
+        step.component->setBounds(*step.targetBounds);
+        step.component->setAlpha(step.finalAlpha);
+    }
     for (int i = 0; i < 12 && isTimerRunning(); ++i)
         timerCallback();
 }

@@ -13,6 +13,8 @@
 #include "views/ModernSlider.h"
 #include "views/RestrictableLabel.h"
 
+#include <utility/ComponentAnimatorExtended.h>
+
 #include <functional>
 #include <memory>
 
@@ -97,8 +99,9 @@ private:
     ModernCombinedMeterComponent meterB{nullptr, false};
     ModernMeterComponent levelBar{1};
     HistoryMeter history;
+    // The steps point into the layout, which is not changed after construction.
     std::vector<Layout> layout;
-    juce::ComponentAnimator animator;
+    std::vector<utility::ComponentAnimatorExtended::Step> collapseSteps, expandSteps;
+    utility::ComponentAnimatorExtended animator;
     MouseWatcher mouseWatcher{*this};
-    std::vector<std::unique_ptr<juce::Timer>> delayed;
 };

@@ -35,11 +35,13 @@ ModernChannelStripContainer::ModernChannelStripContainer(int mix, InputChannelMo
     first.addListener(this);
     if (second != nullptr)
         second->addListener(this);
+    animator.addChangeListener(this);
     setSize(second == nullptr ? 100 : 200, 640);
 }
 
 ModernChannelStripContainer::~ModernChannelStripContainer()
 {
+    animator.removeChangeListener(this);
     animator.cancelAllAnimations(false);
     if (second != nullptr)
         second->removeListener(this);
@@ -66,15 +68,22 @@ void ModernChannelStripContainer::placePair(int previous)
         addAndMakeVisible(*stripB);
         animator.animateComponent(stripA.get(), stripA->getBounds().withX(0), 1.0f, moveDurationMs, false, 0.0, 0.0);
         animator.animateComponent(stripB.get(), stripB->getBounds().withX(100), 1.0f, moveDurationMs, false, 0.0, 0.0);
+        // The stereo strip is covered by the slide and goes when it ends.
+        if (stereoStrip != nullptr)
+            stereoStrip->toBack();
+        return;
     }
-    else
-    {
-        stripA->setTopLeftPosition(0, 0);
-        stripB->setTopLeftPosition(100, 0);
-        addAndMakeVisible(*stripA);
-        addAndMakeVisible(*stripB);
-    }
+    stripA->setTopLeftPosition(0, 0);
+    stripB->setTopLeftPosition(100, 0);
+    addAndMakeVisible(*stripA);
+    addAndMakeVisible(*stripB);
     stereoStrip.reset();
+}
+
+void ModernChannelStripContainer::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    if (!animator.isAnimating() && layoutState != linked)
+        stereoStrip.reset();
 }
 
 void ModernChannelStripContainer::setLayoutState(int state)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class ModernChannelStripContainer : public juce::Component,
+                                    private juce::ChangeListener,
                                     private ModifierKeyButton::Listener,
                                     private InputChannelModel::Listener
 {
@@ -44,12 +45,16 @@ public:
 
     ModernChannelStripComponent* getStripA() const { return stripA.get(); }
     ModernChannelStripComponent* getStripB() const { return stripB.get(); }
+    // After unlinking, the stereo strip stays behind the mono strips that slide in over it until
+    // the slide ends.
     ModernChannelStripComponent* getStereoStrip() const { return stereoStrip.get(); }
+    bool isSliding() const { return animator.isAnimating(); }
     ModernLinkButton& getLinkBar() { return linkBar; }
 
     void paint(juce::Graphics&) override;
 
 private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void modifierKeyButtonClicked(ModifierKeyButton*, const juce::ModifierKeys&) override;
     void propertyChanged(InputChannelModel*, int property, const juce::var& value) override;
     std::unique_ptr<ModernChannelStripComponent> makeMono(InputChannelModel&);

@@ -168,8 +168,7 @@ void KivoModernLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button
 
 void KivoModernLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
-    const auto font = getTextButtonFont(button, button.getHeight());
-    g.setFont(font);
+    auto font = getTextButtonFont(button, button.getHeight());
     auto colour = button.findColour(button.getToggleState() ? primaryTextColourId : secondaryTextColourId);
     if (!button.isEnabled())
         colour = colour.withMultipliedAlpha(0.5f);
@@ -185,8 +184,14 @@ void KivoModernLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& 
     const int textWidth = w - leftIndent - rightIndent;
     if (textWidth <= 0 || h <= f)
         return;
-    g.drawFittedText(button.getButtonText(), leftIndent, (h - f) / 2 - 1, textWidth, f, juce::Justification::centred,
-                     1);
+    // A word too wide for a short button even when squeezed is set smaller rather than cut.
+    constexpr float minimumScale = 0.7f;
+    const float natural = font.getStringWidthFloat(button.getButtonText());
+    if (natural * minimumScale > (float) textWidth)
+        font = font.withHeight(juce::jmax(8.0f, font.getHeight() * (float) textWidth / (natural * minimumScale)));
+    g.setFont(font);
+    g.drawFittedText(button.getButtonText(), leftIndent, (h - f) / 2 - 1, textWidth, f, juce::Justification::centred, 1,
+                     minimumScale);
 }
 
 void KivoModernLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
@@ -367,9 +372,15 @@ void KivoModernLookAndFeel::drawLinearSlider(juce::Graphics& g, int, int, int, i
     {
         const float y = getFaderTickY(h, i);
         g.drawLine((w - 27.5f) / 2.0f, y, w - (w - 27.5f) / 2.0f, y, 1.0f);
-        g.setFont(juce::Font(i == 9 ? 12.0f : 10.0f));
-        g.drawText(faderScaleLabels[i], juce::Rectangle<float>(0.0f, y - 5.0f, (w - 33.0f) / 2.0f - 2.0f, 10.0f),
-                   juce::Justification::centredRight, true);
+        const juce::Font font(i == 9 ? 12.0f : 10.0f);
+        g.setFont(font);
+        // On a narrow fader (the mono strips') the label box grows towards the ticks rather than
+        // cutting "10" to "1"; what still does not fit is squeezed.
+        const float box = (w - 33.0f) / 2.0f - 2.0f;
+        const float width = juce::jmin(juce::jmax(box, font.getStringWidthFloat(faderScaleLabels[i]) + 1.0f),
+                                       juce::jmax(box, (w - 27.5f) / 2.0f - 1.0f));
+        g.drawFittedText(faderScaleLabels[i], juce::Rectangle<float>(0.0f, y - 5.0f, width, 10.0f).toNearestInt(),
+                         juce::Justification::centredRight, 1, 0.6f);
     }
 
     // Slot.

@@ -7,6 +7,7 @@
 #include "KivoModel/MonitorControllerModel.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
+#include "support/TestSupport.h"
 
 using namespace kivotest;
 
@@ -103,6 +104,22 @@ TEST_F(ModernMixerTest, LinkingAndTalkbackChangeTheContainersState)
     EXPECT_EQ(input(0).getMode(), InputChannelModel::monoMode);
     EXPECT_EQ(pair.getLayoutState(), ModernChannelStripContainer::twoMono);
     EXPECT_EQ(pair.getLinkBar().getButton().getButtonText(), "MONO");
+
+    // Unlinking slides the new mono strips in from both sides over the stereo strip, which stays
+    // behind them until the slide ends.
+    click(pair.getLinkBar().getButton());
+    ASSERT_EQ(pair.getLayoutState(), ModernChannelStripContainer::linked);
+    input(1).setMode(InputChannelModel::monoMode);
+    input(0).setMode(InputChannelModel::monoMode);
+    ASSERT_EQ(pair.getLayoutState(), ModernChannelStripContainer::twoMono);
+    ASSERT_NE(pair.getStereoStrip(), nullptr);
+    EXPECT_TRUE(pair.isSliding());
+    EXPECT_EQ(pair.getStripA()->getX(), -100);
+    EXPECT_EQ(pair.getStripB()->getX(), 200);
+    EXPECT_LT(pair.getIndexOfChildComponent(pair.getStereoStrip()), pair.getIndexOfChildComponent(pair.getStripA()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return pair.getStereoStrip() == nullptr; }, 5000));
+    EXPECT_EQ(pair.getStripA()->getX(), 0);
+    EXPECT_EQ(pair.getStripB()->getX(), 100);
 
     device->monitor().setTalkbackInput(2);
     if (input(2).getMode() == InputChannelModel::talkbackMode)
@@ -238,6 +255,18 @@ TEST_F(ModernMixerTest, MixSelectionSwitchesEveryStrip)
     EXPECT_EQ(content->getSelectedMix(), 1);
     EXPECT_TRUE(master.getMixMaster(1)->isExpanded());
     EXPECT_FALSE(master.getMixMaster(0)->isExpanded());
+    // The expanded master's meters fade in and its name moves up; the collapsed one's meters go.
+    auto& expanded = *master.getMixMaster(1);
+    auto& collapsed = *master.getMixMaster(0);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]
+        {
+            return expanded.getMeterA().getAlpha() == 1.0f && expanded.getNameLabel().getHeight() == 34 &&
+                   !collapsed.getMeterA().isVisible() && collapsed.getNameLabel().getHeight() == 80;
+        },
+        5000));
+    EXPECT_TRUE(expanded.getKindLabel().isVisible());
+    EXPECT_FALSE(collapsed.getKindLabel().isVisible());
     auto* strip = dynamic_cast<MonoChannelComponent*>(container(0, 2).getStripA());
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->getBase().getNode(), input(2).getMixNodes()[1]);
