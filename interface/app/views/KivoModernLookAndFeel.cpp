@@ -5,6 +5,7 @@
 #include "views/KivoPalette.h"
 
 #include <cmath>
+#include <limits>
 
 using juce::Colour;
 
@@ -366,12 +367,18 @@ void KivoModernLookAndFeel::drawLinearSlider(juce::Graphics& g, int, int, int, i
     const float h = (float) slider.getHeight() - 5.0f;
     const Colour scaleColour = argb(KivoPalette::scale);
 
-    // Scale: ticks across the slot and labels on the left.
+    // Scale: ticks across the slot and labels on the left. Labels are placed from the bottom up;
+    // on a short fader one that would run into the label below it is left out (its tick stays).
     g.setColour(scaleColour);
-    for (int i = 0; i < 10; ++i)
+    constexpr float minimumLabelSpacing = 8.0f;
+    float lastLabelY = std::numeric_limits<float>::max();
+    for (int i = 9; i >= 0; --i)
     {
         const float y = getFaderTickY(h, i);
         g.drawLine((w - 27.5f) / 2.0f, y, w - (w - 27.5f) / 2.0f, y, 1.0f);
+        if (lastLabelY - y < minimumLabelSpacing)
+            continue;
+        lastLabelY = y;
         const juce::Font font(i == 9 ? 12.0f : 10.0f);
         g.setFont(font);
         // On a narrow fader (the mono strips') the label box grows towards the ticks rather than

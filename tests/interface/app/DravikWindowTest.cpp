@@ -1,0 +1,193 @@
+// The program's mixer window in process: the window manager takes up a simulated Dravik from the
+// device list (the simulated driver loaded as the program loads it), opens the mixer window on the
+// first run, and the window shows the modern mixer, whose controls write the device and whose
+// panels answer the window's commands.
+#include "CommandIds.h"
+#include "WindowManager.h"
+
+#include "SimulatedInterface.h"
+#include "support/TestSupport.h"
+
+#include "KivoModel/InputChannelModel.h"
+#include "KivoModel/MixerModel.h"
+#include "KivoModel/MonitorControllerModel.h"
+#include "KivoProduct/PresetStore.h"
+#include "KivoProduct/ProductRegistration.h"
+#include "UacLib/DriverLocator.h"
+#include "UacLib/UsbDevices.h"
+#include "mixer/ModernWindowContent.h"
+#include "mixer/MonitorSectionComponent.h"
+
+#include <UacSimControl.h>
+#include <gtest/gtest.h>
+
+using namespace kivotest;
+
+namespace
+{
+using Key = std::pair<int, int>;
+
+class DravikWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UACSIM_Reset();
+        registerProducts();
+        home = std::make_unique<testsupport::ScopedEnvironmentVariable>("HOME",
+                                                                        folder.get().getFullPathName().toRawUTF8());
+        manager = std::make_unique<WindowManager>(commands);
+        manager->quitProgram = [] {};
+        // Every question is answered with OK, as a user who wants the mixer would.
+        manager->showMessage = [this](const juce::String& title, const juce::String&, bool)
+        {
+            messages.add(title);
+            return 1;
+        };
+        devices = std::make_unique<UacLib::UsbDevices>(UacLib::DriverLocator::defaultPlaces());
+        manager->setDeviceList(devices.get());
+        devices->addListener(manager.get());
+        deviceId = UACSIM_PlugDefault();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getConsoleWindow() != nullptr; }));
+        ASSERT_NE(content(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (devices != nullptr && manager != nullptr)
+            devices->removeListener(manager.get());
+        manager.reset();
+        devices.reset();
+        home.reset();
+        UACSIM_Reset();
+    }
+
+    ModernWindowContent* content() const
+    {
+        auto* window = manager->getConsoleWindow();
+        return window != nullptr ? dynamic_cast<ModernWindowContent*>(window->getWindowContent()) : nullptr;
+    }
+
+    std::vector<Key> keys() const
+    {
+        std::vector<Key> k;
+        for (auto& [key, c] : content()->getContainers())
+            k.push_back(key);
+        return k;
+    }
+
+    InputChannelModel& input(int i) const { return *manager->getInterface()->getMixerModel()->getInputChannel(i); }
+
+    testsupport::TempFolder folder;
+    std::unique_ptr<testsupport::ScopedEnvironmentVariable> home;
+    juce::ApplicationCommandManager commands;
+    juce::StringArray messages;
+    std::unique_ptr<WindowManager> manager;
+    std::unique_ptr<UacLib::UsbDevices> devices;
+    int32_t deviceId = 0;
+};
+} // namespace
+
+TEST_F(DravikWindowTest, TheFirstRunOpensTheMixerWithTheStripsOfTheDevice)
+{
+    // The software mixer takes over from the device's own mixing only after the question.
+    EXPECT_TRUE(messages.contains("Warning"));
+    auto* window = manager->getConsoleWindow();
+    EXPECT_TRUE(window->isOnDesktop());
+    EXPECT_EQ(window->getContentComponent(), content());
+
+    // Nothing stored yet: analogue inputs and DAW returns, no digital inputs.
+    EXPECT_TRUE(content()->isPanelVisible(WindowContent::analogueInputs));
+    EXPECT_FALSE(content()->isPanelVisible(WindowContent::digitalInputs));
+    EXPECT_TRUE(content()->isPanelVisible(WindowContent::dawReturns));
+    const auto shown = keys();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Key{0, 0}), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Key{2, 0}), shown.end());
+    for (const auto& key : shown)
+        EXPECT_NE(key.first, 1);
+
+    // The window takes the width its strips and sections need.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return content()->getWidth() == content()->getMaximumWidth(); }));
+    EXPECT_EQ(content()->getMaximumWidth(), content()->getStripsWidth() + content()->getMinimumWidth());
+    EXPECT_EQ(content()->getHeight(), ModernWindowContent::contentHeight);
+}
+
+TEST_F(DravikWindowTest, AFaderMoveReachesTheDriverAndAFrontPanelChangeTheWindow)
+{
+    auto* strip = dynamic_cast<MonoChannelComponent*>(content()->getContainers().at({0, 0})->getStripA());
+    ASSERT_NE(strip, nullptr);
+    SimulatedInterface::clearLog();
+    strip->getBase().getFader().setValue(-10.0, juce::sendNotificationSync);
+    EXPECT_EQ(input(0).getNodeLevel(0), -10.0);
+    const auto sets = SimulatedInterface::controlSets(entity::mixer, 1);
+    ASSERT_FALSE(sets.empty());
+    // The send's gain into each side: -10 dB less the 6 dB of the centre pan.
+    ASSERT_EQ(input(0).getNodePan(0), 0.5);
+    EXPECT_EQ(sets.back().asInt16(), raw(-16.0));
+
+    // The speaker is cut on the device: the window's speaker button goes out, nothing is written.
+    auto* controls = dynamic_cast<dravikMonitorControls*>(content()->getMonitorSection().getMonitorControls());
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->getSpeakerButton().getToggleState());
+    SimulatedInterface::clearLog();
+    const uint8_t cut = 1;
+    ASSERT_EQ(0,
+              UACSIM_SetControl(deviceId, entity::monitorController, MonitorControllerModel::cutSelector, 0, &cut, 1));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !controls->getSpeakerButton().getToggleState(); }));
+    EXPECT_TRUE(
+        SimulatedInterface::controlSets(entity::monitorController, MonitorControllerModel::cutSelector).empty());
+}
+
+TEST_F(DravikWindowTest, TheWindowsViewCommandsReachTheMixer)
+{
+    auto& section = content()->getMonitorSection();
+    // The window manager's command chain leads to the monitor section.
+    juce::ApplicationCommandInfo found(CommandIds::showDigitalInputs);
+    EXPECT_EQ(commands.getTargetForCommand(CommandIds::showDigitalInputs, found), &section);
+
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showDigitalInputs, false));
+    EXPECT_TRUE(content()->isPanelVisible(WindowContent::digitalInputs));
+    EXPECT_TRUE(section.getOpticalButton().getToggleState());
+    juce::ApplicationCommandInfo info(CommandIds::showDigitalInputs);
+    section.getCommandInfo(CommandIds::showDigitalInputs, info);
+    EXPECT_NE(0, info.flags & juce::ApplicationCommandInfo::isTicked);
+
+    // Ctrl+1 through the window's key mappings hides the analogue inputs.
+    auto* window = manager->getConsoleWindow();
+    ASSERT_TRUE(
+        commands.getKeyMappings()->keyPressed(juce::KeyPress('1', juce::ModifierKeys::commandModifier, 0), window));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !content()->isPanelVisible(WindowContent::analogueInputs); }));
+    for (const auto& key : keys())
+        EXPECT_NE(key.first, 0);
+    EXPECT_FALSE(section.getMicButton().getToggleState());
+
+    // Open and Save say that presets are not available and write nothing.
+    SimulatedInterface::clearLog();
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::open, false));
+    EXPECT_TRUE(content()->getPresetsBox().isShowing());
+    content()->getPresetsBox().close(1);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::save, false));
+    EXPECT_TRUE(content()->getPresetsBox().isShowing());
+    content()->getPresetsBox().close(1);
+    EXPECT_TRUE(SimulatedInterface::controlSets().empty());
+}
+
+TEST_F(DravikWindowTest, ClosingStoresTheMixersViewAndReopeningRestoresIt)
+{
+    ASSERT_TRUE(content()->setPanelVisible(WindowContent::dawReturns, false));
+    ASSERT_TRUE(content()->setPanelVisible(WindowContent::digitalInputs, true));
+    manager->getConsoleWindow()->closeButtonPressed();
+    ASSERT_EQ(manager->getConsoleWindow(), nullptr);
+
+    const auto gui = PresetStore::readStateGuiSettings(*manager->getProduct());
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(gui->getStringAttribute("gui-type"), "modern");
+    EXPECT_TRUE(gui->getBoolAttribute("digital-inputs-visible"));
+    EXPECT_FALSE(gui->getBoolAttribute("daw-inputs-visible", true));
+
+    manager->showMixer();
+    ASSERT_NE(content(), nullptr);
+    EXPECT_TRUE(content()->isPanelVisible(WindowContent::digitalInputs));
+    EXPECT_FALSE(content()->isPanelVisible(WindowContent::dawReturns));
+    EXPECT_TRUE(content()->isPanelVisible(WindowContent::analogueInputs));
+}
