@@ -84,7 +84,7 @@ Figures measure(int seconds)
     return f;
 }
 
-void addFault(int kind, uint32_t delayMs, int count)
+void addFault(int kind, uint32_t delayMs, uint32_t delayUs, int count)
 {
     UacSimFault fault{};
     fault.operation = "AudioControlRequestGet";
@@ -92,6 +92,7 @@ void addFault(int kind, uint32_t delayMs, int count)
     fault.selector = -1;
     fault.kind = kind;
     fault.delayMs = delayMs;
+    fault.delayUs = delayUs;
     fault.count = count;
     UACSIM_AddFault(&fault);
 }
@@ -152,11 +153,18 @@ int main()
         report("idle thread, no device (floor)", idle);
         UACSIM_ClearFaults();
         report("answers at once", measure(5));
-        addFault(UACSIM_FAULT_DELAY, 1, -1);
+        addFault(UACSIM_FAULT_DELAY, 0, 200, -1);
+        report("answers after 0.2 ms", measure(5));
+        UACSIM_ClearFaults();
+        addFault(UACSIM_FAULT_DELAY, 1, 0, -1);
         report("answers after 1 ms", measure(5));
         UACSIM_ClearFaults();
-        addFault(UACSIM_FAULT_TIMEOUT, 0, 1);
+        // Hangs until the time-out the request carries (the poll's budget bounds it).
+        addFault(UACSIM_FAULT_TIMEOUT, 0, 0, 1);
         report("one request never answers", measure(5));
+        UACSIM_ClearFaults();
+        addFault(UACSIM_FAULT_TIMEOUT, 0, 0, -1);
+        report("no request ever answers", measure(5));
         UACSIM_ClearFaults();
         window.clearContentComponent();
     }

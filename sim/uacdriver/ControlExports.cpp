@@ -172,6 +172,11 @@ UACSIM_EXPORT int32_t UACSIM_SetApiVersionAccepted(int32_t accepted)
     return 0;
 }
 
+UACSIM_EXPORT uint32_t UACSIM_GetLastRequestTimeout(void)
+{
+    return Driver::instance().lastRequestTimeout();
+}
+
 UACSIM_EXPORT uint32_t UACSIM_GetSetLogCount(void)
 {
     return Driver::instance().setLogCount();

@@ -118,7 +118,7 @@ std::string commandHelp()
            "  get ID ENTITY SELECTOR CHANNEL\n"
            "  meters ID signal|static | level ID in|out INDEX LEVEL | lamp ID in|out INDEX on|off\n"
            "  clock ID CLOCK valid RATE | clock ID CLOCK invalid | rate ID\n"
-           "  fault OPERATION [device=ID] [entity=N] [selector=N] refuse|delay=MS|timeout[=MS] [status=N] "
+           "  fault OPERATION [device=ID] [entity=N] [selector=N] refuse|delay=MS|delayus=US|timeout[=MS] [status=N] "
            "[skip=N] [count=N]\n"
            "  faults-clear | quirks none|unterminated,clock-overflow,huge-upload\n"
            "  log | log-clear | refusals | refusals-clear\n"
@@ -275,6 +275,9 @@ std::string runCommand(const std::string& line)
             fault.kind = UACSIM_FAULT_REFUSE;
         else if (o.count("delay") && inRange(o["delay"], 0, 600000, a))
             fault.kind = UACSIM_FAULT_DELAY, fault.delayMs = static_cast<uint32_t>(a);
+        else if (o.count("delayus") && inRange(o["delayus"], 0, 600000000, a))
+            fault.kind = UACSIM_FAULT_DELAY, fault.delayMs = static_cast<uint32_t>(a / 1000),
+            fault.delayUs = static_cast<uint32_t>(a % 1000);
         else if (o.count("timeout"))
         {
             fault.kind = UACSIM_FAULT_TIMEOUT;
@@ -282,7 +285,7 @@ std::string runCommand(const std::string& line)
                 fault.delayMs = static_cast<uint32_t>(a);
         }
         else
-            return "error: refuse, delay=MS or timeout[=MS]";
+            return "error: refuse, delay=MS, delayus=US or timeout[=MS]";
         if (o.count("status") && number(o["status"], a))
             fault.status = static_cast<uint32_t>(a);
         if (o.count("skip") && inRange(o["skip"], 0, 1 << 30, a))

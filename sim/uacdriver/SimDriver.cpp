@@ -267,7 +267,8 @@ std::optional<uint32_t> Driver::sufferFault(const std::optional<Fault>& fault, u
     switch (fault->kind)
     {
         case UACSIM_FAULT_DELAY:
-            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs) +
+                                        std::chrono::microseconds(fault->delayUs));
             return std::nullopt;
         case UACSIM_FAULT_TIMEOUT:
             std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs > 0 ? fault->delayMs : timeoutMs));
@@ -645,6 +646,7 @@ uint32_t Driver::controlRequest(void* handle, bool set, uint8_t entity, uint8_t 
                                 uint16_t wValue, void* data, uint32_t length, uint32_t* transferred, uint32_t timeoutMs)
 {
     const char* operation = set ? "AudioControlRequestSet" : "AudioControlRequestGet";
+    lastTimeoutMs.store(timeoutMs);
     std::optional<Fault> fault;
     int deviceId = 0;
     {
@@ -1718,7 +1720,8 @@ int Driver::addFault(const UacSimFault& f)
         f.skip < 0)
         return -2;
     std::lock_guard<std::mutex> lock(mutex);
-    faults.push_back({f.operation, f.deviceId, f.entity, f.selector, f.kind, f.delayMs, f.status, f.skip, f.count});
+    faults.push_back(
+        {f.operation, f.deviceId, f.entity, f.selector, f.kind, f.delayMs, f.delayUs, f.status, f.skip, f.count});
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "DeviceModel.h"
 #include "UacSimControl.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -126,6 +127,7 @@ public:
     void clearFaults();
     void setQuirks(uint32_t quirks);
     void setApiVersionAccepted(bool accepted);
+    uint32_t lastRequestTimeout() const { return lastTimeoutMs.load(); }
     uint32_t setLogCount();
     int setLogEntry(uint32_t index, UacSimSetRecord* record);
     void clearSetLog();
@@ -155,6 +157,7 @@ private:
         int selector;
         int kind;
         uint32_t delayMs;
+        uint32_t delayUs;
         uint32_t status;
         int skip;
         int count;
@@ -203,6 +206,7 @@ private:
     int pnpRemoval = -1;
 
     std::vector<Fault> faults;
+    std::atomic<uint32_t> lastTimeoutMs{0};
     std::vector<UacSimSetRecord> setLog;
     std::vector<std::string> refusals;
     std::map<std::string, uint32_t> calls;

@@ -6,6 +6,7 @@
 #include "KivoModel/ProductDefinition.h"
 #include "KivoModel/TopologyLists.h"
 
+#include <UacLib/RequestBudget.h>
 #include <UacLib/UacTopology.h>
 #include <UacLib/UacUnits.h>
 
@@ -271,6 +272,8 @@ bool MixerModel::readIndicators(int offset, int count, std::vector<bool>& lit)
 
 void MixerModel::poll()
 {
+    // A device that stops answering costs the message thread at most the budget per pass.
+    const UacLib::ScopedRequestBudget budget(UacLib::ScopedRequestBudget::pollMs);
     if (!mixerUnits.empty())
     {
         const int numInputs = mixerUnits.front()->getTotalInputChannels();

@@ -5,6 +5,7 @@
 #include "KivoModel/TopologyLists.h"
 
 #include <UacLib/ClockManager.h>
+#include <UacLib/RequestBudget.h>
 #include <UacLib/UacExtensionUnits.h>
 #include <UacLib/UacTopology.h>
 
@@ -197,6 +198,12 @@ void SystemModel::readSelectedSource()
     UacLib::UacClockSource* source = nullptr;
     if (clockSelector->getSelectedSource(source) == 0 && source != nullptr)
         currentClockSource = source->getId();
+}
+
+void SystemModel::timerCallback()
+{
+    const UacLib::ScopedRequestBudget budget(UacLib::ScopedRequestBudget::pollMs);
+    pollSampleRate();
 }
 
 void SystemModel::pollSampleRate()

@@ -118,7 +118,7 @@ public:
     static int roundSampleRate(uint32_t rate);
 
 private:
-    void timerCallback() override { pollSampleRate(); }
+    void timerCallback() override;
     void updateLockStates();
     void applyClockSelection();
     bool rateMatches(int clockId) const;

@@ -1,6 +1,7 @@
 #include "UacLib/PollingTimer.h"
 
 #include "UacLib/ListenerPass.h"
+#include "UacLib/RequestBudget.h"
 
 namespace UacLib
 {
@@ -46,6 +47,7 @@ void PollingTimer::removeListener(Listener* listener)
 
 void PollingTimer::timerCallback()
 {
+    const ScopedRequestBudget budget(ScopedRequestBudget::pollMs);
     callListenersLastFirst(listeners, nullptr, [](Listener* listener) { listener->poll(); });
 }
 } // namespace UacLib

@@ -1,5 +1,6 @@
 #include "UacLib/UsbDeviceImpl.h"
 
+#include "UacLib/RequestBudget.h"
 #include "UacLib/Utf16Text.h"
 
 using namespace UacLib;
@@ -107,6 +108,10 @@ int UsbDeviceImpl::controlRequest(ControlRequest& request)
 {
     if (closed.load())
         return status::deviceNotOpen;
+    // A GET inside a polling pass waits at most for what is left of the pass's budget.
+    const auto getTimeout = request.isGet() ? ScopedRequestBudget::timeoutForNextGet() : 0u;
+    if (request.isGet() && getTimeout == 0)
+        return status::failure;
     void* data = request.data.empty() ? nullptr : request.data.data();
     const auto length = (std::uint32_t) request.data.size();
     std::uint32_t transferred = 0;
@@ -114,7 +119,7 @@ int UsbDeviceImpl::controlRequest(ControlRequest& request)
     if (request.isGet() && api->audioControlRequestGet != nullptr)
         result = api->audioControlRequestGet(handle.load(), request.getEntityId(), request.bRequest,
                                              request.getControlSelector(), request.wValue, data, length, &transferred,
-                                             ControlRequest::timeoutMs);
+                                             getTimeout);
     else if (!request.isGet() && api->audioControlRequestSet != nullptr)
         result = api->audioControlRequestSet(handle.load(), request.getEntityId(), request.bRequest,
                                              request.getControlSelector(), request.wValue, data, length, &transferred,

@@ -54,6 +54,7 @@ extern "C"
         TUsbAudioStatus status; // answer of REFUSE; 0 gives TSTATUS_REQUEST_STALLED
         int32_t skip;           // matching calls let through before the fault starts
         int32_t count;          // calls affected; -1 for ever
+        uint32_t delayUs;       // DELAY: added to delayMs, for answer times below a millisecond
     } UacSimFault;
 
     // One entry of the log of SET requests (class SET requests and the driver's setting calls).
@@ -131,6 +132,9 @@ extern "C"
     int32_t UACSIM_ClearFaults(void);
     int32_t UACSIM_SetQuirks(uint32_t quirks);
     int32_t UACSIM_SetApiVersionAccepted(int32_t accepted); // 0: CheckApiVersion refuses every version
+
+    // The time-out given with the latest class request (GET or SET), in milliseconds; 0 before any.
+    uint32_t UACSIM_GetLastRequestTimeout(void);
 
     uint32_t UACSIM_GetSetLogCount(void);
     int32_t UACSIM_GetSetLogEntry(uint32_t index, UacSimSetRecord* record);

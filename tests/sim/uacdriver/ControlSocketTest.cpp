@@ -31,6 +31,7 @@ TEST_F(ControlTest, TheControlLanguageDrivesTheDevices)
     EXPECT_EQ("ok rate=48000 clock=41", command("rate 1"));
     EXPECT_EQ("ok", command("level 1 in 3 4660"));
     EXPECT_EQ("ok", command("fault AudioControlRequestSet entity=54 refuse count=1"));
+    EXPECT_EQ("ok", command("fault AudioControlRequestGet delayus=200 count=1"));
     EXPECT_EQ("ok", command("reboot 1 0x0104"));
     EXPECT_NE(std::string::npos, command("list").find("release=0x0104"));
     EXPECT_EQ("ok", command("unplug 1"));
@@ -43,6 +44,7 @@ TEST_F(ControlTest, TheControlLanguageDrivesTheDevices)
                            "plug vid=0x10000",
                            "descriptor 1 nonsense",
                            "fault X wobble",
+                           "fault X delayus=-1",
                            "quirks sideways",
                            "clock 1 44 valid"};
     for (const char* line : wrong)

@@ -79,6 +79,12 @@ TEST_F(FaultsTest, TimeOutsAnswerTimeoutAndDelaysStillAnswer)
     delay.count = 1;
     ASSERT_EQ(0, UACSIM_AddFault(&delay));
     EXPECT_EQ(TSTATUS_SUCCESS, curGet(h, 54, 5, 0, &value, 1));
+    // Answer times below a millisecond.
+    delay.delayMs = 0;
+    delay.delayUs = 200;
+    ASSERT_EQ(0, UACSIM_AddFault(&delay));
+    EXPECT_EQ(TSTATUS_SUCCESS, curGet(h, 54, 5, 0, &value, 1));
+    EXPECT_EQ(1000u, UACSIM_GetLastRequestTimeout());
 }
 
 TEST_F(FaultsTest, MalformedFaultsAreRefused)
