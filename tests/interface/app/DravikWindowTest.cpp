@@ -151,9 +151,15 @@ TEST_F(DravikWindowTest, TheWindowsViewCommandsReachTheMixer)
     juce::ApplicationCommandInfo info(CommandIds::showDigitalInputs);
     section.getCommandInfo(CommandIds::showDigitalInputs, info);
     EXPECT_NE(0, info.flags & juce::ApplicationCommandInfo::isTicked);
+    // The window grows to show the new strips beside the sections.
+    auto* window = manager->getConsoleWindow();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            return content()->getWidth() == content()->getMaximumWidth() && window->getWidth() == content()->getWidth();
+        }));
+    EXPECT_EQ(content()->getViewport().getWidth(), content()->getStripsWidth());
 
     // Ctrl+1 through the window's key mappings hides the analogue inputs.
-    auto* window = manager->getConsoleWindow();
     ASSERT_TRUE(
         commands.getKeyMappings()->keyPressed(juce::KeyPress('1', juce::ModifierKeys::commandModifier, 0), window));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !content()->isPanelVisible(WindowContent::analogueInputs); }));
