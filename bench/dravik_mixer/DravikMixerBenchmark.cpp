@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace
@@ -144,28 +145,61 @@ int main()
 
         std::printf("strips: %d pixels; meters every 40 ms, device poll every %d ms\n", content.getStripsWidth(),
                     MixerModel::pollIntervalMs);
-        std::printf("%-32s %9s %12s %14s %8s\n", "driver", "cpu", "probes late", "longest stall", "probes");
-        auto report = [](const char* label, const Figures& f)
+        // Besides the probes (which a busy machine disturbs), one poll pass of the device is timed
+        // directly: what the message thread spends per 50 ms on the driver.
+        auto timePasses = [&](const std::function<void()>& arm, double& mean, double& worst)
         {
-            std::printf("%-32s %8.1f%% %11.1f%% %11.1f ms %8d\n", label, 100.0 * f.cpuFraction, 100.0 * f.busyFraction,
-                        f.worstStallMs, f.probes);
+            mean = worst = 0.0;
+            constexpr int passes = 20;
+            for (int i = 0; i < passes; ++i)
+            {
+                arm();
+                const double start = juce::Time::getMillisecondCounterHiRes();
+                facade->getMixerModel()->poll();
+                const double took = juce::Time::getMillisecondCounterHiRes() - start;
+                mean += took / passes;
+                worst = juce::jmax(worst, took);
+            }
         };
-        report("idle thread, no device (floor)", idle);
-        UACSIM_ClearFaults();
-        report("answers at once", measure(5));
-        addFault(UACSIM_FAULT_DELAY, 0, 200, -1);
-        report("answers after 0.2 ms", measure(5));
-        UACSIM_ClearFaults();
-        addFault(UACSIM_FAULT_DELAY, 1, 0, -1);
-        report("answers after 1 ms", measure(5));
-        UACSIM_ClearFaults();
+        double paintMs = 0.0;
+        for (int i = 0; i < 10; ++i)
+        {
+            const double start = juce::Time::getMillisecondCounterHiRes();
+            content.createComponentSnapshot(content.getLocalBounds());
+            paintMs += (juce::Time::getMillisecondCounterHiRes() - start) / 10.0;
+        }
+        std::printf("whole window painted: %.1f ms (the meters repaint only their own areas every 40 ms)\n", paintMs);
+        std::printf("%-28s %6s %12s %14s %7s %12s %12s\n", "driver", "cpu", "probes late", "longest stall", "probes",
+                    "poll mean", "poll worst");
+        auto report = [&](const char* label, const std::function<void()>& arm)
+        {
+            UACSIM_ClearFaults();
+            arm();
+            const auto f = measure(5);
+            UACSIM_ClearFaults();
+            double mean = 0, worst = 0;
+            bool first = true;
+            timePasses(
+                [&]
+                {
+                    // A fault of one request hangs the first pass only.
+                    if (first)
+                        arm();
+                    first = false;
+                },
+                mean, worst);
+            UACSIM_ClearFaults();
+            std::printf("%-28s %5.1f%% %11.1f%% %11.1f ms %7d %9.2f ms %9.2f ms\n", label, 100.0 * f.cpuFraction,
+                        100.0 * f.busyFraction, f.worstStallMs, f.probes, mean, worst);
+        };
+        std::printf("%-28s %5.1f%% %11.1f%% %11.1f ms %7d\n", "idle thread, no device", 100.0 * idle.cpuFraction,
+                    100.0 * idle.busyFraction, idle.worstStallMs, idle.probes);
+        report("answers at once", [] {});
+        report("answers after 0.2 ms", [] { addFault(UACSIM_FAULT_DELAY, 0, 200, -1); });
+        report("answers after 1 ms", [] { addFault(UACSIM_FAULT_DELAY, 1, 0, -1); });
         // Hangs until the time-out the request carries (the poll's budget bounds it).
-        addFault(UACSIM_FAULT_TIMEOUT, 0, 0, 1);
-        report("one request never answers", measure(5));
-        UACSIM_ClearFaults();
-        addFault(UACSIM_FAULT_TIMEOUT, 0, 0, -1);
-        report("no request ever answers", measure(5));
-        UACSIM_ClearFaults();
+        report("one request never answers", [] { addFault(UACSIM_FAULT_TIMEOUT, 0, 0, 1); });
+        report("no request ever answers", [] { addFault(UACSIM_FAULT_TIMEOUT, 0, 0, -1); });
         window.clearContentComponent();
     }
     facade.reset();

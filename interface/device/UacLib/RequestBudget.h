@@ -9,13 +9,17 @@ namespace UacLib
 // (ControlRequest::timeoutMs) on every pass. Inside a budget a GET request is given at most what
 // is left of it as its time-out, and once the budget is spent the remaining GET requests of the
 // pass fail at once without reaching the driver: the models keep their stored values and read
-// again on the next pass. SET requests keep the full time-out. A budget holds for the thread that
-// made it; budgets nest, the tighter one holding.
+// again on the next pass. A pass that spends its whole budget is followed by a rest as long as the
+// budget, in which the passes of every poller on the thread read nothing; so a device that stops
+// answering holds the thread for at most one budget in two. SET requests keep the full time-out.
+// A budget holds for the thread that made it; budgets nest, the tighter one holding.
 class ScopedRequestBudget
 {
 public:
-    // The budget of one poll of the meters, lamps and front panel: half the meters' 40 ms period.
-    static constexpr int pollMs = 20;
+    // The budget of one poll of the meters, lamps and front panel: inside the meters' 40 ms period,
+    // and about twice what a device answering each request after 1 ms needs for a whole pass, so
+    // that a slow device is read completely.
+    static constexpr int pollMs = 30;
 
     explicit ScopedRequestBudget(int milliseconds);
     ~ScopedRequestBudget();
@@ -28,5 +32,6 @@ public:
 
 private:
     double previousDeadline;
+    int length;
 };
 } // namespace UacLib

@@ -124,6 +124,8 @@ TEST_F(SimDriverTest, ARequestThatNeverAnswersTakesOnlyTheRestOfThePass)
     EXPECT_LE(UACSIM_GetCallCount("AudioControlRequestGet"), callsBefore + 1);
     UACSIM_ClearFaults();
     EXPECT_EQ(opened.readRate(), 0);
+    // The rest that follows the spent pass ends before the next test.
+    juce::Thread::sleep(ScopedRequestBudget::pollMs + 20);
 }
 
 TEST_F(SimDriverTest, BudgetsBelongToTheThreadThatMadeThem)
@@ -146,4 +148,34 @@ TEST_F(SimDriverTest, BudgetsBelongToTheThreadThatMadeThem)
     other.join();
     EXPECT_EQ(onOtherThread, (std::uint32_t) ControlRequest::timeoutMs);
     EXPECT_EQ(result, 0);
+}
+
+TEST_F(SimDriverTest, APassThatSpendsItsBudgetIsFollowedByARestInWhichPassesReadNothing)
+{
+    UACSIM_PlugDefault();
+    auto devices = makeDevices();
+    OpenedInterface opened(onlyDevice(*devices));
+    ASSERT_TRUE(opened.parsed);
+
+    const auto hang = getFault(UACSIM_FAULT_TIMEOUT, -1);
+    ASSERT_EQ(UACSIM_AddFault(&hang), 0);
+    {
+        const ScopedRequestBudget spent(200);
+        EXPECT_NE(opened.readRate(), 0);
+    }
+    UACSIM_ClearFaults();
+    const auto calls = UACSIM_GetCallCount("AudioControlRequestGet");
+    {
+        // Another poller's pass right after: the device is given a rest.
+        const ScopedRequestBudget resting(200);
+        EXPECT_NE(opened.readRate(), 0);
+        EXPECT_EQ(UACSIM_GetCallCount("AudioControlRequestGet"), calls);
+    }
+    // Reads outside every budget are not held back.
+    EXPECT_EQ(opened.readRate(), 0);
+    juce::Thread::sleep(250);
+    {
+        const ScopedRequestBudget afterTheRest(200);
+        EXPECT_EQ(opened.readRate(), 0);
+    }
 }
