@@ -92,6 +92,8 @@ TEST(Compression, DamagedStreamsAreRefusedAndTheOutputIsUntouched)
     juce::MemoryBlock lastByteCut(good.getData(), good.getSize() - 1);
     juce::MemoryBlock flipped = good;
     flipped[good.getSize() / 2] = (char) (flipped[good.getSize() / 2] ^ 0x55);
+    juce::MemoryBlock trailing = good;
+    trailing.append("more", 4);
     juce::MemoryBlock badChecksum = good;
     badChecksum[good.getSize() - 1] = (char) (badChecksum[good.getSize() - 1] ^ 0x01);
 
@@ -102,6 +104,7 @@ TEST(Compression, DamagedStreamsAreRefusedAndTheOutputIsUntouched)
         {"last byte cut", lastByteCut},
         {"flipped byte", flipped},
         {"bad checksum", badChecksum},
+        {"bytes after the stream", trailing},
         {"gzip file",
          []
          {

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -22,8 +23,13 @@ class VqcabReader
 public:
     // The largest inflated document accepted.
     static constexpr size_t maxDocumentSize = 64 * 1024 * 1024;
+    // Hexadecimal values of at least this many digits are decoded before the document is
+    // parsed (see ElidedHexDocument); shorter ones are not worth it.
+    static constexpr size_t defaultMinimumElidedDigits = 1024;
+    // With this many, every document is parsed whole (the reading the shortcut must match).
+    static constexpr size_t noElision = std::numeric_limits<size_t>::max();
 
-    VqcabReader();
+    explicit VqcabReader(size_t minimumElidedDigits = defaultMinimumElidedDigits);
     ~VqcabReader();
     VqcabReader(const VqcabReader&) = delete;
     VqcabReader& operator=(const VqcabReader&) = delete;
@@ -34,8 +40,8 @@ public:
     bool updateCabinet(Cabinet& cabinet, const juce::MemoryBlock& file);
     // The decoded impulse data of the file; empty (logged) when it has none.
     juce::MemoryBlock extractLusk(const juce::MemoryBlock& file);
-    // After a successful reading: the metadata form of the document (without its data
-    // elements), compressed like the file.
+    // After a successful createCabinet or updateCabinet: the metadata form of the document
+    // (without its data elements), compressed like the file; otherwise empty.
     void getMetadata(juce::MemoryBlock& out) const;
 
     bool hasImage(const juce::String& tag) const;
@@ -50,6 +56,8 @@ private:
     void reset();
     bool decompress(const juce::MemoryBlock& file);
     void createXmlDocument();
+    bool parseWithoutHexData();
+    void parseAsItStands();
     bool readCabinet();
     void readAttributes();
     void readInstrument();
@@ -63,6 +71,9 @@ private:
     std::unique_ptr<juce::XmlElement> document;
     Cabinet* target = nullptr;
     std::map<juce::String, juce::MemoryBlock> images;
+    // Values of data elements decoded before the document was parsed, by tag.
+    std::map<juce::String, juce::MemoryBlock> decodedData;
     juce::StringArray dataTags;
+    size_t minimumElidedDigits;
 };
 } // namespace ecosystem
