@@ -118,7 +118,7 @@ TEST(ElidedHexDocument, ShortValuesStayAndLongOnesAreWhole)
 {
     std::string digits;
     juce::MemoryBlock expected;
-    for (int i = 0; i < 20000; ++i) // past the first room of the decoded bytes, several times
+    for (int i = 0; i < 20000; ++i)
     {
         static const char hex[] = "0123456789abcdef";
         digits += hex[(i * 7) % 16];

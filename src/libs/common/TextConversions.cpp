@@ -293,13 +293,14 @@ size_t decodeHexPairs(const char* text, size_t size, juce::uint8* out)
     size_t i = 0;
     for (; i + 8 <= size; i += 8, out += 4)
     {
-        const auto a = pairAt(i), b = pairAt(i + 2), c = pairAt(i + 4), d = pairAt(i + 6);
+        // Eight characters read at once, the first in the lowest byte.
+        const auto eight = juce::ByteOrder::littleEndianInt64(bytes + i);
+        const juce::uint32 a = pairs[eight & 0xFFFF], b = pairs[(eight >> 16) & 0xFFFF],
+                           c = pairs[(eight >> 32) & 0xFFFF], d = pairs[eight >> 48];
         if (((a | b | c | d) & hexPairRefused) != 0)
             break;
-        out[0] = (juce::uint8) a;
-        out[1] = (juce::uint8) b;
-        out[2] = (juce::uint8) c;
-        out[3] = (juce::uint8) d;
+        const auto four = juce::ByteOrder::swapIfBigEndian((juce::uint32)(a | (b << 8) | (c << 16) | (d << 24)));
+        std::memcpy(out, &four, sizeof(four));
     }
     for (; i + 2 <= size; i += 2)
     {

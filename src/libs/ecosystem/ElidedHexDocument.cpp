@@ -37,26 +37,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Decodes the unbroken hexadecimal digits from start into bytes, which grow as they fill
-// (a large block grows in place); returns the number of digits read, an even number.
-size_t decodeDigits(const char* document, size_t size, size_t start, juce::MemoryBlock& bytes)
-{
-    size_t digits = 0;
-    size_t room = 4096;
-    for (;;)
-    {
-        bytes.setSize(room, false);
-        const size_t wanted = std::min(2 * (room - digits / 2), size - start - digits);
-        const size_t read = common::decodeHexPairs(document + start + digits, wanted,
-                                                   static_cast<juce::uint8*>(bytes.getData()) + digits / 2);
-        digits += read;
-        if (read < wanted || start + digits == size)
-            break;
-        room *= 2;
-    }
-    bytes.setSize(digits / 2, false);
-    return digits;
-}
 } // namespace
 
 ElidedHexDocument::ElidedHexDocument(const char* document, size_t size, size_t minimumDigits) : key(makeKey())
@@ -84,15 +64,23 @@ ElidedHexDocument::ElidedHexDocument(const char* document, size_t size, size_t m
             ++open;
         if (open == size || (document[open] != '"' && document[open] != '\''))
             continue;
-        // Values are read only as far as they are digits, so that no stretch of the document is
-        // scanned twice however the quotes lie.
+        // The value ends at the next quote of its kind. Each such search stops at the latest
+        // at the opening quote of the next value written with the same quote, and digits are
+        // decoded only as far as they go, so no part of the document is read more than a few
+        // times however the quotes lie.
+        const auto quote = document[open];
         const size_t start = open + 1;
-        juce::MemoryBlock bytes;
-        const size_t digits = decodeDigits(document, size, start, bytes);
-        const size_t end = start + digits;
-        from = end;
-        if (end == size || document[end] != document[open] || digits == 0 || digits < minimumDigits)
+        const auto* close = static_cast<const char*>(std::memchr(document + start, quote, size - start));
+        if (close == nullptr)
             continue;
+        const auto end = (size_t) (close - document);
+        const size_t digits = end - start;
+        if (digits == 0 || digits < minimumDigits || digits % 2 != 0)
+            continue;
+        juce::MemoryBlock bytes(digits / 2, false);
+        if (common::decodeHexPairs(document + start, digits, static_cast<juce::uint8*>(bytes.getData())) != digits)
+            continue;
+        from = end + 1;
         text.append(document + copied, start - copied);
         text += key;
         text += std::to_string(values.size());
