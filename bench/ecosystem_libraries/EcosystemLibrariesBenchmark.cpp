@@ -22,7 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -47,24 +49,36 @@ double threadCpuMilliseconds()
     return (double) now.tv_sec * 1e3 + (double) now.tv_nsec / 1e6;
 }
 
-// Median wall-clock and processor times of the runs.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Median wall-clock and processor times and page faults of the runs.
 struct Timing
 {
     double wall = 0.0, cpu = 0.0;
+    long faults = 0;
 };
 
 Timing medianTiming(int runs, const std::function<void()>& work)
 {
     std::vector<double> cpu;
+    std::vector<long> faults;
     const double wall = medianMilliseconds(runs,
                                            [&]
                                            {
                                                const double start = threadCpuMilliseconds();
+                                               const long faultsBefore = pageFaults();
                                                work();
                                                cpu.push_back(threadCpuMilliseconds() - start);
+                                               faults.push_back(pageFaults() - faultsBefore);
                                            });
     std::sort(cpu.begin(), cpu.end());
-    return {wall, cpu[cpu.size() / 2]};
+    std::sort(faults.begin(), faults.end());
+    return {wall, cpu[cpu.size() / 2], faults[faults.size() / 2]};
 }
 
 void writeBytes(const juce::File& file, const std::string& bytes)
@@ -206,9 +220,9 @@ int main(int argc, char* argv[])
     const int importRuns = importOnly ? 31 : 11;
     const auto importTiming = medianTiming(importRuns, [&] { library.saveCabinetData(*cabinet, file); });
     const double import = importTiming.wall;
-    std::printf("import of one information file       %8.2f ms  (CPU %.2f ms; %zu bytes, grainy pictures 1024x768; "
-                "status %s)\n",
-                import, importTiming.cpu, fileText.size(),
+    std::printf("import of one information file       %8.2f ms  (CPU %.2f ms, %ld page faults; %zu bytes, grainy "
+                "pictures 1024x768; status %s)\n",
+                import, importTiming.cpu, importTiming.faults, fileText.size(),
                 cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
     // The same sizes of smooth pictures, which compress to little: the cost then lies in the
     // files written rather than in reading the document.

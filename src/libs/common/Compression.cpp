@@ -35,35 +35,34 @@ bool compress(const juce::MemoryBlock& input, juce::MemoryBlock& output)
     return written && output.getSize() > 0;
 }
 
-bool decompress(const juce::MemoryBlock& input, juce::MemoryBlock& output, std::size_t maxInflatedSize,
-                juce::String* errorText)
+namespace
 {
+// Inflates the stream into buffer from offset on; the buffer grows as needed (a large block
+// grows in place) and is never made smaller here. inflated receives the length written.
+bool inflateAt(const juce::MemoryBlock& input, juce::MemoryBlock& buffer, std::size_t offset, std::size_t& inflated,
+               std::size_t maxInflatedSize, juce::String* errorText)
+{
+    inflated = 0;
     // zlib header (2 bytes) and Adler-32 trailer (4 bytes) at the least
     if (input.getSize() < 6)
         return fail(errorText, "Compressed data is too short");
 
-    // zlib itself: it inflates straight into the output, whose room grows geometrically (a
-    // large block grows in place), and it checks the stream's Adler-32 as it ends.
+    // zlib itself: it inflates straight into the buffer and checks the stream's Adler-32 as it ends.
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return fail(errorText, "Out of memory for the decompressor");
     const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&stream, &inflateEnd);
 
-    const std::size_t kept = output.getSize();
-    const auto restore = [&](const juce::String& reason)
-    {
-        output.setSize(kept, false);
-        return fail(errorText, reason);
-    };
     // One byte beyond the limit tells a stream that exceeds it from one that fills it exactly.
     const std::size_t room =
         maxInflatedSize < std::numeric_limits<std::size_t>::max() ? maxInflatedSize + 1 : maxInflatedSize;
-    // A guess from the input's size (documents of hexadecimal text inflate about twofold)
-    // spares most of the growing.
-    std::size_t capacity = std::min(room, std::max<std::size_t>(input.getSize() * 3, 65536));
-    std::size_t inflated = 0;
+    // The room the buffer has, or a guess from the input's size (documents of hexadecimal text
+    // inflate about twofold) that spares most of the growing.
+    std::size_t capacity =
+        std::min(room, std::max({buffer.getSize() - offset, input.getSize() * 3, std::size_t(65536)}));
+    if (buffer.getSize() < offset + capacity)
+        buffer.setSize(offset + capacity, false);
     std::size_t unread = input.getSize();
-    output.setSize(kept + capacity, false);
     int result = Z_OK;
     for (;;)
     {
@@ -72,14 +71,14 @@ bool decompress(const juce::MemoryBlock& input, juce::MemoryBlock& output, std::
             if (capacity == room)
                 break; // more would pass the limit
             capacity = std::min(room, capacity * 2);
-            output.setSize(kept + capacity, false);
+            buffer.setSize(offset + capacity, false);
         }
         // zlib counts in unsigned int: larger blocks go in slices.
         const auto inputSlice = (uInt) std::min<std::size_t>(unread, std::numeric_limits<uInt>::max());
         const auto outputSlice = (uInt) std::min<std::size_t>(capacity - inflated, std::numeric_limits<uInt>::max());
         stream.next_in = static_cast<const Bytef*>(input.getData()) + (input.getSize() - unread);
         stream.avail_in = inputSlice;
-        stream.next_out = static_cast<Bytef*>(output.getData()) + kept + inflated;
+        stream.next_out = static_cast<Bytef*>(buffer.getData()) + offset + inflated;
         stream.avail_out = outputSlice;
         result = inflate(&stream, Z_NO_FLUSH);
         unread -= inputSlice - stream.avail_in;
@@ -91,15 +90,34 @@ bool decompress(const juce::MemoryBlock& input, juce::MemoryBlock& output, std::
     }
 
     if (inflated > maxInflatedSize)
-        return restore("Decompressed data exceeds the limit of " + juce::String((juce::uint64) maxInflatedSize) +
-                       " bytes");
+        return fail(errorText, "Decompressed data exceeds the limit of " +
+                                   juce::String((juce::uint64) maxInflatedSize) + " bytes");
     if (inflated == 0)
-        return restore("Compressed data holds nothing or is not a zlib stream");
+        return fail(errorText, "Compressed data holds nothing or is not a zlib stream");
     // The stream must be whole, its check must match (zlib reports a mismatch as a data error)
     // and it must end the input: a truncated or altered stream must not pass for a whole one.
     if (result != Z_STREAM_END || unread != 0)
-        return restore("Compressed data is truncated or damaged");
-    output.setSize(kept + inflated, false);
+        return fail(errorText, "Compressed data is truncated or damaged");
     return true;
+}
+} // namespace
+
+bool decompress(const juce::MemoryBlock& input, juce::MemoryBlock& output, std::size_t maxInflatedSize,
+                juce::String* errorText)
+{
+    const std::size_t kept = output.getSize();
+    std::size_t inflated = 0;
+    const bool ok = inflateAt(input, output, kept, inflated, maxInflatedSize, errorText);
+    output.setSize(ok ? kept + inflated : kept, false);
+    return ok;
+}
+
+bool decompressIntoBuffer(const juce::MemoryBlock& input, juce::MemoryBlock& buffer, std::size_t& inflatedSize,
+                          std::size_t maxInflatedSize, juce::String* errorText)
+{
+    if (inflateAt(input, buffer, 0, inflatedSize, maxInflatedSize, errorText))
+        return true;
+    inflatedSize = 0;
+    return false;
 }
 } // namespace common

@@ -63,12 +63,13 @@ void VqcabReader::reset()
     document.reset();
     target = nullptr;
     data.reset();
+    dataSize = 0;
 }
 
 bool VqcabReader::decompress(const juce::MemoryBlock& file)
 {
     juce::String error;
-    return common::decompress(file, data, maxDocumentSize, &error);
+    return common::decompressIntoBuffer(file, data, dataSize, maxDocumentSize, &error);
 }
 
 void VqcabReader::createXmlDocument()
@@ -77,14 +78,15 @@ void VqcabReader::createXmlDocument()
         parseAsItStands();
     // The document and the decoded values hold all that is needed from here on.
     data.reset();
+    dataSize = 0;
 }
 
 bool VqcabReader::parseWithoutHexData()
 {
     // A document the parser refuses for its size is left to the parser, which says so.
-    if (minimumElidedDigits == noElision || data.getSize() > common::XmlLimits().maximumBytes)
+    if (minimumElidedDigits == noElision || dataSize > common::XmlLimits().maximumBytes)
         return false;
-    ElidedHexDocument elided(static_cast<const char*>(data.getData()), data.getSize(), minimumElidedDigits);
+    ElidedHexDocument elided(static_cast<const char*>(data.getData()), dataSize, minimumElidedDigits);
     if (elided.getNumValues() == 0)
         return false;
     const auto& text = elided.getText();
@@ -131,10 +133,10 @@ void VqcabReader::parseAsItStands()
     // Valid UTF-8 without zero bytes, the usual case, is parsed where it lies: the same text
     // as common::toString would make of it, without a copy of megabytes. Anything else is
     // repaired by common::toString first, as always.
-    if (data.getSize() > 0 && common::isValidUtf8(data.getData(), data.getSize()))
-        document = common::parseXmlUtf8(data.getData(), data.getSize(), error);
+    if (dataSize > 0 && common::isValidUtf8(data.getData(), dataSize))
+        document = common::parseXmlUtf8(data.getData(), dataSize, error);
     else
-        document = common::createXmlDocument(error, common::toString(data));
+        document = common::createXmlDocument(error, common::fromUtf8Bytes(data.getData(), dataSize));
     if (document == nullptr)
     {
         VQ_LOG_ERROR("Fail to parse cabinet data:" + error);

@@ -67,7 +67,9 @@ private:
     void removeBinaryChildren();
     juce::XmlElement* firstChild(const juce::String& tag) const;
 
+    // The inflated document: its first dataSize bytes (the block keeps the room it was given).
     juce::MemoryBlock data;
+    size_t dataSize = 0;
     std::unique_ptr<juce::XmlElement> document;
     Cabinet* target = nullptr;
     std::map<juce::String, juce::MemoryBlock> images;
