@@ -16,7 +16,9 @@ class Cabinet;
 // description, pictures and impulse data as children. The reader fills a cabinet from it,
 // keeps the pictures and the impulse data as bytes and writes the document back without them
 // as the metadata form. Files come from the network: the inflated size is bounded, data that
-// is not hexadecimal is refused, missing values take their defaults.
+// is not hexadecimal is refused, missing values take their defaults. Long hexadecimal values
+// (pictures of megabytes) are decoded before the XML parser sees the document (see
+// ElidedHexDocument); what a reading gives is always what parsing the whole document gives.
 // One reading at a time; the reference libraries must be registered as services.
 class VqcabReader
 {
