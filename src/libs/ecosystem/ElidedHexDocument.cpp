@@ -39,13 +39,14 @@ bool isBlank(char c)
 
 } // namespace
 
-ElidedHexDocument::ElidedHexDocument(const char* document, size_t size, size_t minimumDigits) : key(makeKey())
+ElidedHexDocument::ElidedHexDocument(const char* document, size_t size, size_t minimumDigits)
 {
     static constexpr char name[] = "Data";
     constexpr size_t nameLength = sizeof(name) - 1;
-    size_t copied = 0; // the document before this offset is in the text
-    size_t from = 0;   // where the next "=" is looked for
-    while (!key.empty() && from < size)
+    size_t copied = 0;    // the document before this offset is in the text
+    size_t from = 0;      // where the next "=" is looked for
+    bool keyMade = false; // made for the first value taken out
+    while (from < size)
     {
         const auto* equals = static_cast<const char*>(std::memchr(document + from, '=', size - from));
         if (equals == nullptr)
@@ -80,6 +81,13 @@ ElidedHexDocument::ElidedHexDocument(const char* document, size_t size, size_t m
         juce::MemoryBlock bytes(digits / 2, false);
         if (common::decodeHexPairs(document + start, digits, static_cast<juce::uint8*>(bytes.getData())) != digits)
             continue;
+        if (!keyMade)
+        {
+            key = makeKey();
+            keyMade = true;
+        }
+        if (key.empty())
+            break;
         from = end + 1;
         text.append(document + copied, start - copied);
         text += key;
