@@ -1440,6 +1440,7 @@ int Driver::plug(const UacSimDeviceSpec* spec)
     d->serial = toUtf16(s.serialNumber != nullptr ? s.serialNumber : "DRV" + std::to_string(100000 + d->id));
     d->variant = variant;
     d->meterMode = s.meterMode;
+    d->propertiesReadable = s.propertiesUnreadable == 0;
     d->clocks[0] = {true, 48000};
     initialiseStore(*d);
     Device& device = *d;

@@ -41,6 +41,7 @@ extern "C"
         const char* serialNumber;      // null: generated
         const char* descriptorVariant; // null: "default" (see UACSIM_SetDescriptorVariant)
         int32_t meterMode;             // UACSIM_METERS_*
+        int32_t propertiesUnreadable;  // 1: GetDeviceProperties fails from the start (see below)
     } UacSimDeviceSpec;
 
     typedef struct UacSimFault

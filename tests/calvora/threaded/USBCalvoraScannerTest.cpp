@@ -207,9 +207,12 @@ TEST_F(USBCalvoraScannerTest, PollsEvery200MillisecondsOnTheMessageThread)
     const auto times = sim::UnitBus::instance().enumerationTimes();
     for (auto next = before + perPass; next + 1 < times.size(); next += perPass)
     {
-        // The next pass is timed from the end of the last one: not sooner than the period, give
-        // or take the message loop's timer, which may fire a few milliseconds early.
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[next] - times[next - 1]).count();
+        // Passes are one period apart, not back to back. Measured from the start of the last
+        // pass: JUCE's timer thread counts a restarted timer's first period from its own last
+        // wake-up, so on a loaded machine the next pass may start up to the last pass's own
+        // length early after its end.
+        const auto gap =
+            std::chrono::duration_cast<std::chrono::milliseconds>(times[next] - times[next - perPass]).count();
         EXPECT_GE(gap, USBCalvoraScanner::periodMs * 3 / 4) << "pass starting at enumeration " << next;
     }
 

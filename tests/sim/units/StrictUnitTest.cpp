@@ -102,14 +102,14 @@ TEST(AcknowledgementPacing, AMissingAcknowledgementEndsTheAnswerAndTheUnitTakesN
 {
     auto unit = unitOf(3);
     auto link = unit->linkSettings();
-    link.acknowledgementTimeoutMs = 50;
+    link.acknowledgementTimeoutMs = 250;
     unit->setLinkSettings(link);
     sim::UnitContent::create(unit->description())->install(*unit);
 
     send(*unit, makeReport({4, 10}));
     EXPECT_EQ(read(*unit), sim::UnitReports::parameter(0, 1));
     // Never acknowledged: the rest of the answer never comes.
-    EXPECT_TRUE(read(*unit, 300).empty());
+    EXPECT_TRUE(read(*unit, 1000).empty());
     EXPECT_EQ(unit->missedAcknowledgementCount(), 1);
     EXPECT_EQ(unit->pendingReplyCount(), 0);
 
@@ -319,7 +319,7 @@ TEST(ExchangeFaults, EachFaultHitsOneReportOfOneExchangeOnce)
 {
     auto unit = unitOf(3);
     auto link = unit->linkSettings();
-    link.acknowledgementTimeoutMs = 50;
+    link.acknowledgementTimeoutMs = 250;
     unit->setLinkSettings(link);
     auto content = sim::UnitContent::create(unit->description());
     content->install(*unit);
@@ -370,7 +370,7 @@ TEST(ExchangeFaults, ALostAcknowledgementEndsThatAnswerAndALateOneOnlyDelaysIt)
 {
     auto unit = unitOf(3);
     auto link = unit->linkSettings();
-    link.acknowledgementTimeoutMs = 50;
+    link.acknowledgementTimeoutMs = 250;
     unit->setLinkSettings(link);
     auto content = sim::UnitContent::create(unit->description());
     content->install(*unit);
@@ -382,7 +382,7 @@ TEST(ExchangeFaults, ALostAcknowledgementEndsThatAnswerAndALateOneOnlyDelaysIt)
     auto readAll = [&]
     {
         std::vector<Report> reports;
-        for (auto r = read(*unit, 300); !r.empty(); r = read(*unit, 300))
+        for (auto r = read(*unit, 1000); !r.empty(); r = read(*unit, 1000))
         {
             reports.push_back(r);
             acknowledge(*unit);

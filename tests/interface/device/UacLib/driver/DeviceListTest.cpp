@@ -186,10 +186,13 @@ TEST_F(SimDriverTest, DeviceWithUnreadablePropertiesOrDescriptorIsNeverHandedOut
     RecordingListener listener(*devices);
     devices->addListener(&listener);
 
-    const int unreadable = UACSIM_PlugDefault();
-    UACSIM_SetPropertiesReadable(unreadable, 0);
-    const int noDescriptor = UACSIM_PlugDefault();
-    UACSIM_SetDescriptorVariant(noDescriptor, "unreadable");
+    // Both are faulty from their arrival on: the list's scan may run as soon as each is plugged.
+    UacSimDeviceSpec unreadable{};
+    unreadable.propertiesUnreadable = 1;
+    UACSIM_Plug(&unreadable);
+    UacSimDeviceSpec noDescriptor{};
+    noDescriptor.descriptorVariant = "unreadable";
+    UACSIM_Plug(&noDescriptor);
     const int good = UACSIM_PlugDefault();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !listener.events.empty(); }));
     testsupport::pumpFor(100);
