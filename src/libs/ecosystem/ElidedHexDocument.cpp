@@ -2,6 +2,7 @@
 
 #include "common/TextConversions.h"
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -36,7 +37,6 @@ bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-
 } // namespace
 
 ElidedHexDocument::ElidedHexDocument(const char* document, size_t size, size_t minimumDigits)
