@@ -276,6 +276,14 @@ SEEDS = {
         "odd-hex": b"\x01" + CABINET.replace(b"0102030405060708", b"0102Z"),
         "not-zlib": b"\x00" + CABINET,
         "truncated": b"\x00" + zlib.compress(CABINET)[:40],
+        # Hexadecimal values where the reading decodes them before parsing, and where it must not.
+        "data-everywhere": b"\x01" + CABINET.replace(
+            b"<Image ",
+            b"<!-- Data='0a0b' --><VazDsc>see Data=\"0c0d\"</VazDsc><Image Other='x Data=\"0e0f\"' "
+            b"Data = '1A1b'/><Image Data=\"2a2b\"/><mics><mic Data=\"3a3b\"/></mics><IMAGE_B ",
+        ),
+        "data-escaped": b"\x01" + CABINET.replace(b"0102030405060708", b"0102&#x30;3 04\n05&amp;06"),
+        "data-unclosed": b"\x01" + CABINET.replace(b'0708"/>', b"0708"),
     },
 }
 

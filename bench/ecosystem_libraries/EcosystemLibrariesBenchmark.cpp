@@ -21,7 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -37,6 +40,45 @@ double medianMilliseconds(int runs, const std::function<void()>& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1e3 + (double) now.tv_nsec / 1e6;
+}
+
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Median wall-clock and processor times and page faults of the runs.
+struct Timing
+{
+    double wall = 0.0, cpu = 0.0;
+    long faults = 0;
+};
+
+Timing medianTiming(int runs, const std::function<void()>& work)
+{
+    std::vector<double> cpu;
+    std::vector<long> faults;
+    const double wall = medianMilliseconds(runs,
+                                           [&]
+                                           {
+                                               const double start = threadCpuMilliseconds();
+                                               const long faultsBefore = pageFaults();
+                                               work();
+                                               cpu.push_back(threadCpuMilliseconds() - start);
+                                               faults.push_back(pageFaults() - faultsBefore);
+                                           });
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(faults.begin(), faults.end());
+    return {wall, cpu[cpu.size() / 2], faults[faults.size() / 2]};
 }
 
 void writeBytes(const juce::File& file, const std::string& bytes)
@@ -125,8 +167,10 @@ void fillImpulsesFolder(const juce::File& folder)
 }
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    // "--import" times the import only (for profilers), with more runs.
+    const bool importOnly = argc > 1 && juce::String(argv[1]) == "--import";
     juce::ScopedJuceInitialiser_GUI juce;
     ecosystem::initializeModule();
     ecosystem::DefaultMicrophoneLibrary microphones;
@@ -148,6 +192,8 @@ int main()
     double initialize1000 = 0.0;
     for (const int count : {200, 1000})
     {
+        if (importOnly)
+            break;
         const auto folder = work.getChildFile("cabinets" + juce::String(count));
         fillCabinetsFolder(folder, count);
         size_t loaded = 0;
@@ -171,9 +217,12 @@ int main()
     library.initialize(importFolder.getFullPathName());
     library.setUnitCabinets({{"Full 4x12", {}}});
     auto* cabinet = library.getCabinetByName("Full 4x12");
-    const double import = medianMilliseconds(11, [&] { library.saveCabinetData(*cabinet, file); });
-    std::printf("import of one information file       %8.2f ms  (%zu bytes, grainy pictures 1024x768; status %s)\n",
-                import, fileText.size(),
+    const int importRuns = importOnly ? 31 : 11;
+    const auto importTiming = medianTiming(importRuns, [&] { library.saveCabinetData(*cabinet, file); });
+    const double import = importTiming.wall;
+    std::printf("import of one information file       %8.2f ms  (CPU %.2f ms, %ld page faults; %zu bytes, grainy "
+                "pictures 1024x768; status %s)\n",
+                import, importTiming.cpu, importTiming.faults, fileText.size(),
                 cabinet->getStatus() == ecosystem::Cabinet::Unavailable ? "Unavailable" : "kept");
     // The same sizes of smooth pictures, which compress to little: the cost then lies in the
     // files written rather than in reading the document.
@@ -184,9 +233,15 @@ int main()
     smooth.pictureHeight = 768;
     const auto smoothText = sim::CabinetFileGenerator::makeFile(smooth);
     const juce::MemoryBlock smoothFile(smoothText.data(), smoothText.size());
-    const double smoothImport = medianMilliseconds(11, [&] { library.saveCabinetData(*cabinet, smoothFile); });
-    std::printf("import of one information file       %8.2f ms  (%zu bytes, smooth pictures 1024x768)\n", smoothImport,
-                smoothText.size());
+    const auto smoothImport = medianTiming(importRuns, [&] { library.saveCabinetData(*cabinet, smoothFile); });
+    std::printf("import of one information file       %8.2f ms  (CPU %.2f ms; %zu bytes, smooth pictures 1024x768)\n",
+                smoothImport.wall, smoothImport.cpu, smoothText.size());
+    if (importOnly)
+    {
+        std::printf("goal: import < 50 ms: %s\n", import < 50.0 ? "met" : "not met");
+        work.deleteRecursively();
+        return 0;
+    }
 
     const auto impulses = work.getChildFile("impulses");
     fillImpulsesFolder(impulses);

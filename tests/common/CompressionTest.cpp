@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace
@@ -92,6 +93,8 @@ TEST(Compression, DamagedStreamsAreRefusedAndTheOutputIsUntouched)
     juce::MemoryBlock lastByteCut(good.getData(), good.getSize() - 1);
     juce::MemoryBlock flipped = good;
     flipped[good.getSize() / 2] = (char) (flipped[good.getSize() / 2] ^ 0x55);
+    juce::MemoryBlock trailing = good;
+    trailing.append("more", 4);
     juce::MemoryBlock badChecksum = good;
     badChecksum[good.getSize() - 1] = (char) (badChecksum[good.getSize() - 1] ^ 0x01);
 
@@ -102,6 +105,7 @@ TEST(Compression, DamagedStreamsAreRefusedAndTheOutputIsUntouched)
         {"last byte cut", lastByteCut},
         {"flipped byte", flipped},
         {"bad checksum", badChecksum},
+        {"bytes after the stream", trailing},
         {"gzip file",
          []
          {
@@ -153,5 +157,43 @@ TEST(Compression, TheDefaultLimitStopsALargeBomb)
     juce::MemoryBlock out;
     EXPECT_FALSE(common::decompress(bomb, out));
     EXPECT_TRUE(out.isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST(Compression, DecompressIntoABufferKeepsItsRoom)
+{
+    const auto small = randomBytes(1000, 4);
+    // A stream that inflates far more than threefold: past the first guess of room, several times.
+    juce::MemoryBlock large(400000);
+    for (size_t i = 0; i < large.getSize(); ++i)
+        large[i] = (char) (i % 251);
+    juce::MemoryBlock buffer;
+    size_t size = 99;
+
+    ASSERT_TRUE(common::decompressIntoBuffer(compressed(large), buffer, size));
+    EXPECT_EQ(large.getSize(), size);
+    EXPECT_GE(buffer.getSize(), size);
+    EXPECT_EQ(0, std::memcmp(buffer.getData(), large.getData(), size));
+
+    const auto room = buffer.getSize();
+    ASSERT_TRUE(common::decompressIntoBuffer(compressed(small), buffer, size));
+    EXPECT_EQ(small.getSize(), size);
+    EXPECT_EQ(room, buffer.getSize()) << "the room stays for the next stream";
+    EXPECT_EQ(0, std::memcmp(buffer.getData(), small.getData(), size));
+
+    // The same refusals as decompress, with nothing inflated.
+    juce::String error;
+    juce::MemoryBlock truncated(compressed(small).getData(), 100);
+    EXPECT_FALSE(common::decompressIntoBuffer(truncated, buffer, size, common::defaultDecompressionLimit, &error));
+    EXPECT_EQ(0u, size);
+    EXPECT_TRUE(error.contains("truncated")) << error;
+    size = 1;
+    EXPECT_FALSE(common::decompressIntoBuffer(compressed(large), buffer, size, large.getSize() - 1, &error));
+    EXPECT_EQ(0u, size);
+    EXPECT_TRUE(error.contains("limit")) << error;
+    EXPECT_TRUE(common::decompressIntoBuffer(compressed(large), buffer, size, large.getSize()));
+    EXPECT_EQ(large.getSize(), size);
 }
 } // namespace

@@ -274,6 +274,60 @@ TEST(TextConversions, HexTextToBytes)
     EXPECT_EQ(asVector(common::fromHexString(common::toHexString(all))), asVector(all));
 }
 
+TEST(TextConversions, UnbrokenHexPairsAtTheStart)
+{
+    struct Case
+    {
+        std::string text;
+        size_t read;
+        std::vector<juce::uint8> written;
+    };
+    const std::string digits = "0123456789abcdefABCDEF";
+    const Case cases[] = {
+        {"", 0, {}},
+        {"0a1B", 4, {0x0A, 0x1B}},
+        {"0a1", 2, {0x0A}},          // a last lone digit is not read
+        {"0a1B\"", 4, {0x0A, 0x1B}}, // stops at the closing quote
+        {"0a 1B", 2, {0x0A}},        // blanks are not skipped here
+        {"0a1g2b", 2, {0x0A}},       // a letter beyond F
+        {"0a1B2c3D4e5F6a7b8", 16, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x6A, 0x7B}},
+        {"0a1B2c3D4e5F6aXb", 14, {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x6A}}, // a fault in the last group of four
+        {std::string("0a\0"
+                     "1b",
+                     4),
+         2,
+         {0x0A}},
+        {"0a\xc3\xa9", 2, {0x0A}},
+        {":0", 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::uint8> out(c.text.size() / 2 + 1, 0xEE);
+        EXPECT_EQ(c.read, common::decodeHexPairs(c.text.data(), c.text.size(), out.data())) << c.text;
+        EXPECT_EQ(c.written, std::vector<juce::uint8>(out.begin(), out.begin() + (long) c.read / 2)) << c.text;
+        EXPECT_EQ(0xEE, out[c.read / 2]) << "nothing written beyond the pairs read: " << c.text;
+    }
+
+    // Every pair of digits, at every place of a group of four.
+    std::string all;
+    std::vector<juce::uint8> expected;
+    for (const char high : digits)
+        for (const char low : digits)
+        {
+            all += high;
+            all += low;
+            expected.push_back((juce::uint8)(
+                (common::fromHexString(juce::String::charToString(high) + juce::String::charToString(low)))[0]));
+        }
+    for (size_t offset = 0; offset < 8; offset += 2)
+    {
+        const auto text = all.substr(offset);
+        std::vector<juce::uint8> out(text.size() / 2);
+        EXPECT_EQ(text.size(), common::decodeHexPairs(text.data(), text.size(), out.data()));
+        EXPECT_EQ(std::vector<juce::uint8>(expected.begin() + (long) offset / 2, expected.end()), out);
+    }
+}
+
 TEST(TextConversions, XmlDocumentFromText)
 {
     juce::String error = "earlier error";

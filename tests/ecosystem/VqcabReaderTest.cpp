@@ -3,11 +3,16 @@
 #include "cabinets/CabinetFileGenerator.h"
 #include "common/Compression.h"
 #include "common/TextConversions.h"
+#include "common/XmlParser.h"
 #include "ecosystem/Cabinet.h"
+#include "ecosystem/ElidedHexDocument.h"
 #include "ecosystem/VqcabReader.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
 
 namespace
 {
@@ -214,5 +219,212 @@ TEST_F(VqcabReading, OnlyZlibStreamsWithinTheLimit)
     // A stream that would inflate past the limit.
     const std::string huge(VqcabReader::maxDocumentSize + 16, ' ');
     EXPECT_EQ(nullptr, reader.createCabinet(zipped("<CalvoraVaz Version=\"2\">" + huge + "</CalvoraVaz>")));
+}
+
+// Long values of hexadecimal pictures are decoded without the XML parser: whatever a document
+// holds, the reading must end exactly as the full parse of the document does.
+class HexDataShortcut : public ::testing::Test
+{
+protected:
+    // What a reading leaves: its success, log, pictures, values, metadata and impulse data.
+    struct Outcome
+    {
+        bool ok = false;
+        juce::String log, description, studio, metadata, luskLog;
+        std::map<juce::String, std::string> images;
+        std::string lusk;
+
+        bool operator==(const Outcome& o) const
+        {
+            return ok == o.ok && log == o.log && description == o.description && studio == o.studio &&
+                   metadata == o.metadata && luskLog == o.luskLog && images == o.images && lusk == o.lusk;
+        }
+
+        friend void PrintTo(const Outcome& o, std::ostream* out)
+        {
+            *out << (o.ok ? "read" : "refused") << "; log: " << o.log << "; description: " << o.description
+                 << "; studio: " << o.studio << "; metadata: " << o.metadata.length() << " characters; pictures:";
+            for (const auto& [tag, bytes] : o.images)
+                *out << " " << tag << " (" << bytes.size() << " bytes)";
+            *out << "; impulse data: " << o.lusk.size() << " bytes; " << o.luskLog;
+        }
+    };
+
+    // Bytes compared as a string: an empty juce::MemoryBlock holds no pointer to compare.
+    static std::string bytesOf(const juce::MemoryBlock& block)
+    {
+        return block.isEmpty() ? std::string()
+                               : std::string(static_cast<const char*>(block.getData()), block.getSize());
+    }
+
+    static juce::String withoutTimes(const juce::String& log)
+    {
+        static const std::regex stamp("[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+        return juce::String(std::regex_replace(log.toStdString(), stamp, "<time>"));
+    }
+
+    static Outcome readWith(size_t minimumDigits, const juce::MemoryBlock& file)
+    {
+        VqcabReader reader(minimumDigits);
+        Outcome outcome;
+        {
+            testsupport::LogCapture log;
+            Cabinet cabinet;
+            outcome.ok = reader.updateCabinet(cabinet, file);
+            outcome.log = withoutTimes(log.text());
+            outcome.description = cabinet.description.getValue();
+            outcome.studio = cabinet.studio.getValue();
+        }
+        for (const auto& tag : reader.getDataTags())
+            if (reader.hasImage(tag))
+                outcome.images[tag] = bytesOf(reader.getImage(tag));
+        juce::MemoryBlock metadata, text;
+        reader.getMetadata(metadata);
+        if (!metadata.isEmpty() && common::decompress(metadata, text))
+            outcome.metadata = common::toString(text);
+        testsupport::LogCapture log;
+        outcome.lusk = bytesOf(reader.extractLusk(file));
+        outcome.luskLog = withoutTimes(log.text());
+        return outcome;
+    }
+
+    // Hexadecimal text of count bytes, long enough to be taken out at the default length.
+    static std::string hex(size_t count, int seed, bool upper = false)
+    {
+        std::vector<unsigned char> bytes(count);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = (unsigned char) ((i * 37 + (size_t) seed * 101) & 0xFF);
+        auto text = sim::CabinetFileGenerator::toHex(bytes);
+        if (upper)
+            for (auto& c : text)
+                c = (char) std::toupper((unsigned char) c);
+        return text;
+    }
+
+    // Reads the document whole and with long values taken out (at the default length and at
+    // any length), expects the three to agree, and returns the whole reading.
+    Outcome expectAgreement(const std::string& document)
+    {
+        const auto file = zipped(document);
+        const auto whole = readWith(VqcabReader::noElision, file);
+        EXPECT_EQ(whole, readWith(VqcabReader::defaultMinimumElidedDigits, file));
+        EXPECT_EQ(whole, readWith(2, file));
+        return whole;
+    }
+
+    ecosystemtest::ReferenceServices services;
+    const std::string h = hex(700, 1);
+    const std::string h2 = hex(600, 2);
+};
+
+TEST_F(HexDataShortcut, AgreesWithTheWholeReadingOnEveryKindOfDocument)
+{
+    const std::string root = "<CalvoraVaz Version=\"2\" Studio=\"S\">";
+    const std::string end = "</CalvoraVaz>";
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        bool accepted;
+        size_t scanned; // values the shortcut's scan takes out, at any length
+    };
+    const Case cases[] = {
+        {"five plain values",
+         root + "<Image Data=\"" + h + "\"/><Image_b Data='" + h2 + "'/><Image_t Data = \"" + h +
+             "\"/><Image_c\nData\n=\t\"" + h2 + "\"/><Lusk Data=\"" + h + "\"/>" + end,
+         true, 5},
+        {"capital digits", root + "<Image Data=\"" + hex(700, 3, true) + "\"/>" + end, true, 1},
+        {"odd number of digits", root + "<Image Data=\"" + h + "0\"/>" + end, false, 0},
+        {"a letter beyond F at the end", root + "<Image Data=\"" + h + "0g\"/>" + end, false, 0},
+        {"a letter beyond F at the start", root + "<Image Data=\"g0" + h + "\"/>" + end, false, 0},
+        {"blanks between digits", root + "<Image Data=\"" + h + " 00\"/>" + end, true, 0},
+        {"a line break between digits", root + "<Image Data=\"" + h + "\n00\"/>" + end, true, 0},
+        {"a character reference", root + "<Image Data=\"" + h + "&#x30;0\"/>" + end, true, 0},
+        {"an entity", root + "<Image Data=\"" + h + "&amp;00\"/>" + end, true, 0},
+        {"an unknown entity", root + "<Image Data=\"" + h + "&nope;00\"/>" + end, false, 0},
+        {"an empty value beside a long one", root + "<Image Data=\"\"/><Image_b Data=\"" + h + "\"/>" + end, true, 1},
+        {"a value that is not closed", root + "<Image Data=\"" + h + "/>" + end, false, 0},
+        {"quotes that do not match", root + "<Image Data=\"" + h + "'/>" + end, false, 0},
+        {"a document that is cut off", root + "<Image Data=\"" + h + "\"/>", false, 1},
+        {"a document cut off inside the value", root + "<Image Data=\"" + h, false, 0},
+        {"a value in a description", root + "<VazDsc>see Data=\"" + h + "\"</VazDsc><Image Data=\"" + h2 + "\"/>" + end,
+         true, 2},
+        {"a value in a comment", root + "<!-- Data=\"" + h + "\" --><Image Data=\"" + h2 + "\"/>" + end, true, 2},
+        {"a value in a CDATA section",
+         root + "<VazDsc><![CDATA[ Data=\"" + h + "\" ]]></VazDsc><Image Data=\"" + h2 + "\"/>" + end, true, 2},
+        {"a value in a processing instruction", root + "<?note Data=\"" + h + "\"?><Image Data=\"" + h2 + "\"/>" + end,
+         true, 2},
+        {"a value inside another attribute", root + "<Image Other='x Data=\"" + h + "\"' Data=\"" + h2 + "\"/>" + end,
+         true, 2},
+        {"a second element of the tag", root + "<Image Data=\"" + h + "\"/><Image Data=\"" + h2 + "\"/>" + end, true,
+         2},
+        {"the tag in other letters", root + "<IMAGE Data=\"" + h + "\"/><image Data=\"" + h2 + "\"/>" + end, true, 2},
+        {"a value on a deeper element",
+         root + "<mics><mic name=\"D7\" Data=\"" + h + "\"/></mics><Image Data=\"" + h2 + "\"/>" + end, true, 2},
+        {"a value on the root", "<CalvoraVaz Version=\"2\" Data=\"" + h + "\"><Image Data=\"" + h2 + "\"/>" + end, true,
+         2},
+        {"a value on an element of another tag", root + "<Picture Data=\"" + h + "\"/>" + end, true, 1},
+        {"other attribute names", root + "<Image data=\"" + h + "\" xData=\"" + h2 + "\"/>" + end, true, 0},
+        {"the attribute twice", root + "<Image Data=\"" + h + "\" Data=\"" + h2 + "\"/>" + end, false, 2},
+        {"a default value of the document type",
+         "<!DOCTYPE CalvoraVaz [<!ATTLIST Image Data CDATA \"" + h + "\">]>" + root + "<Image/><Image_b Data=\"" + h2 +
+             "\"/>" + end,
+         true, 1},
+        {"an entity declaration",
+         "<!DOCTYPE CalvoraVaz [<!ENTITY e \"x\">]>" + root + "<Image Data=\"" + h + "\"/>" + end, false, 1},
+        {"a value after the root", root + "<Image Data=\"" + h + "\"/>" + end + "<Image_b Data=\"" + h2 + "\"/>", true,
+         2},
+        {"bytes that are not UTF-8", root + "<VazDsc>caf\xe9</VazDsc><Image Data=\"" + h + "\"/>" + end, true, 1},
+        {"a zero byte", root + "<VazDsc>a" + std::string(1, '\0') + "b</VazDsc><Image Data=\"" + h + "\"/>" + end,
+         false, 1},
+        {"another root", "<CalvoraVazz Version=\"2\"><Image Data=\"" + h + "\"/></CalvoraVazz>", false, 1},
+        {"an old version", "<CalvoraVaz Version=\"1\"><Image Data=\"" + h + "\"/>" + end, false, 1},
+        {"impulse data only", root + "<Lusk Data=\"" + h + "\"/>" + end, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.scanned, ecosystem::ElidedHexDocument(c.document.data(), c.document.size(), 2).getNumValues());
+        const auto whole = expectAgreement(c.document);
+        EXPECT_EQ(c.accepted, whole.ok) << whole.log;
+    }
+}
+
+TEST_F(HexDataShortcut, TheWholeReadingsFaultsAndValuesStand)
+{
+    // A few of the cases above in detail: what the reading gives is what the full parse gives.
+    const std::string root = "<CalvoraVaz Version=\"2\">";
+    auto plain = expectAgreement(root + "<Image Data=\"" + h + "\"/><Image_t Data='" + h2 + "'/></CalvoraVaz>");
+    ASSERT_TRUE(plain.ok);
+    EXPECT_EQ(bytesOf(common::fromHexString(h)), plain.images["Image"]);
+    EXPECT_EQ(bytesOf(common::fromHexString(h2)), plain.images["Image_t"]);
+    EXPECT_FALSE(plain.metadata.contains("Image")) << plain.metadata;
+
+    auto odd = expectAgreement(root + "<Image_c Data=\"" + h + "0\"/></CalvoraVaz>");
+    EXPECT_FALSE(odd.ok);
+    EXPECT_TRUE(odd.log.contains("Invalid data in the element Image_c")) << odd.log;
+    EXPECT_TRUE(odd.metadata.isEmpty()) << "no metadata of a refused file";
+
+    auto cut = expectAgreement(root + "<Image Data=\"" + h);
+    EXPECT_TRUE(cut.log.contains("Fail to parse cabinet data:")) << cut.log;
+    EXPECT_TRUE(cut.log.contains("line 1")) << cut.log;
+
+    auto described =
+        expectAgreement(root + "<VazDsc>see Data=\"" + h + "\"</VazDsc><Image Data=\"" + h2 + "\"/></CalvoraVaz>");
+    EXPECT_EQ(juce::String("see Data=\"" + h + "\""), described.description);
+    EXPECT_EQ(bytesOf(common::fromHexString(h2)), described.images["Image"]);
+
+    auto twice = expectAgreement(root + "<Image Data=\"" + h + "\"/><Image Data=\"" + h2 + "\"/></CalvoraVaz>");
+    EXPECT_EQ(bytesOf(common::fromHexString(h)), twice.images["Image"]);
+    EXPECT_TRUE(twice.metadata.contains("<Image Data=\"" + h2 + "\"/>")) << "the second stays in the metadata";
+}
+
+TEST_F(HexDataShortcut, ADocumentTooLargeForTheParserIsRefusedAsBefore)
+{
+    // Taken out, the values would leave a small text; the parser's limit is on the document.
+    const std::string digits(common::XmlLimits().maximumBytes, 'a');
+    const auto whole = expectAgreement("<CalvoraVaz Version=\"2\"><Image Data=\"" + digits + "\"/></CalvoraVaz>");
+    EXPECT_FALSE(whole.ok);
+    EXPECT_TRUE(whole.log.contains("too large")) << whole.log;
 }
 } // namespace

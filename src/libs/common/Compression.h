@@ -21,4 +21,13 @@ bool compress(const juce::MemoryBlock& input, juce::MemoryBlock& output);
 // was and, when errorText is given, it receives the reason.
 bool decompress(const juce::MemoryBlock& input, juce::MemoryBlock& output,
                 std::size_t maxInflatedSize = defaultDecompressionLimit, juce::String* errorText = nullptr);
+
+// The same checks, the stream inflated into the buffer from its start: inflatedSize receives
+// the length, and the buffer keeps any room beyond it (it grows as needed, never shrinks). For
+// streams of megabytes: glibc serves a large block from its heap when one at least as large was
+// freed before, and otherwise maps it afresh from the system, a page fault per 4 KiB written.
+// A buffer shrunk to its contents would be freed smaller than the next reading asks for.
+// On failure inflatedSize is 0 and the buffer's contents are undefined.
+bool decompressIntoBuffer(const juce::MemoryBlock& input, juce::MemoryBlock& buffer, std::size_t& inflatedSize,
+                          std::size_t maxInflatedSize = defaultDecompressionLimit, juce::String* errorText = nullptr);
 } // namespace common

@@ -270,6 +270,48 @@ juce::MemoryBlock fromHexString(const juce::String& text, bool* ok)
     return fromHexUtf8(utf8, std::strlen(utf8), ok);
 }
 
+size_t decodeHexPairs(const char* text, size_t size, juce::uint8* out)
+{
+    // Per pair of characters (the first in the low byte): the byte they write, or hexPairRefused
+    // when either is not a digit. Four pairs are checked with one test, which is most of the
+    // speed of reading megabytes of pictures.
+    constexpr juce::uint16 hexPairRefused = 0x100;
+    static const auto pairs = []
+    {
+        const auto& classes = hexByteClasses();
+        std::vector<juce::uint16> table(65536);
+        for (size_t pair = 0; pair < table.size(); ++pair)
+        {
+            const auto high = classes[pair & 0xFF];
+            const auto low = classes[pair >> 8];
+            table[pair] = (high | low) >= 16 ? hexPairRefused : (juce::uint16)((high << 4) | low);
+        }
+        return table;
+    }();
+    const auto* bytes = reinterpret_cast<const juce::uint8*>(text);
+    const auto pairAt = [&](size_t i) { return pairs[(size_t) bytes[i] | ((size_t) bytes[i + 1] << 8)]; };
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8, out += 4)
+    {
+        // Eight characters read at once, the first in the lowest byte.
+        const auto eight = juce::ByteOrder::littleEndianInt64(bytes + i);
+        const juce::uint32 a = pairs[eight & 0xFFFF], b = pairs[(eight >> 16) & 0xFFFF],
+                           c = pairs[(eight >> 32) & 0xFFFF], d = pairs[eight >> 48];
+        if (((a | b | c | d) & hexPairRefused) != 0)
+            break;
+        const auto four = juce::ByteOrder::swapIfBigEndian((juce::uint32)(a | (b << 8) | (c << 16) | (d << 24)));
+        std::memcpy(out, &four, sizeof(four));
+    }
+    for (; i + 2 <= size; i += 2)
+    {
+        const auto value = pairAt(i);
+        if ((value & hexPairRefused) != 0)
+            break;
+        *out++ = (juce::uint8) value;
+    }
+    return i;
+}
+
 juce::MemoryBlock fromHexUtf8(const char* text, size_t size, bool* ok)
 {
     auto invalid = [ok]
@@ -286,16 +328,18 @@ juce::MemoryBlock fromHexUtf8(const char* text, size_t size, bool* ok)
     int high = -1;
     for (size_t i = 0; i < size;)
     {
+        if (high < 0)
+        {
+            // Most text is unbroken pairs of digits.
+            const auto digits = decodeHexPairs(text + i, size - i, out + written);
+            i += digits;
+            written += digits / 2;
+            if (i == size)
+                break;
+        }
         const auto value = classes[bytes[i]];
         if (value < 16)
         {
-            // Most text is unbroken pairs of digits.
-            if (high < 0 && i + 1 < size && classes[bytes[i + 1]] < 16)
-            {
-                out[written++] = (juce::uint8)((value << 4) | classes[bytes[i + 1]]);
-                i += 2;
-                continue;
-            }
             if (high < 0)
                 high = value;
             else

@@ -69,6 +69,10 @@ juce::MemoryBlock fromHexString(const juce::String& text, bool* ok = nullptr);
 // The same, read straight from size bytes of UTF-8 text (no zero terminator needed), so that
 // megabytes of digits need not become a juce::String first. A zero byte makes it invalid.
 juce::MemoryBlock fromHexUtf8(const char* text, size_t size, bool* ok = nullptr);
+// The unbroken pairs of hexadecimal digits (either case) at the start of the text decoded
+// into out, which has room for size / 2 bytes: returns the number of characters read, an even
+// number that stops before the first character that is not a digit (or a last lone digit).
+size_t decodeHexPairs(const char* text, size_t size, juce::uint8* out);
 
 // The text's UTF-8 bytes followed by one zero byte.
 juce::MemoryBlock toMemoryBlock(const juce::String& text);

@@ -8,6 +8,7 @@
 #include "ecosystem/Cabinet.h"
 #include "ecosystem/CabinetSizeLibrary.h"
 #include "ecosystem/DefaultInstrumentLibrary.h"
+#include "ecosystem/ElidedHexDocument.h"
 #include "ecosystem/MicrophoneLibrary.h"
 
 namespace ecosystem
@@ -48,35 +49,94 @@ int intOr(const juce::XmlElement& element, const char* attribute, int fallback)
 }
 } // namespace
 
-VqcabReader::VqcabReader() : dataTags{"Image", "Image_b", "Image_t", "Image_c", "Lusk"} {}
+VqcabReader::VqcabReader(size_t minimumElidedDigits_)
+    : dataTags{"Image", "Image_b", "Image_t", "Image_c", "Lusk"}, minimumElidedDigits(minimumElidedDigits_)
+{
+}
 
 VqcabReader::~VqcabReader() = default;
 
 void VqcabReader::reset()
 {
     images.clear();
+    decodedData.clear();
+    document.reset();
     target = nullptr;
     data.reset();
+    dataSize = 0;
 }
 
 bool VqcabReader::decompress(const juce::MemoryBlock& file)
 {
     juce::String error;
-    return common::decompress(file, data, maxDocumentSize, &error);
+    return common::decompressIntoBuffer(file, data, dataSize, maxDocumentSize, &error);
 }
 
 void VqcabReader::createXmlDocument()
+{
+    if (!parseWithoutHexData())
+        parseAsItStands();
+    // The document and the decoded values hold all that is needed from here on.
+    data.reset();
+    dataSize = 0;
+}
+
+bool VqcabReader::parseWithoutHexData()
+{
+    // A document the parser refuses for its size is left to the parser, which says so.
+    if (minimumElidedDigits == noElision || dataSize > common::XmlLimits().maximumBytes)
+        return false;
+    ElidedHexDocument elided(static_cast<const char*>(data.getData()), dataSize, minimumElidedDigits);
+    if (elided.getNumValues() == 0)
+        return false;
+    const auto& text = elided.getText();
+    // The values taken out are plain ASCII between quotes: the text is valid UTF-8 exactly
+    // when the document is. Other documents are repaired first, which only the full reading does.
+    if (!common::isValidUtf8(text.data(), text.size()))
+        return false;
+    juce::String error;
+    document = common::parseXmlUtf8(text.data(), text.size(), error);
+    if (document == nullptr || document->getTagName() != "CalvoraVaz")
+    {
+        // The full reading reports the fault, with the place where it lies in the document.
+        document.reset();
+        return false;
+    }
+    // Every value must come back as the "Data" of the element that the reading takes for its
+    // tag, once; one found anywhere else (another attribute, text, a comment, a second element
+    // of the tag) leaves the reading to the full document.
+    size_t placed = 0;
+    for (const auto& tag : dataTags)
+    {
+        auto* element = firstChild(tag);
+        if (element == nullptr || !element->hasAttribute("Data"))
+            continue;
+        const int index = elided.findValue(element->getStringAttribute("Data"));
+        if (index < 0)
+            continue;
+        auto bytes = elided.takeValue(index);
+        if (bytes.isEmpty())
+            break; // taken before: a value must come back once
+        decodedData[tag] = std::move(bytes);
+        ++placed;
+    }
+    if (placed == elided.getNumValues())
+        return true;
+    document.reset();
+    decodedData.clear();
+    return false;
+}
+
+void VqcabReader::parseAsItStands()
 {
     juce::String error;
     // Valid UTF-8 without zero bytes, the usual case, is parsed where it lies: the same text
     // as common::toString would make of it, without a copy of megabytes. Anything else is
     // repaired by common::toString first, as always.
-    if (data.getSize() > 0 && common::isValidUtf8(data.getData(), data.getSize()))
-        document = common::parseXmlUtf8(data.getData(), data.getSize(), error);
+    if (dataSize > 0 && common::isValidUtf8(data.getData(), dataSize))
+        document = common::parseXmlUtf8(data.getData(), dataSize, error);
     else
-        document = common::createXmlDocument(error, common::toString(data));
-    // The document holds all that is needed from here on.
-    data.reset();
+        document = common::createXmlDocument(error, common::fromUtf8Bytes(data.getData(), dataSize));
     if (document == nullptr)
     {
         VQ_LOG_ERROR("Fail to parse cabinet data:" + error);
@@ -186,6 +246,12 @@ bool VqcabReader::readImages()
         auto* element = firstChild(tag);
         if (element == nullptr)
             continue;
+        const auto decoded = decodedData.find(tag);
+        if (decoded != decodedData.end())
+        {
+            images[tag] = std::move(decoded->second);
+            continue;
+        }
         const auto text = element->getStringAttribute("Data");
         if (text.isEmpty())
             continue;
@@ -220,11 +286,15 @@ std::unique_ptr<Cabinet> VqcabReader::createCabinet(const juce::MemoryBlock& fil
             return nullptr;
         createXmlDocument();
         if (!readCabinet())
+        {
+            document.reset();
             return nullptr;
+        }
     }
     catch (const std::exception& e)
     {
         VQ_LOG_ERROR(juce::String("Fail to read cabinet data: ") + e.what());
+        document.reset();
         return nullptr;
     }
     return cabinet;
@@ -239,13 +309,15 @@ bool VqcabReader::updateCabinet(Cabinet& cabinet, const juce::MemoryBlock& file)
         if (!decompress(file))
             return false;
         createXmlDocument();
-        return readCabinet();
+        if (readCabinet())
+            return true;
     }
     catch (const std::exception& e)
     {
         VQ_LOG_ERROR(juce::String("Fail to read cabinet data: ") + e.what());
-        return false;
     }
+    document.reset();
+    return false;
 }
 
 juce::MemoryBlock VqcabReader::extractLusk(const juce::MemoryBlock& file)
@@ -257,9 +329,9 @@ juce::MemoryBlock VqcabReader::extractLusk(const juce::MemoryBlock& file)
         return {};
     }
     createXmlDocument();
-    if (document == nullptr)
-        return {};
-    if (!readImages())
+    const bool read = document != nullptr && readImages();
+    document.reset(); // the metadata form comes of cabinet readings only
+    if (!read)
         return {};
     auto lusk = images.find("Lusk");
     if (lusk == images.end())
