@@ -106,9 +106,11 @@ TEST_F(DravikWindowTest, TheFirstRunOpensTheMixerWithTheStripsOfTheDevice)
     for (const auto& key : shown)
         EXPECT_NE(key.first, 1);
 
-    // The window takes the width its strips and sections need.
+    // The window takes the width its strips and sections need, up to the displays' width.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return content()->getWidth() == content()->getMaximumWidth(); }));
-    EXPECT_EQ(content()->getMaximumWidth(), content()->getStripsWidth() + content()->getMinimumWidth());
+    const int displaysWidth = juce::Desktop::getInstance().getDisplays().getTotalBounds(false).getWidth();
+    EXPECT_EQ(content()->getMaximumWidth(),
+              juce::jmin(displaysWidth, content()->getStripsWidth() + content()->getMinimumWidth()));
     EXPECT_EQ(content()->getHeight(), ModernWindowContent::contentHeight);
 }
 
@@ -145,19 +147,32 @@ TEST_F(DravikWindowTest, TheWindowsViewCommandsReachTheMixer)
     juce::ApplicationCommandInfo found(CommandIds::showDigitalInputs);
     EXPECT_EQ(commands.getTargetForCommand(CommandIds::showDigitalInputs, found), &section);
 
+    const int widthBefore = content()->getWidth();
     ASSERT_TRUE(commands.invokeDirectly(CommandIds::showDigitalInputs, false));
     EXPECT_TRUE(content()->isPanelVisible(WindowContent::digitalInputs));
     EXPECT_TRUE(section.getOpticalButton().getToggleState());
     juce::ApplicationCommandInfo info(CommandIds::showDigitalInputs);
     section.getCommandInfo(CommandIds::showDigitalInputs, info);
     EXPECT_NE(0, info.flags & juce::ApplicationCommandInfo::isTicked);
-    // The window grows to show the new strips beside the sections.
+    // The window grows to show the new strips beside the sections, as far as its display's right
+    // edge allows; strips that do not fit scroll.
     auto* window = manager->getConsoleWindow();
+    const auto widthOnDisplay = [&]
+    {
+        const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(window->getPosition(), false);
+        return display == nullptr
+                   ? content()->getMaximumWidth()
+                   : juce::jmin(content()->getMaximumWidth(), display->totalArea.getRight() - window->getX() - 2);
+    };
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] {
-            return content()->getWidth() == content()->getMaximumWidth() && window->getWidth() == content()->getWidth();
-        }));
-    EXPECT_EQ(content()->getViewport().getWidth(), content()->getStripsWidth());
+        [&] { return content()->getWidth() == widthOnDisplay() && window->getWidth() == content()->getWidth(); }))
+        << "content " << content()->getWidth() << ", on the display " << widthOnDisplay() << ", window "
+        << window->getWidth();
+    EXPECT_GT(content()->getWidth(), widthBefore);
+    const bool allShown = content()->getViewport().getWidth() == content()->getStripsWidth();
+    EXPECT_EQ(allShown, content()->getWidth() == content()->getMaximumWidth());
+    EXPECT_LE(content()->getViewport().getWidth(), content()->getStripsWidth());
 
     // Ctrl+1 through the window's key mappings hides the analogue inputs.
     ASSERT_TRUE(
