@@ -192,9 +192,9 @@ void ChannelBaseComponent::modifierKeyButtonClicked(ModifierKeyButton* button, c
 
 // ---------------------------------------------------------------------------------------------
 ModernStripBase::ModernStripBase(const juce::String& componentName, InputChannelModel& c,
-                                 const juce::String& colourName)
+                                 const juce::String& colourName, int meterCount)
     : ModernChannelStripComponent(componentName), channel(c), name("Scribble Strip", c.getChannelDefinition().kind),
-      colourBar(colourName, 0)
+      colourBar(colourName, 0), meters(meterCount, [&mixer = c.getMixer()] { mixer.resetIndicators(); })
 {
     addAndMakeVisible(name);
     name.getNameEditor().addListener(this);
@@ -203,6 +203,17 @@ ModernStripBase::ModernStripBase(const juce::String& componentName, InputChannel
 ModernStripBase::~ModernStripBase()
 {
     name.getNameEditor().removeListener(this);
+}
+
+void ModernStripBase::finishStrip(int mix, int width)
+{
+    addAndMakeVisible(meters);
+    addAndMakeVisible(colourBar);
+    colourBar.setInterceptsMouseClicks(false, false);
+    setMix(mix);
+    setSize(width, 640);
+    name.setShowType(false);
+    setOpaque(true);
 }
 
 juce::Rectangle<int> ModernStripBase::layoutHead()
@@ -234,18 +245,17 @@ void ModernStripBase::propertyChanged(InputChannelModel* from, int property, con
         return;
     if (property == nameProperty)
         name.getNameEditor().setText(value.toString(), juce::dontSendNotification);
-    else if (property == InputChannelModel::meterProperty && meters != nullptr)
-        meters->setLevel(0, (float) (double) value);
-    else if (property == InputChannelModel::indicatorProperty && meters != nullptr)
-        meters->setIndicator(0, (int) value);
+    else if (property == InputChannelModel::meterProperty)
+        meters.setLevel(0, (float) (double) value);
+    else if (property == InputChannelModel::indicatorProperty)
+        meters.setIndicator(0, (int) value);
 }
 
 // ---------------------------------------------------------------------------------------------
 MonoChannelComponent::MonoChannelComponent(int mix, InputChannelModel& c)
-    : ModernStripBase("Mono Channel Component", c, "Mono Channel Colour Indicator"), base(c, true)
+    : ModernStripBase("Mono Channel Component", c, "Mono Channel Colour Indicator", 1), base(c, true)
 {
     setName("Mono Channel");
-    meters = std::make_unique<MeterGroupComponent>(1, [&mixer = c.getMixer()] { mixer.resetIndicators(); });
     soloButton.setButtonText("S");
     muteButton.setButtonText("M");
     soloButton.setClickingTogglesState(true);
@@ -253,16 +263,10 @@ MonoChannelComponent::MonoChannelComponent(int mix, InputChannelModel& c)
     addAndMakeVisible(soloButton);
     addAndMakeVisible(muteButton);
     addAndMakeVisible(base);
-    addAndMakeVisible(*meters);
-    addAndMakeVisible(colourBar);
-    colourBar.setInterceptsMouseClicks(false, false);
     soloButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     muteButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     channel.addListener(this);
-    setMix(mix);
-    setSize(100, 640);
-    name.setShowType(false);
-    setOpaque(true);
+    finishStrip(mix, 100);
 }
 
 MonoChannelComponent::~MonoChannelComponent()
@@ -288,7 +292,7 @@ void MonoChannelComponent::resized()
     soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
     muteButton.setBounds(row);
     auto column = area.removeFromLeft((int) (0.45f * (float) w)).withTrimmedLeft(3);
-    meters->setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
+    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
 }
 
 void MonoChannelComponent::propertyChanged(InputChannelModel* from, int property, const juce::var& value)
@@ -312,10 +316,9 @@ void MonoChannelComponent::modifierKeyButtonClicked(ModifierKeyButton* button, c
 
 // ---------------------------------------------------------------------------------------------
 StereoChannelComponent::StereoChannelComponent(int mix, InputChannelModel& left, InputChannelModel& r)
-    : ModernStripBase("Stereo Channel Component", left, "Stereo Channel Colour Indicator"), right(r),
+    : ModernStripBase("Stereo Channel Component", left, "Stereo Channel Colour Indicator", 2), right(r),
       leftBase(left, false), rightBase(r, true)
 {
-    meters = std::make_unique<MeterGroupComponent>(2, [&mixer = left.getMixer()] { mixer.resetIndicators(); });
     rightBase.addLinkedChannel(left);
     soloButton.setButtonText("SOLO");
     muteButton.setButtonText("MUTE");
@@ -325,17 +328,11 @@ StereoChannelComponent::StereoChannelComponent(int mix, InputChannelModel& left,
     addAndMakeVisible(muteButton);
     addAndMakeVisible(leftBase);
     addAndMakeVisible(rightBase);
-    addAndMakeVisible(*meters);
-    addAndMakeVisible(colourBar);
-    colourBar.setInterceptsMouseClicks(false, false);
     soloButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     muteButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     channel.addListener(this);
     right.addListener(this);
-    setMix(mix);
-    setSize(200, 640);
-    name.setShowType(false);
-    setOpaque(true);
+    finishStrip(mix, 200);
 }
 
 StereoChannelComponent::~StereoChannelComponent()
@@ -366,7 +363,7 @@ void StereoChannelComponent::resized()
     soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
     muteButton.setBounds(row);
     auto column = area.removeFromLeft((int) (0.5f * (float) w)).withTrimmedLeft(12);
-    meters->setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.65f), column.getHeight()));
+    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.65f), column.getHeight()));
 }
 
 void StereoChannelComponent::propertyChanged(InputChannelModel* from, int property, const juce::var& value)
@@ -374,9 +371,9 @@ void StereoChannelComponent::propertyChanged(InputChannelModel* from, int proper
     if (from == &right)
     {
         if (property == InputChannelModel::meterProperty)
-            meters->setLevel(1, (float) (double) value);
+            meters.setLevel(1, (float) (double) value);
         else if (property == InputChannelModel::indicatorProperty)
-            meters->setIndicator(1, (int) value);
+            meters.setIndicator(1, (int) value);
         return;
     }
     ModernStripBase::propertyChanged(from, property, value);
@@ -406,10 +403,10 @@ void StereoChannelComponent::modifierKeyButtonClicked(ModifierKeyButton* button,
 
 // ---------------------------------------------------------------------------------------------
 TalkbackChannelComponent::TalkbackChannelComponent(int mix, InputChannelModel& c, MonitorControllerModel& m)
-    : ModernStripBase("Talkback Channel Component", c, "Talkback Channel Colour Indicator"), monitor(m), base(c, true)
+    : ModernStripBase("Talkback Channel Component", c, "Talkback Channel Colour Indicator", 1), monitor(m),
+      base(c, true)
 {
     setName("Talkback Channel");
-    meters = std::make_unique<MeterGroupComponent>(1, [&mixer = c.getMixer()] { mixer.resetIndicators(); });
     talkbackLabel.setFont(juce::Font(10.0f, juce::Font::plain).withExtraKerningFactor(0.1f));
     talkbackLabel.setColour(juce::Label::textColourId, lookColour(*this, KivoModernLookAndFeel::secondaryTextColourId));
     talkbackLabel.setJustificationType(juce::Justification::centredTop);
@@ -418,16 +415,10 @@ TalkbackChannelComponent::TalkbackChannelComponent(int mix, InputChannelModel& c
     addAndMakeVisible(talkbackLabel);
     addAndMakeVisible(talkbackButton);
     addAndMakeVisible(base);
-    addAndMakeVisible(*meters);
-    addAndMakeVisible(colourBar);
-    colourBar.setInterceptsMouseClicks(false, false);
     talkbackButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     channel.addListener(this);
     monitor.addListener(this);
-    setMix(mix);
-    setSize(100, 640);
-    name.setShowType(false);
-    setOpaque(true);
+    finishStrip(mix, 100);
 }
 
 TalkbackChannelComponent::~TalkbackChannelComponent()
@@ -463,7 +454,7 @@ void TalkbackChannelComponent::resized()
         column = area.removeFromLeft((int) (0.45f * (float) w)).withTrimmedLeft(3);
     else
         column = area.reduced((int) (0.2f * (float) w), 0);
-    meters->setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
+    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
     talkbackLabel.setBounds(0, 220, w, 50);
     const auto third = belowName.withHeight(belowName.getHeight() / 3);
     iconArea = third.getCentre().toFloat().x > 0

@@ -15,8 +15,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
 // The common base of the modern strips: which mix they show and whether the channel type shows.
 class ModernChannelStripComponent : public juce::Component
 {
@@ -78,7 +76,8 @@ class ModernStripBase : public ModernChannelStripComponent,
                         protected ModifierKeyButton::Listener
 {
 public:
-    ModernStripBase(const juce::String& componentName, InputChannelModel& channel, const juce::String& colourName);
+    ModernStripBase(const juce::String& componentName, InputChannelModel& channel, const juce::String& colourName,
+                    int meterCount);
     ~ModernStripBase() override;
 
     void setHighlighted(bool on) override { name.setShowType(on); }
@@ -86,9 +85,12 @@ public:
 
     ChannelStripName& getName() { return name; }
     ChannelIndicatorColour& getColourBar() { return colourBar; }
-    MeterGroupComponent& getMeters() { return *meters; }
+    MeterGroupComponent& getMeters() { return meters; }
 
 protected:
+    // Shows the meters and the colour bar above the strip's own controls, shows the given mix and
+    // gives the strip its size; the last step of each strip's constructor.
+    void finishStrip(int mix, int width);
     // Lays out the colour bar and name; returns the area below the name.
     juce::Rectangle<int> layoutHead();
     void labelTextChanged(juce::Label*) override;
@@ -97,7 +99,7 @@ protected:
     InputChannelModel& channel;
     ChannelStripName name;
     ChannelIndicatorColour colourBar;
-    std::unique_ptr<MeterGroupComponent> meters;
+    MeterGroupComponent meters;
 };
 
 class MonoChannelComponent : public ModernStripBase
