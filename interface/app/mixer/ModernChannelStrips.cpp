@@ -13,6 +13,15 @@ juce::Colour lookColour(juce::Component& c, int id)
     return c.getLookAndFeel().findColour(id);
 }
 
+// Takes the strip's button row off the area below the name, skipping the pan knob's third above
+// it; the rest of the area is left for the meters and fader.
+juce::Rectangle<int> takeButtonRow(juce::Rectangle<int>& area)
+{
+    area.removeFromTop(area.getHeight() / 3);
+    const auto row = area.removeFromTop(area.getHeight() / 6);
+    return row.withSizeKeepingCentre((int) ((float) row.getWidth() * 0.8f), row.getHeight() / 2);
+}
+
 // A microphone, drawn on a 225 x 225 grid.
 juce::Path microphonePath()
 {
@@ -216,6 +225,11 @@ void ModernStripBase::finishStrip(int mix, int width)
     setOpaque(true);
 }
 
+void ModernStripBase::placeMeters(juce::Rectangle<int> column, float widthShare)
+{
+    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * widthShare), column.getHeight()));
+}
+
 juce::Rectangle<int> ModernStripBase::layoutHead()
 {
     auto area = getLocalBounds();
@@ -286,13 +300,11 @@ void MonoChannelComponent::resized()
     const int w = getWidth();
     base.setBounds(area);
     base.setFaderOffset(0.43f * (float) w);
-    area.removeFromTop(area.getHeight() / 3);
-    auto row = area.removeFromTop(area.getHeight() / 6);
-    row = row.withSizeKeepingCentre((int) ((float) row.getWidth() * 0.8f), row.getHeight() / 2);
+    auto row = takeButtonRow(area);
     soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
     muteButton.setBounds(row);
     auto column = area.removeFromLeft((int) (0.45f * (float) w)).withTrimmedLeft(3);
-    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
+    placeMeters(column, 0.75f);
 }
 
 void MonoChannelComponent::propertyChanged(InputChannelModel* from, int property, const juce::var& value)
@@ -357,13 +369,11 @@ void StereoChannelComponent::resized()
     rightBase.setBounds(bases);
     leftBase.setFaderOffset(0.0f);
     rightBase.setFaderOffset(0.0f);
-    area.removeFromTop(area.getHeight() / 3);
-    auto row = area.removeFromTop(area.getHeight() / 6);
-    row = row.withSizeKeepingCentre((int) ((float) row.getWidth() * 0.8f), row.getHeight() / 2);
+    auto row = takeButtonRow(area);
     soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
     muteButton.setBounds(row);
     auto column = area.removeFromLeft((int) (0.5f * (float) w)).withTrimmedLeft(12);
-    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.65f), column.getHeight()));
+    placeMeters(column, 0.65f);
 }
 
 void StereoChannelComponent::propertyChanged(InputChannelModel* from, int property, const juce::var& value)
@@ -445,16 +455,14 @@ void TalkbackChannelComponent::resized()
     const auto belowName = area;
     base.setBounds(area);
     base.setFaderOffset(0.43f * (float) w);
-    area.removeFromTop(area.getHeight() / 3);
-    auto row = area.removeFromTop(area.getHeight() / 6);
-    row = row.withSizeKeepingCentre((int) ((float) row.getWidth() * 0.8f), row.getHeight() / 2);
+    auto row = takeButtonRow(area);
     talkbackButton.setBounds(row.withSizeKeepingCentre(row.getWidth() / 2, row.getHeight()));
     juce::Rectangle<int> column;
     if (showSends)
         column = area.removeFromLeft((int) (0.45f * (float) w)).withTrimmedLeft(3);
     else
         column = area.reduced((int) (0.2f * (float) w), 0);
-    meters.setBounds(column.withSizeKeepingCentre((int) ((float) column.getWidth() * 0.75f), column.getHeight()));
+    placeMeters(column, 0.75f);
     talkbackLabel.setBounds(0, 220, w, 50);
     const auto third = belowName.withHeight(belowName.getHeight() / 3);
     iconArea = third.getCentre().toFloat().x > 0

@@ -93,6 +93,8 @@ protected:
     void finishStrip(int mix, int width);
     // Lays out the colour bar and name; returns the area below the name.
     juce::Rectangle<int> layoutHead();
+    // Centres the meters in the column, at the given share of its width and its full height.
+    void placeMeters(juce::Rectangle<int> column, float widthShare);
     void labelTextChanged(juce::Label*) override;
     void propertyChanged(InputChannelModel*, int property, const juce::var& value) override;
 
