@@ -266,19 +266,43 @@ void ModernStripBase::propertyChanged(InputChannelModel* from, int property, con
 }
 
 // ---------------------------------------------------------------------------------------------
-MonoChannelComponent::MonoChannelComponent(int mix, InputChannelModel& c)
-    : ModernStripBase("Mono Channel Component", c, "Mono Channel Colour Indicator", 1), base(c, true)
+SoloMuteStrip::SoloMuteStrip(const juce::String& componentName, InputChannelModel& c, const juce::String& colourName,
+                             int meterCount, const juce::String& soloText, const juce::String& muteText)
+    : ModernStripBase(componentName, c, colourName, meterCount)
 {
-    setName("Mono Channel");
-    soloButton.setButtonText("S");
-    muteButton.setButtonText("M");
+    soloButton.setButtonText(soloText);
+    muteButton.setButtonText(muteText);
     soloButton.setClickingTogglesState(true);
     muteButton.setClickingTogglesState(true);
     addAndMakeVisible(soloButton);
     addAndMakeVisible(muteButton);
-    addAndMakeVisible(base);
     soloButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     muteButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
+}
+
+void SoloMuteStrip::layoutSoloMute(juce::Rectangle<int> row)
+{
+    soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
+    muteButton.setBounds(row);
+}
+
+void SoloMuteStrip::propertyChanged(InputChannelModel* from, int property, const juce::var& value)
+{
+    ModernStripBase::propertyChanged(from, property, value);
+    if (from != &channel)
+        return;
+    if (property == InputChannelModel::cutProperty)
+        muteButton.setToggleState((bool) value, juce::dontSendNotification);
+    else if (property == InputChannelModel::soloProperty)
+        soloButton.setToggleState((bool) value, juce::dontSendNotification);
+}
+
+// ---------------------------------------------------------------------------------------------
+MonoChannelComponent::MonoChannelComponent(int mix, InputChannelModel& c)
+    : SoloMuteStrip("Mono Channel Component", c, "Mono Channel Colour Indicator", 1, "S", "M"), base(c, true)
+{
+    setName("Mono Channel");
+    addAndMakeVisible(base);
     channel.addListener(this);
     finishStrip(mix, 100);
 }
@@ -300,22 +324,9 @@ void MonoChannelComponent::resized()
     const int w = getWidth();
     base.setBounds(area);
     base.setFaderOffset(0.43f * (float) w);
-    auto row = takeButtonRow(area);
-    soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
-    muteButton.setBounds(row);
+    layoutSoloMute(takeButtonRow(area));
     auto column = area.removeFromLeft((int) (0.45f * (float) w)).withTrimmedLeft(3);
     placeMeters(column, 0.75f);
-}
-
-void MonoChannelComponent::propertyChanged(InputChannelModel* from, int property, const juce::var& value)
-{
-    ModernStripBase::propertyChanged(from, property, value);
-    if (from != &channel)
-        return;
-    if (property == InputChannelModel::cutProperty)
-        muteButton.setToggleState((bool) value, juce::dontSendNotification);
-    else if (property == InputChannelModel::soloProperty)
-        soloButton.setToggleState((bool) value, juce::dontSendNotification);
 }
 
 void MonoChannelComponent::modifierKeyButtonClicked(ModifierKeyButton* button, const juce::ModifierKeys& mods)
@@ -328,20 +339,12 @@ void MonoChannelComponent::modifierKeyButtonClicked(ModifierKeyButton* button, c
 
 // ---------------------------------------------------------------------------------------------
 StereoChannelComponent::StereoChannelComponent(int mix, InputChannelModel& left, InputChannelModel& r)
-    : ModernStripBase("Stereo Channel Component", left, "Stereo Channel Colour Indicator", 2), right(r),
+    : SoloMuteStrip("Stereo Channel Component", left, "Stereo Channel Colour Indicator", 2, "SOLO", "MUTE"), right(r),
       leftBase(left, false), rightBase(r, true)
 {
     rightBase.addLinkedChannel(left);
-    soloButton.setButtonText("SOLO");
-    muteButton.setButtonText("MUTE");
-    soloButton.setClickingTogglesState(true);
-    muteButton.setClickingTogglesState(true);
-    addAndMakeVisible(soloButton);
-    addAndMakeVisible(muteButton);
     addAndMakeVisible(leftBase);
     addAndMakeVisible(rightBase);
-    soloButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
-    muteButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     channel.addListener(this);
     right.addListener(this);
     finishStrip(mix, 200);
@@ -369,9 +372,7 @@ void StereoChannelComponent::resized()
     rightBase.setBounds(bases);
     leftBase.setFaderOffset(0.0f);
     rightBase.setFaderOffset(0.0f);
-    auto row = takeButtonRow(area);
-    soloButton.setBounds(row.removeFromLeft(row.getWidth() / 2));
-    muteButton.setBounds(row);
+    layoutSoloMute(takeButtonRow(area));
     auto column = area.removeFromLeft((int) (0.5f * (float) w)).withTrimmedLeft(12);
     placeMeters(column, 0.65f);
 }
@@ -386,13 +387,7 @@ void StereoChannelComponent::propertyChanged(InputChannelModel* from, int proper
             meters.setIndicator(1, (int) value);
         return;
     }
-    ModernStripBase::propertyChanged(from, property, value);
-    if (from != &channel)
-        return;
-    if (property == InputChannelModel::cutProperty)
-        muteButton.setToggleState((bool) value, juce::dontSendNotification);
-    else if (property == InputChannelModel::soloProperty)
-        soloButton.setToggleState((bool) value, juce::dontSendNotification);
+    SoloMuteStrip::propertyChanged(from, property, value);
 }
 
 void StereoChannelComponent::modifierKeyButtonClicked(ModifierKeyButton* button, const juce::ModifierKeys& mods)

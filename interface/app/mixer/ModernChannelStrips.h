@@ -104,7 +104,26 @@ protected:
     MeterGroupComponent meters;
 };
 
-class MonoChannelComponent : public ModernStripBase
+// A strip with solo and mute buttons, which show the solo and cut state of its (first) channel.
+class SoloMuteStrip : public ModernStripBase
+{
+public:
+    IlluminatedButton& getSoloButton() { return soloButton; }
+    IlluminatedButton& getMuteButton() { return muteButton; }
+
+protected:
+    SoloMuteStrip(const juce::String& componentName, InputChannelModel& channel, const juce::String& colourName,
+                  int meterCount, const juce::String& soloText, const juce::String& muteText);
+
+    // Lays the solo and mute buttons side by side in the row.
+    void layoutSoloMute(juce::Rectangle<int> row);
+    void propertyChanged(InputChannelModel*, int property, const juce::var& value) override;
+
+    IlluminatedButton soloButton{"Solo Button", 2};
+    IlluminatedButton muteButton{"mute Button", 1};
+};
+
+class MonoChannelComponent : public SoloMuteStrip
 {
 public:
     MonoChannelComponent(int mix, InputChannelModel& channel);
@@ -113,20 +132,15 @@ public:
     void setMix(int mix) override;
     void resized() override;
 
-    IlluminatedButton& getSoloButton() { return soloButton; }
-    IlluminatedButton& getMuteButton() { return muteButton; }
     ChannelBaseComponent& getBase() { return base; }
 
 private:
-    void propertyChanged(InputChannelModel*, int property, const juce::var& value) override;
     void modifierKeyButtonClicked(ModifierKeyButton*, const juce::ModifierKeys&) override;
 
-    IlluminatedButton soloButton{"Solo Button", 2};
-    IlluminatedButton muteButton{"mute Button", 1};
     ChannelBaseComponent base;
 };
 
-class StereoChannelComponent : public ModernStripBase
+class StereoChannelComponent : public SoloMuteStrip
 {
 public:
     StereoChannelComponent(int mix, InputChannelModel& left, InputChannelModel& right);
@@ -135,8 +149,6 @@ public:
     void setMix(int mix) override;
     void resized() override;
 
-    IlluminatedButton& getSoloButton() { return soloButton; }
-    IlluminatedButton& getMuteButton() { return muteButton; }
     ChannelBaseComponent& getLeftBase() { return leftBase; }
     ChannelBaseComponent& getRightBase() { return rightBase; }
 
@@ -145,8 +157,6 @@ private:
     void modifierKeyButtonClicked(ModifierKeyButton*, const juce::ModifierKeys&) override;
 
     InputChannelModel& right;
-    IlluminatedButton soloButton{"Solo Button", 2};
-    IlluminatedButton muteButton{"mute Button", 1};
     ChannelBaseComponent leftBase;
     ChannelBaseComponent rightBase;
 };
