@@ -20,13 +20,13 @@ ModernChannelStripContainer::ModernChannelStripContainer(int mix, InputChannelMo
     else
     {
         const int m2 = second->getMode();
-        if (m1 == 0 && m2 == 0)
+        if (m1 == InputChannelModel::monoMode && m2 == InputChannelModel::monoMode)
             state = twoMono;
-        else if (m1 == 0 && m2 == 3)
+        else if (m1 == InputChannelModel::monoMode && m2 == InputChannelModel::talkbackMode)
             state = talkbackSecond;
-        else if (m1 == 3 && m2 == 0)
+        else if (m1 == InputChannelModel::talkbackMode && m2 == InputChannelModel::monoMode)
             state = talkbackFirst;
-        else if (m1 == 1 || m1 == 2)
+        else if (m1 == InputChannelModel::stereoLeftMode || m1 == InputChannelModel::stereoRightMode)
             state = linked;
     }
     if (state != noState)
@@ -210,8 +210,6 @@ void ModernChannelStripContainer::propertyChanged(InputChannelModel* channel, in
         else if (lastModeSecond == InputChannelModel::talkbackMode)
             setLayoutState(twoMono);
     }
-    if (fromFirst)
-        lastModeFirst = m;
-    else
+    if (!fromFirst)
         lastModeSecond = m;
 }

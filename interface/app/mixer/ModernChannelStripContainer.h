@@ -64,7 +64,6 @@ private:
     InputChannelModel& first;
     InputChannelModel* second;
     MonitorControllerModel& monitor;
-    int lastModeFirst = 0;
     int lastModeSecond = 0;
     ModernLinkButton linkBar;
     std::unique_ptr<ModernChannelStripComponent> stripA, stripB, stereoStrip;
