@@ -218,9 +218,7 @@ void MixMasterComponent::pressed()
 
 void MixMasterComponent::hover(bool over)
 {
-    mouseOver = over && isMouseOver(true);
-    if (over)
-        mouseOver = true;
+    mouseOver = over;
     repaint();
 }
 
