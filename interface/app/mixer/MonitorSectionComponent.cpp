@@ -78,11 +78,6 @@ juce::Path textPath(const juce::String& text, const juce::Font& font)
     glyphs.createPath(p);
     return p;
 }
-
-bool isKnownPanel(int panel)
-{
-    return panel >= 0 && panel <= 2;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -280,9 +275,10 @@ void MonitorSectionComponent::getCommandInfo(juce::CommandID id, juce::Applicati
 bool MonitorSectionComponent::perform(const InvocationInfo& info)
 {
     const int panel = info.commandID - showAnalogueInputs;
-    if (!isKnownPanel(panel))
+    auto* button = buttonForPanel(panel);
+    if (button == nullptr)
         return false;
-    buttonForPanel(panel)->setToggleState(!content.isPanelVisible(panel), juce::sendNotificationSync);
+    button->setToggleState(!content.isPanelVisible(panel), juce::sendNotificationSync);
     return true;
 }
 
