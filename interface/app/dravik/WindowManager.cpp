@@ -104,12 +104,16 @@ void WindowManager::deviceAdded(UacLib::UsbDevice*)
         return;
     if (!connectDevice())
         return;
+    // The stored view state counts only when no preset file stands in for the stored state.
+    std::unique_ptr<juce::XmlElement> gui;
+    const bool fromState = !presetFile.existsAsFile() && product != nullptr;
+    if (fromState)
+        gui = PresetStore::readStateGuiSettings(*product);
     // On the very first run nothing is stored yet: the mixer is offered, so that a new user sees it.
-    const bool firstRun = offerMixerOnFirstRun && !presetFile.existsAsFile() && product != nullptr &&
-                          PresetStore::readStateGuiSettings(*product) == nullptr;
+    const bool firstRun = offerMixerOnFirstRun && fromState && gui == nullptr;
     if (!createInterface())
         return;
-    if (isWindowOpenStored())
+    if (gui != nullptr && gui->getIntAttribute("window-open") != 0)
         openConsoleWindow();
     else if (firstRun)
         showMixerCommand(); // asks before the software mixer takes over from the device's own mixing
@@ -239,14 +243,6 @@ void WindowManager::restoreState()
         defaults->apply();
         diag("Defaults applied");
     }
-}
-
-bool WindowManager::isWindowOpenStored() const
-{
-    if (presetFile.existsAsFile() || product == nullptr)
-        return false;
-    const auto gui = PresetStore::readStateGuiSettings(*product);
-    return gui != nullptr && gui->getIntAttribute("window-open") != 0;
 }
 
 void WindowManager::loadGuiType()

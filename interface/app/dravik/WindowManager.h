@@ -54,7 +54,6 @@ public:
     void saveState();
     void restoreState();
     void loadGuiType();
-    bool isWindowOpenStored() const;
     void checkForUpdates();
     bool isFirmwareUpdateAvailable() const;
     void showFirmwareRequired();
