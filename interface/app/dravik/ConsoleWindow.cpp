@@ -5,6 +5,24 @@
 #include "KivoModel/OstridInterface.h"
 #include "KivoModel/ProductDefinition.h"
 
+namespace
+{
+// The window manager's frame around the window; empty while the window has no peer.
+juce::BorderSize<int> frameOf(const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return {};
+    const auto optional = peer->getFrameSizeIfPresent();
+    return optional ? *optional : juce::BorderSize<int>();
+}
+
+int toDesktopUnits(int pixels)
+{
+    return juce::roundToInt(pixels / juce::Desktop::getInstance().getGlobalScaleFactor());
+}
+} // namespace
+
 ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s,
                              juce::ApplicationCommandManager* commands)
     : juce::DocumentWindow(
@@ -54,26 +72,12 @@ int ConsoleWindow::menuBarHeight() const
 
 int ConsoleWindow::getHorizontalBorder() const
 {
-    if (auto* peer = getPeer())
-    {
-        const auto optional = peer->getFrameSizeIfPresent();
-        const auto frame = optional ? *optional : juce::BorderSize<int>();
-        return juce::roundToInt((frame.getLeft() + frame.getRight()) /
-                                juce::Desktop::getInstance().getGlobalScaleFactor());
-    }
-    return 0;
+    return toDesktopUnits(frameOf(*this).getLeftAndRight());
 }
 
 int ConsoleWindow::getVerticalBorder() const
 {
-    if (auto* peer = getPeer())
-    {
-        const auto optional = peer->getFrameSizeIfPresent();
-        const auto frame = optional ? *optional : juce::BorderSize<int>();
-        return juce::roundToInt((frame.getTop() + frame.getBottom()) /
-                                juce::Desktop::getInstance().getGlobalScaleFactor());
-    }
-    return 0;
+    return toDesktopUnits(frameOf(*this).getTopAndBottom());
 }
 
 void ConsoleWindow::show()
