@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,7 +10,6 @@ bool parseClockCorrection(const juce::String& text, float& value)
     const auto trimmed = text.trim();
     const char* start = trimmed.toRawUTF8();
     char* end = nullptr;
-    errno = 0;
     const double parsed = std::strtod(start, &end);
     if (end == start)
         return true; // no number: no correction
