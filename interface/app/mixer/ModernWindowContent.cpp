@@ -371,7 +371,7 @@ void ModernWindowContent::propertyChanged(int property)
 {
     if (property == SystemModel::opticalPort1LockProperty || property == SystemModel::opticalPort2LockProperty)
     {
-        opticalLockChanged(property);
+        opticalLockChanged(property == SystemModel::opticalPort1LockProperty ? 0 : 1);
         return;
     }
     if (property != SystemModel::sampleRateProperty)
