@@ -14,6 +14,16 @@ namespace
 constexpr uint16_t opticalInputTerminalType = 0x0201;
 constexpr uint16_t opticalOutputTerminalType = 0x0301;
 constexpr int maxOpticalPorts = 256; // the port travels as an 8-bit channel
+
+// The rate the clock source reports (CUR of its sampling frequency); false when it cannot be read.
+bool readClockRate(UacLib::UacClockSource& source, uint32_t& rate)
+{
+    uint8_t bytes[4] = {};
+    if (source.getControl(SystemModel::clockFrequencySelector, 0, bytes, 4) != 0)
+        return false;
+    rate = juce::ByteOrder::littleEndianInt(bytes);
+    return true;
+}
 } // namespace
 
 SystemModel::SystemModel(OstridInterface* owner, UacLib::UacTopology& tree, const ProductDefinition& product)
@@ -248,11 +258,9 @@ void SystemModel::updateLockStates()
         int state = unlocked;
         if (valid)
         {
-            uint8_t bytes[4] = {};
-            if (source->getControl(clockFrequencySelector, 0, bytes, 4) != 0)
+            uint32_t rate = 0;
+            if (!readClockRate(*source, rate))
                 continue;
-            const auto rate = (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) |
-                              ((uint32_t) bytes[3] << 24);
             state = roundSampleRate(rate) == sampleRate ? lockedAtCurrentRate : lockedAtOtherRate;
         }
         states[port1Source ? 0 : 1] = state;
@@ -268,12 +276,8 @@ bool SystemModel::rateMatches(int clockId) const
     auto* source = findClockSource(clockId);
     if (source == nullptr)
         return false;
-    uint8_t bytes[4] = {};
-    if (source->getControl(clockFrequencySelector, 0, bytes, 4) != 0)
-        return false;
-    const auto rate =
-        (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) | ((uint32_t) bytes[3] << 24);
-    return rate == (uint32_t) sampleRate;
+    uint32_t rate = 0;
+    return readClockRate(*source, rate) && rate == (uint32_t) sampleRate;
 }
 
 void SystemModel::applyClockSelection()
