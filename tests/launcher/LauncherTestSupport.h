@@ -3,14 +3,12 @@
 #pragma once
 
 #include "Launcher.h"
-#include "UacLib/Diagnostics.h"
 
+#include "interface/device/UacLib/DiagnosticLines.h"
 #include "support/TestSupport.h"
 
 #include <UacSimControl.h>
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace launchertest
 {
@@ -30,43 +28,7 @@ struct RecordingStarter : launcher::ProgramStarter
     std::vector<Start> starts;
 };
 
-// Every diagnostic line, from whichever thread writes it.
-class DiagnosticLines
-{
-public:
-    DiagnosticLines()
-        : listener(
-              [this](const juce::String& line)
-              {
-                  const std::lock_guard<std::mutex> lock(mutex);
-                  lines.add(line);
-              })
-    {
-    }
-    juce::StringArray get() const
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return lines;
-    }
-    bool contains(const juce::String& line) const { return get().contains(line); }
-    int count(const juce::String& line) const
-    {
-        int n = 0;
-        for (const auto& l : get())
-            n += l == line;
-        return n;
-    }
-    void clear()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        lines.clear();
-    }
-
-private:
-    mutable std::mutex mutex;
-    juce::StringArray lines;
-    UacLib::diagnostics::ScopedListener listener;
-};
+using uaclibtest::DiagnosticLines;
 
 class LauncherTest : public ::testing::Test
 {

@@ -14,6 +14,16 @@ namespace
 constexpr uint16_t opticalInputTerminalType = 0x0201;
 constexpr uint16_t opticalOutputTerminalType = 0x0301;
 constexpr int maxOpticalPorts = 256; // the port travels as an 8-bit channel
+
+// The rate the clock source reports (CUR of its sampling frequency); false when it cannot be read.
+bool readClockRate(UacLib::UacClockSource& source, uint32_t& rate)
+{
+    uint8_t bytes[4] = {};
+    if (source.getControl(SystemModel::clockFrequencySelector, 0, bytes, 4) != 0)
+        return false;
+    rate = juce::ByteOrder::littleEndianInt(bytes);
+    return true;
+}
 } // namespace
 
 SystemModel::SystemModel(OstridInterface* owner, UacLib::UacTopology& tree, const ProductDefinition& product)
@@ -111,24 +121,31 @@ int SystemModel::isOpticalInputValid(int port) const
     return port >= 0 && port < (int) opticalLockStates.size() ? opticalLockStates[(size_t) port] : 0;
 }
 
-void SystemModel::setOpticalInputMode(int port, int mode)
+void SystemModel::setOpticalMode(UacLib::UacUnitBase* terminal, int selector, std::vector<int>& modes, int property,
+                                 int port, int mode)
 {
-    if (opticalInputTerminal == nullptr || port < 0 || port >= maxOpticalPorts)
+    if (terminal == nullptr || port < 0 || port >= maxOpticalPorts)
         return;
     if (mode == adatMode || mode == spdifMode)
     {
         const uint8_t value[4] = {(uint8_t) mode, 0, 0, 0};
-        if (opticalInputTerminal->setControl(opticalInputModeSelector, (uint8_t) port, value, 4) != 0)
+        if (terminal->setControl((uint8_t) selector, (uint8_t) port, value, 4) != 0)
         {
             // The port keeps its mode; the views hear it again.
-            listeners.call([port](Listener& l) { l.indexedPropertyChanged(opticalInputModeProperty, port); });
+            listeners.call([property, port](Listener& l) { l.indexedPropertyChanged(property, port); });
             return;
         }
     }
-    if (port >= (int) opticalInputModes.size())
-        opticalInputModes.resize((size_t) port + 1, spdifMode);
-    opticalInputModes[(size_t) port] = mode;
-    listeners.call([port](Listener& l) { l.indexedPropertyChanged(opticalInputModeProperty, port); });
+    if (port >= (int) modes.size())
+        modes.resize((size_t) port + 1, spdifMode);
+    modes[(size_t) port] = mode;
+    listeners.call([property, port](Listener& l) { l.indexedPropertyChanged(property, port); });
+}
+
+void SystemModel::setOpticalInputMode(int port, int mode)
+{
+    setOpticalMode(opticalInputTerminal, opticalInputModeSelector, opticalInputModes, opticalInputModeProperty, port,
+                   mode);
 }
 
 int SystemModel::getOpticalInputMode(int port) const
@@ -138,21 +155,8 @@ int SystemModel::getOpticalInputMode(int port) const
 
 void SystemModel::setOpticalOutputMode(int port, int mode)
 {
-    if (opticalOutputTerminal == nullptr || port < 0 || port >= maxOpticalPorts)
-        return;
-    if (mode == adatMode || mode == spdifMode)
-    {
-        const uint8_t value[4] = {(uint8_t) mode, 0, 0, 0};
-        if (opticalOutputTerminal->setControl(opticalOutputModeSelector, (uint8_t) port, value, 4) != 0)
-        {
-            listeners.call([port](Listener& l) { l.indexedPropertyChanged(opticalOutputModeProperty, port); });
-            return;
-        }
-    }
-    if (port >= (int) opticalOutputModes.size())
-        opticalOutputModes.resize((size_t) port + 1, spdifMode);
-    opticalOutputModes[(size_t) port] = mode;
-    listeners.call([port](Listener& l) { l.indexedPropertyChanged(opticalOutputModeProperty, port); });
+    setOpticalMode(opticalOutputTerminal, opticalOutputModeSelector, opticalOutputModes, opticalOutputModeProperty,
+                   port, mode);
 }
 
 int SystemModel::getOpticalOutputMode(int port) const
@@ -248,11 +252,9 @@ void SystemModel::updateLockStates()
         int state = unlocked;
         if (valid)
         {
-            uint8_t bytes[4] = {};
-            if (source->getControl(clockFrequencySelector, 0, bytes, 4) != 0)
+            uint32_t rate = 0;
+            if (!readClockRate(*source, rate))
                 continue;
-            const auto rate = (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) |
-                              ((uint32_t) bytes[3] << 24);
             state = roundSampleRate(rate) == sampleRate ? lockedAtCurrentRate : lockedAtOtherRate;
         }
         states[port1Source ? 0 : 1] = state;
@@ -268,12 +270,8 @@ bool SystemModel::rateMatches(int clockId) const
     auto* source = findClockSource(clockId);
     if (source == nullptr)
         return false;
-    uint8_t bytes[4] = {};
-    if (source->getControl(clockFrequencySelector, 0, bytes, 4) != 0)
-        return false;
-    const auto rate =
-        (uint32_t) bytes[0] | ((uint32_t) bytes[1] << 8) | ((uint32_t) bytes[2] << 16) | ((uint32_t) bytes[3] << 24);
-    return rate == (uint32_t) sampleRate;
+    uint32_t rate = 0;
+    return readClockRate(*source, rate) && rate == (uint32_t) sampleRate;
 }
 
 void SystemModel::applyClockSelection()

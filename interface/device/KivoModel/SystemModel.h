@@ -19,6 +19,7 @@ namespace UacLib
 class UacTopology;
 class UacInputTerminal;
 class UacOutputTerminal;
+class UacUnitBase;
 } // namespace UacLib
 
 // The interface's clocking and digital I/O: the driver's sample rate, the preferred and the
@@ -125,6 +126,10 @@ private:
     UacLib::UacClockSource* findClockSource(int id) const;
     void readSelectedSource();
     void setLockState(int port, int state);
+    // Sets the mode of an optical port on its terminal and keeps it in modes; a port whose terminal
+    // refuses keeps its mode. Listeners hear of the port either way.
+    void setOpticalMode(UacLib::UacUnitBase* terminal, int selector, std::vector<int>& modes, int property, int port,
+                        int mode);
 
     ListenerArray<Listener> listeners;
     std::vector<std::unique_ptr<RoutingModel>> routingModels;

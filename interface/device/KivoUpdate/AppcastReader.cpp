@@ -77,44 +77,36 @@ bool readItemVersion(const juce::XmlElement& item, const juce::String& versionNa
     return true;
 }
 
-const char* const sampleOneRelease = R"(<?xml version="1.0" encoding="utf-8"?>
+// The self test's appcast around the given "item" elements.
+juce::String sampleAppcast(const juce::String& items)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle" xmlns:dc="http://purl.org/dc/elements/1.1/">
   <channel>
     <title>Sparkle Test App Changelog</title>
     <link>http://sparkle-project.org/files/sparkletestcast.xml</link>
     <description>Most recent changes with links to updates.</description>
     <language>en</language>
-    <item>
-      <title>Version 2.0</title>
-      <description>First release of the test app.</description>
-      <pubDate>Sat, 26 Jul 2014 15:20:11 +0000</pubDate>
-      <enclosure url="http://localhost/Sparkle_Test_App.zip" sparkle:version="2.0" length="107758" type="application/octet-stream" />
-    </item>
-  </channel>
+)" + items +
+           R"(  </channel>
 </rss>
 )";
+}
 
-const char* const sampleTwoReleases = R"(<?xml version="1.0" encoding="utf-8"?>
-<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle" xmlns:dc="http://purl.org/dc/elements/1.1/">
-  <channel>
-    <title>Sparkle Test App Changelog</title>
-    <link>http://sparkle-project.org/files/sparkletestcast.xml</link>
-    <description>Most recent changes with links to updates.</description>
-    <language>en</language>
-    <item>
+const char* const sampleRelease20 = R"(    <item>
       <title>Version 2.0</title>
       <description>First release of the test app.</description>
       <pubDate>Sat, 26 Jul 2014 15:20:11 +0000</pubDate>
       <enclosure url="http://localhost/Sparkle_Test_App.zip" sparkle:version="2.0" length="107758" type="application/octet-stream" />
     </item>
-    <item>
+)";
+
+const char* const sampleRelease21 = R"(    <item>
       <title>Version 2.1</title>
       <description>Second release of the test app.</description>
       <pubDate>Sun, 27 Jul 2014 10:02:51 +0000</pubDate>
       <enclosure url="http://localhost/Sparkle_Test_App_2.1.zip" sparkle:version="2.1" length="107960" type="application/octet-stream" />
     </item>
-  </channel>
-</rss>
 )";
 
 // Registers the self test with JUCE's list of all unit tests.
@@ -183,8 +175,8 @@ void AppcaspParserTests::runTest()
 {
     // Parsed for each run, not kept by the object: it lives in static storage, made before and
     // destroyed after the XML classes' own statics.
-    const auto oneRelease = KivoXml::parseXmlInput(sampleOneRelease);
-    const auto twoReleases = KivoXml::parseXmlInput(sampleTwoReleases);
+    const auto oneRelease = KivoXml::parseXmlInput(sampleAppcast(sampleRelease20));
+    const auto twoReleases = KivoXml::parseXmlInput(sampleAppcast(juce::String(sampleRelease20) + sampleRelease21));
 
     beginTest("isVersionNumberGreater");
     const struct

@@ -7,9 +7,15 @@ using namespace UacLib;
 
 namespace
 {
+// Listens to the object for its whole life.
 class DfuRecorder : public UsbDfu::Listener
 {
 public:
+    explicit DfuRecorder(UsbDfu& d) : dfu(d) { dfu.addListener(this); }
+    ~DfuRecorder() override { dfu.removeListener(this); }
+    DfuRecorder(const DfuRecorder&) = delete;
+    DfuRecorder& operator=(const DfuRecorder&) = delete;
+
     void dfuProgress(UsbDfu*, std::uint32_t done, std::uint32_t total) override { progress.push_back({done, total}); }
     void dfuStateChanged(UsbDfu*, int state) override { states.push_back(state); }
 
@@ -17,6 +23,9 @@ public:
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> progress;
     std::vector<int> states;
+
+private:
+    UsbDfu& dfu;
 };
 
 // Steps the simulated procedure one state or chunk at a time and waits until the object under test
@@ -84,15 +93,15 @@ TEST_F(SimDriverTest, DownloadReportsEveryStateAndDistinctProgress)
     const int id = UACSIM_PlugDefault();
     auto devices = makeDevices();
     UsbDfu dfu(onlyDevice(*devices));
-    DfuRecorder recorder;
-    dfu.addListener(&recorder);
+    DfuRecorder recorder(dfu);
     dfu.getImage() = firmwareImage(0x0200, 5000);
     SteppedDfu stepped(dfu, recorder);
 
     ASSERT_EQ(dfu.getImpl().startDownload(), 0);
     ASSERT_TRUE(stepped.runUntilState(5));
     ASSERT_GE(recorder.states.size(), 5u);
-    EXPECT_EQ(std::vector<int>(recorder.states.begin(), recorder.states.begin() + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(std::vector<int>(recorder.states.begin(), recorder.states.begin() + 5),
+              (std::vector<int>{1, 2, 3, 4, 5}));
     ASSERT_FALSE(recorder.progress.empty());
     for (std::size_t i = 1; i < recorder.progress.size(); ++i)
         EXPECT_GT(recorder.progress[i].first, recorder.progress[i - 1].first) << "only changed byte counts";
@@ -116,7 +125,6 @@ TEST_F(SimDriverTest, DownloadReportsEveryStateAndDistinctProgress)
             return all.size() == 1 && all[0]->getImpl().getReleaseNumber() == 0x0200;
         }))
         << "the device runs the downloaded release";
-    dfu.removeListener(&recorder);
 }
 
 TEST_F(SimDriverTest, FailureDuringTheProcedureIsReportedAsSix)
@@ -124,8 +132,7 @@ TEST_F(SimDriverTest, FailureDuringTheProcedureIsReportedAsSix)
     UACSIM_PlugDefault();
     auto devices = makeDevices();
     UsbDfu dfu(onlyDevice(*devices));
-    DfuRecorder recorder;
-    dfu.addListener(&recorder);
+    DfuRecorder recorder(dfu);
     dfu.getImage() = firmwareImage(0x0200, 5000);
     SteppedDfu stepped(dfu, recorder);
     UACSIM_SetDfuFailure(1000);
@@ -136,7 +143,6 @@ TEST_F(SimDriverTest, FailureDuringTheProcedureIsReportedAsSix)
     int state = -1;
     dfu.getImpl().getState(state);
     EXPECT_EQ(state, 6);
-    dfu.removeListener(&recorder);
 }
 
 TEST_F(SimDriverTest, RevertWhileAProcedureRunsIsRefusedWithoutTheDriver)
@@ -162,8 +168,7 @@ TEST_F(SimDriverTest, RevertToTheFactoryImage)
     const int id = UACSIM_PlugDefault();
     auto devices = makeDevices();
     UsbDfu dfu(onlyDevice(*devices));
-    DfuRecorder recorder;
-    dfu.addListener(&recorder);
+    DfuRecorder recorder(dfu);
     SteppedDfu stepped(dfu, recorder);
     ASSERT_EQ(dfu.getImpl().revertToFactoryImage(), 0);
     ASSERT_TRUE(stepped.runUntilState(5));
@@ -174,7 +179,6 @@ TEST_F(SimDriverTest, RevertToTheFactoryImage)
             auto all = devices->getAllDevices();
             return all.size() == 1 && all[0]->getImpl().getReleaseNumber() == UACSIM_FACTORY_RELEASE;
         }));
-    dfu.removeListener(&recorder);
 }
 
 TEST_F(SimDriverTest, UploadFillsTheImageWithTheReportedSize)
@@ -182,8 +186,7 @@ TEST_F(SimDriverTest, UploadFillsTheImageWithTheReportedSize)
     UACSIM_PlugDefault();
     auto devices = makeDevices();
     UsbDfu dfu(onlyDevice(*devices));
-    DfuRecorder recorder;
-    dfu.addListener(&recorder);
+    DfuRecorder recorder(dfu);
     SteppedDfu stepped(dfu, recorder);
     ASSERT_EQ(dfu.getImpl().startUpload(), 0);
     ASSERT_TRUE(stepped.runUntilState(5));
@@ -192,7 +195,6 @@ TEST_F(SimDriverTest, UploadFillsTheImageWithTheReportedSize)
     ASSERT_GT(size, 16u);
     EXPECT_EQ(dfu.getImage().getSize(), size);
     EXPECT_EQ(juce::String::fromUTF8(static_cast<const char*>(dfu.getImage().getData()), 8), "UACSIMFW");
-    dfu.removeListener(&recorder);
 }
 
 TEST_F(SimDriverTest, HugeAnnouncedUploadIsRefused)
@@ -200,8 +202,7 @@ TEST_F(SimDriverTest, HugeAnnouncedUploadIsRefused)
     UACSIM_PlugDefault();
     auto devices = makeDevices();
     UsbDfu dfu(onlyDevice(*devices));
-    DfuRecorder recorder;
-    dfu.addListener(&recorder);
+    DfuRecorder recorder(dfu);
     SteppedDfu stepped(dfu, recorder);
     UACSIM_SetQuirks(UACSIM_QUIRK_HUGE_UPLOAD_SIZE);
     DiagnosticLines lines;
@@ -209,7 +210,6 @@ TEST_F(SimDriverTest, HugeAnnouncedUploadIsRefused)
     ASSERT_TRUE(stepped.runUntilState(5));
     EXPECT_EQ(dfu.getImage().getSize(), 0u);
     EXPECT_EQ(lines.count("Firmware image of 4294967280 bytes refused."), 1);
-    dfu.removeListener(&recorder);
 }
 
 TEST_F(SimDriverTest, RefusedStartsCallNoListener)
@@ -217,8 +217,7 @@ TEST_F(SimDriverTest, RefusedStartsCallNoListener)
     UACSIM_PlugDefault();
     auto devices = makeDevices();
     UsbDfu dfu(onlyDevice(*devices));
-    DfuRecorder recorder;
-    dfu.addListener(&recorder);
+    DfuRecorder recorder(dfu);
 
     EXPECT_EQ(dfu.getImpl().startDownload(), 2) << "an empty image is refused by the driver";
 
@@ -231,5 +230,4 @@ TEST_F(SimDriverTest, RefusedStartsCallNoListener)
     testsupport::pumpFor(50);
     EXPECT_TRUE(recorder.states.empty());
     EXPECT_TRUE(recorder.progress.empty());
-    dfu.removeListener(&recorder);
 }

@@ -1,51 +1,15 @@
 #pragma once
 
-#include "UacLib/Diagnostics.h"
 #include "UacLib/UsbDevices.h"
 
+#include "interface/device/UacLib/DiagnosticLines.h"
 #include "support/TestSupport.h"
 
 #include <UacSimControl.h>
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 namespace uaclibtest
 {
-// Collects the library's diagnostic lines, from whichever thread writes them.
-class DiagnosticLines
-{
-public:
-    DiagnosticLines()
-        : listener(
-              [this](const juce::String& line)
-              {
-                  const std::lock_guard<std::mutex> lock(mutex);
-                  lines.add(line);
-              })
-    {
-    }
-
-    juce::StringArray get() const
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return lines;
-    }
-    int count(const juce::String& line) const
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        int n = 0;
-        for (const auto& l : lines)
-            n += l == line ? 1 : 0;
-        return n;
-    }
-
-private:
-    mutable std::mutex mutex;
-    juce::StringArray lines;
-    UacLib::diagnostics::ScopedListener listener;
-};
-
 // Tests against the simulated driver, which the device library finds and loads exactly as it would
 // the real one: "custom.ini" and "registry.ini" beside the test program name it. The test also
 // links the simulated driver to plug and unplug interfaces through its control functions.
