@@ -1,11 +1,13 @@
 #pragma once
 
+#include "UacLib/ListenerPass.h"
+
 #include <algorithm>
 #include <vector>
 
 // The listener list of a model: non-owning pointers, each at most once, never null. A pass calls
 // them from the last added to the first, and a listener may add or remove listeners during the
-// pass: the position is brought back inside the list before every call.
+// pass: one removed is not called any more, none is called twice, one added hears the next event.
 template <typename ListenerType> class ListenerArray
 {
 public:
@@ -32,15 +34,8 @@ public:
 
     template <typename Callback> void call(Callback&& callback)
     {
-        for (int i = (int) listeners.size(); --i >= 0;)
-        {
-            if (i >= (int) listeners.size())
-            {
-                i = (int) listeners.size();
-                continue;
-            }
-            callback(*listeners[(size_t) i]);
-        }
+        UacLib::callListenersLastFirst(listeners, nullptr,
+                                       [&callback](ListenerType* listener) { callback(*listener); });
     }
 
 private:
