@@ -293,8 +293,7 @@ int run()
                 changesPerDirection, changesPerDirection / 10);
     printStatistics("runner tick (timer period 2 ms)", measureTicks());
 
-    sim::LinkSettings immediate;
-    immediate.toUnitMicros = immediate.toEditorMicros = 0;
+    const sim::LinkSettings immediate; // no time per report either way
     struct Pace
     {
         const char* serialNumber;
