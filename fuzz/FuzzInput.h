@@ -20,6 +20,24 @@ inline bool sameBytes(const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp(a.getData(), b.getData(), a.getSize()) == 0);
 }
 
+// A folder of this process's own under the temporary folder, for targets that read files;
+// removed with everything in it when the process ends.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const juce::String& prefix)
+        : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getChildFile(prefix + juce::String(juce::Random::getSystemRandom().nextInt64())))
+    {
+        base.createDirectory();
+    }
+    ~ScratchFolder() { base.deleteRecursively(); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    juce::File base;
+};
+
 // Takes bytes off the front of the input for targets that need several values from it.
 class Reader
 {

@@ -5,25 +5,9 @@
 
 #include "KivoProduct/PresetFile.h"
 
-namespace
-{
-struct Folder
-{
-    Folder()
-        : base(
-              juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getChildFile("fuzz_dravik_preset_file_" + juce::String(juce::Random::getSystemRandom().nextInt64())))
-    {
-        base.createDirectory();
-    }
-    ~Folder() { base.deleteRecursively(); }
-    juce::File base;
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Folder folder;
+    static fuzz::ScratchFolder folder("fuzz_dravik_preset_file_");
     fuzz::Reader input(data, size);
     const bool collection = (input.byte() & 1) != 0;
     const auto file = folder.base.getChildFile("input.xml");

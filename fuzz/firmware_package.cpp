@@ -14,19 +14,14 @@
 namespace
 {
 // The folder of this process's inputs and of the reads' temporaries; removed at exit.
-struct Folders
+struct Folders : fuzz::ScratchFolder
 {
-    Folders()
+    Folders() : ScratchFolder("fuzz_firmware_package_"), reads(base.getChildFile("reads"))
     {
-        base = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("fuzz_firmware_package_" + juce::String(juce::Random::getSystemRandom().nextInt64()));
-        reads = base.getChildFile("reads");
         reads.createDirectory();
         calvora::FirmwarePackage::setTemporaryRoot(reads);
     }
-    ~Folders() { base.deleteRecursively(); }
 
-    juce::File base;
     juce::File reads;
 };
 

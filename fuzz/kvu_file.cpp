@@ -6,24 +6,9 @@
 
 #include <cmath>
 
-namespace
-{
-struct Folder
-{
-    Folder()
-        : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("fuzz_kvu_file_" + juce::String(juce::Random::getSystemRandom().nextInt64())))
-    {
-        base.createDirectory();
-    }
-    ~Folder() { base.deleteRecursively(); }
-    juce::File base;
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Folder folder;
+    static fuzz::ScratchFolder folder("fuzz_kvu_file_");
     const auto file = folder.base.getChildFile("input.kvu");
     file.deleteFile();
     if (size == 0 ? !file.create().wasOk() : !file.replaceWithData(data, size))

@@ -169,8 +169,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
     calvora::initializeModule();
-    sim::LinkSettings immediate;
-    immediate.toUnitMicros = immediate.toEditorMicros = 0;
+    const sim::LinkSettings immediate; // no time per report either way
     Figures unpaced, paced;
     if (benchmark("unit answering at once (0 ms per report)", immediate, nullptr, unpaced) != 0)
         return 1;

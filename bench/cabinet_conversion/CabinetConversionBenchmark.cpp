@@ -3,33 +3,20 @@
 // median of repeated runs, compared with the time the record needs on the wire at the
 // full-speed USB HID rate of 1,000 reports of 64 bytes per second (a lower bound: every byte
 // of every report counted as data). The goal: the full set in under 30 ms, 1 % of its wire time.
+#include "MedianTiming.h"
+
 #include "cabinets/CabinetFileGenerator.h"
 #include "ecosystem/CabinetConversion.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace
 {
+using bench::medianMilliseconds;
+
 constexpr int runs = 21;
 constexpr double reportsPerSecond = 1000.0;
 constexpr double bytesPerReport = 64.0;
-
-double medianMilliseconds(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void report(const char* what, double milliseconds, size_t recordBytes)
 {
@@ -46,9 +33,9 @@ int main()
     juce::MemoryBlock out;
 
     std::printf("cabinet conversion: median of %d runs\n", runs);
-    const double full = medianMilliseconds([&] { ecosystem::convertCabinetFullSet(set, out); });
+    const double full = medianMilliseconds(runs, [&] { ecosystem::convertCabinetFullSet(set, out); });
     report("full set (64 responses)", full, ecosystem::DeviceCabinetSet::size);
-    const double pair = medianMilliseconds([&] { ecosystem::convertCabinetMicPair(set, out, 3, 1); });
+    const double pair = medianMilliseconds(runs, [&] { ecosystem::convertCabinetMicPair(set, out, 3, 1); });
     report("microphone pair (4)", pair, ecosystem::DeviceCabinetMicPair::size);
     std::printf("goal: full set under 30 ms: %s\n", full < 30.0 ? "met" : "not met");
     return 0;

@@ -5,6 +5,8 @@
 //   files written); goal under 50 ms;
 // - the first request of a user-IR library over 10,000 files in nested folders, timed from
 //   the library's construction (which starts the scan); goal under 200 ms.
+#include "MedianTiming.h"
+
 #include "cabinets/CabinetFileGenerator.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/Cabinet.h"
@@ -29,18 +31,7 @@
 
 namespace
 {
-double medianMilliseconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMilliseconds;
 
 double threadCpuMilliseconds()
 {

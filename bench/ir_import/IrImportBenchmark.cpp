@@ -3,6 +3,8 @@
 // WAV sources at 44.1, 48, 96 and 192 kHz that hold more than the longest window (0.308 s), as
 // the median of repeated runs. The goal: every case under 100 ms. With --direct, the quadratic
 // correlation of the longest 192 kHz case is timed once for comparison.
+#include "MedianTiming.h"
+
 #include "common/ImpulseResponseAlignment.h"
 #include "common/ResourceStore.h"
 #include "ecosystem/ImpulseResponse.h"
@@ -19,21 +21,10 @@
 
 namespace
 {
+using bench::medianMilliseconds;
+
 constexpr int runs = 7;
 constexpr double goalMilliseconds = 100.0;
-
-double medianMilliseconds(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A cabinet-like response of 0.4 s: a short pre-delay, then decaying, low-passed noise.
 juce::MemoryBlock sourceWav(int rate)
@@ -85,6 +76,7 @@ int main(int argc, char** argv)
             {
                 juce::MemoryBlock out;
                 const double ms = medianMilliseconds(
+                    runs,
                     [&]
                     {
                         if (!remote::convertWavReader(ecosystem::ImpulseResponse(juce::String("Bench")), *reader,

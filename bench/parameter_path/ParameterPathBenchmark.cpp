@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -234,6 +235,24 @@ bool measureWidgetToUnit(Bench& bench, bool spaced, std::vector<double>& samples
     return true;
 }
 
+// Widget to unit, with changes right after each other and spaced, each printed under the
+// heading; false when a change did not reach the unit.
+bool printWidgetToUnit(Bench& bench, const std::string& heading)
+{
+    for (bool spaced : {false, true})
+    {
+        std::vector<double> widgetToUnit, toSlice, sliceToWritten;
+        if (!measureWidgetToUnit(bench, spaced, widgetToUnit, toSlice, sliceToWritten))
+            return false;
+        std::printf("%s, set parameter -> report written, %s\n", heading.c_str(),
+                    spaced ? "changes 0 to 10 ms apart" : "each change right after the last report");
+        printStatistics("  whole path", widgetToUnit);
+        printStatistics("  set parameter -> runner slice", toSlice);
+        printStatistics("  runner slice -> report written", sliceToWritten);
+    }
+    return true;
+}
+
 // Unit to widget: the unit reports a gain, wait for the parameter's change event.
 bool measureUnitToWidget(Bench& bench, std::vector<double>& samples)
 {
@@ -293,8 +312,7 @@ int run()
                 changesPerDirection, changesPerDirection / 10);
     printStatistics("runner tick (timer period 2 ms)", measureTicks());
 
-    sim::LinkSettings immediate;
-    immediate.toUnitMicros = immediate.toEditorMicros = 0;
+    const sim::LinkSettings immediate; // no time per report either way
     struct Pace
     {
         const char* serialNumber;
@@ -314,19 +332,10 @@ int run()
             std::printf("failed to connect the simulated unit or to build its model\n");
             return 1;
         }
-        for (bool spaced : {false, true})
+        if (!printWidgetToUnit(bench, std::string(pace.label) + ", low latency"))
         {
-            std::vector<double> widgetToUnit, toSlice, sliceToWritten;
-            if (!measureWidgetToUnit(bench, spaced, widgetToUnit, toSlice, sliceToWritten))
-            {
-                std::printf("widget to unit: a change did not reach the unit\n");
-                return 1;
-            }
-            std::printf("%s, low latency, set parameter -> report written, %s\n", pace.label,
-                        spaced ? "changes 0 to 10 ms apart" : "each change right after the last report");
-            printStatistics("  whole path", widgetToUnit);
-            printStatistics("  set parameter -> runner slice", toSlice);
-            printStatistics("  runner slice -> report written", sliceToWritten);
+            std::printf("widget to unit: a change did not reach the unit\n");
+            return 1;
         }
         std::vector<double> unitToWidget;
         if (!measureUnitToWidget(bench, unitToWidget))
@@ -360,19 +369,10 @@ int run()
                 std::vector<sim::Report>{sim::UnitReports::information(description, 40, 60, 0, 0)}, meterPeriodMs));
         }
         auto& bench = *rack.front();
-        for (bool spaced : {false, true})
+        if (!printWidgetToUnit(bench, "four units racked, meters at 50 reports/s each"))
         {
-            std::vector<double> widgetToUnit, toSlice, sliceToWritten;
-            if (!measureWidgetToUnit(bench, spaced, widgetToUnit, toSlice, sliceToWritten))
-            {
-                std::printf("four units: a change did not reach the unit\n");
-                return 1;
-            }
-            std::printf("four units racked, meters at 50 reports/s each, set parameter -> report written, %s\n",
-                        spaced ? "changes 0 to 10 ms apart" : "each change right after the last report");
-            printStatistics("  whole path", widgetToUnit);
-            printStatistics("  set parameter -> runner slice", toSlice);
-            printStatistics("  runner slice -> report written", sliceToWritten);
+            std::printf("four units: a change did not reach the unit\n");
+            return 1;
         }
         std::vector<double> unitToWidget;
         if (!measureUnitToWidget(bench, unitToWidget))

@@ -146,8 +146,7 @@ int main()
 {
     juce::ScopedJuceInitialiser_GUI juce;
     calvora::initializeModule();
-    sim::LinkSettings immediate;
-    immediate.toUnitMicros = immediate.toEditorMicros = 0;
+    const sim::LinkSettings immediate; // no time per report either way
     if (benchmark("unit answering at once", immediate, 400, 7) != 0)
         return 1;
     // At one report per millisecond each way a report and its acknowledgement take two frames.

@@ -48,102 +48,99 @@ public:
         virtual Status operator()() = 0;
     };
 
+    // Observes one message of type T: notes its answer and, once the command steps again, runs
+    // the continuation (through resume) unless the message or the command has failed.
+    template <typename T> class MessageObserver : public common::Observer<OutgoingEvent>, public Dispatcher
+    {
+    public:
+        void observe(const OutgoingEvent& event) override
+        {
+            const auto* message = dynamic_cast<const T*>(event.getMessage());
+            if (message == nullptr)
+                return;
+            keep(*message);
+            received = true;
+            if (message->isFailed())
+                command.reportMessageFailure(qualifiedName() + "::observe", *message);
+        }
+
+        Status operator()() override
+        {
+            if (!received)
+                return command.pending();
+            if (command.getStatus() == Status::failed)
+                return command.reportCommandFailure(qualifiedName() + "::operator ()");
+            return resume();
+        }
+
+        bool isReceived() const { return received; }
+
+    protected:
+        // kind: the observer's class name, as the log names it.
+        MessageObserver(CalvoraBasedModelCommand& owner, const char* kind) : command(owner), className(kind) {}
+
+        // Takes what the continuation needs from the answer.
+        virtual void keep(const T&) {}
+        virtual Status resume() = 0;
+
+        CalvoraBasedModelCommand& command;
+
+    private:
+        juce::String qualifiedName() const
+        {
+            return "calvoramodel::CalvoraBasedModelCommand::" + juce::String(className) + "<" + messageTypeName<T>() +
+                   ">";
+        }
+
+        const char* className;
+        bool received = false;
+    };
+
     // Observes one message of type T (which has a nested Result and getResult) and keeps a copy
     // of its result for the continuation.
-    template <typename T> class Observer : public common::Observer<OutgoingEvent>, public Dispatcher
+    template <typename T> class Observer : public MessageObserver<T>
     {
     public:
         using Result = calvora::protocol::Message::ResultAccessor<typename T::Result>;
         using Continuation = std::function<Status(const Result&)>;
 
-        explicit Observer(CalvoraBasedModelCommand& owner) : command(owner) {}
+        explicit Observer(CalvoraBasedModelCommand& owner) : MessageObserver<T>(owner, "Observer") {}
 
         // Stores the continuation (replacing any) and answers pending (failed when the message
         // has failed already, as it does at once when there is no unit to queue it on).
         Status then(Continuation next)
         {
             continuation = std::move(next);
-            return command.pendingUnlessFailed();
+            return this->command.pendingUnlessFailed();
         }
 
-        void observe(const OutgoingEvent& event) override
-        {
-            const auto* message = dynamic_cast<const T*>(event.getMessage());
-            if (message == nullptr)
-                return;
-            result = Result(message->getResult());
-            received = true;
-            if (message->isFailed())
-                command.reportMessageFailure(qualifiedName() + "::observe", *message);
-        }
-
-        Status operator()() override
-        {
-            if (!received)
-                return command.pending();
-            if (command.getStatus() == Status::failed)
-                return command.reportCommandFailure(qualifiedName() + "::operator ()");
-            return continuation(result);
-        }
-
-        bool isReceived() const { return received; }
         const Result& getResult() const { return result; }
 
     private:
-        static juce::String qualifiedName()
-        {
-            return "calvoramodel::CalvoraBasedModelCommand::Observer<" + messageTypeName<T>() + ">";
-        }
+        void keep(const T& message) override { result = Result(message.getResult()); }
+        Status resume() override { return continuation(result); }
 
-        CalvoraBasedModelCommand& command;
-        bool received = false;
         Result result;
         Continuation continuation;
     };
 
     // The same for messages whose answer carries no data: the continuation takes nothing.
-    template <typename T> class ObserverNoResult : public common::Observer<OutgoingEvent>, public Dispatcher
+    template <typename T> class ObserverNoResult : public MessageObserver<T>
     {
     public:
         using Continuation = std::function<Status()>;
 
-        explicit ObserverNoResult(CalvoraBasedModelCommand& owner) : command(owner) {}
+        explicit ObserverNoResult(CalvoraBasedModelCommand& owner) : MessageObserver<T>(owner, "ObserverNoResult") {}
 
         Status then(Continuation next)
         {
             continuation = std::move(next);
-            return command.pendingUnlessFailed();
+            return this->command.pendingUnlessFailed();
         }
-
-        void observe(const OutgoingEvent& event) override
-        {
-            const auto* message = dynamic_cast<const T*>(event.getMessage());
-            if (message == nullptr)
-                return;
-            received = true;
-            if (message->isFailed())
-                command.reportMessageFailure(qualifiedName() + "::observe", *message);
-        }
-
-        Status operator()() override
-        {
-            if (!received)
-                return command.pending();
-            if (command.getStatus() == Status::failed)
-                return command.reportCommandFailure(qualifiedName() + "::operator ()");
-            return continuation();
-        }
-
-        bool isReceived() const { return received; }
 
     private:
-        static juce::String qualifiedName()
-        {
-            return "calvoramodel::CalvoraBasedModelCommand::ObserverNoResult<" + messageTypeName<T>() + ">";
-        }
+        Status resume() override { return continuation(); }
 
-        CalvoraBasedModelCommand& command;
-        bool received = false;
         Continuation continuation;
     };
 

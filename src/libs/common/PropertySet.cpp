@@ -8,16 +8,18 @@ namespace
 {
 // XML 1.0 cannot hold the control characters other than tab, line feed and carriage return,
 // not even as references: they are written as U+FFFD, so that the file stays readable.
+juce::juce_wchar allowedInXml(juce::juce_wchar c)
+{
+    const bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    return forbidden ? (juce::juce_wchar) 0xFFFD : c;
+}
+
 juce::String withoutForbiddenControls(const juce::String& text)
 {
     juce::String result;
     result.preallocateBytes(text.getNumBytesAsUTF8() + 4);
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        const bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
-        result << juce::String::charToString(forbidden ? (juce::juce_wchar) 0xFFFD : c);
-    }
+        result << juce::String::charToString(allowedInXml(*p));
     return result;
 }
 
@@ -118,8 +120,7 @@ juce::String PropertySet::escapeXml(const juce::String& text)
                 result << "&#" << (int) c << ";";
                 break;
             default:
-                result << juce::String::charToString(
-                    (c < 0x20 || c == 0xFFFE || c == 0xFFFF) ? (juce::juce_wchar) 0xFFFD : c);
+                result << juce::String::charToString(allowedInXml(c));
                 break;
         }
     }

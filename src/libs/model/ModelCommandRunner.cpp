@@ -87,12 +87,7 @@ void ModelCommandRunner::runSlice()
 {
     if (inSlice || !model.hasQueuedCommands() || model.isExecutionBlocked())
         return;
-    inSlice = true;
-    struct SliceEnd
-    {
-        bool& flag;
-        ~SliceEnd() { flag = false; }
-    } sliceEnd{inSlice};
+    const juce::ScopedValueSetter<bool> sliceEnd(inSlice, true);
 
     auto transaction = model.beginTransaction();
     const auto start = clock();
