@@ -46,6 +46,9 @@ juce::Path microphonePath()
 ChannelBaseComponent::ChannelBaseComponent(InputChannelModel& c, bool showFader) : channel(c)
 {
     setName("Channel Base Component");
+    // The base lies over its whole strip: only its own controls take the mouse, so the strip's
+    // buttons beside them stay clickable.
+    setInterceptsMouseClicks(false, true);
     gainButton.setButtonText("10\ndB");
     gainButton.setClickingTogglesState(true);
     polarityButton.setClickingTogglesState(true);

@@ -162,10 +162,16 @@ TEST_F(ModernMixerTest, StripControlsWriteTheDevice)
     }
     EXPECT_EQ(base.getGainButton().isVisible(), input(0).isGainBoostAvailable());
 
+    // A mouse on a button reaches that button, not what lies over the strip.
+    for (auto* button : {static_cast<juce::Component*>(&strip->getMuteButton()),
+                         static_cast<juce::Component*>(&strip->getSoloButton())})
+        EXPECT_EQ(strip->getComponentAt(button->getBounds().getCentre()), button);
     click(strip->getMuteButton());
     EXPECT_TRUE(input(0).isCut());
+    EXPECT_TRUE(strip->getMuteButton().getToggleState());
     click(strip->getSoloButton());
     EXPECT_TRUE(input(0).isSolo());
+    EXPECT_TRUE(strip->getSoloButton().getToggleState());
 
     // Ctrl-click solos the other channel alone.
     auto* other = dynamic_cast<MonoChannelComponent*>(container(0, 0).getStripB());
@@ -182,6 +188,9 @@ TEST_F(ModernMixerTest, StereoFaderMovesBothSendsAndPanOnlyItsOwn)
     click(container(0, 0).getLinkBar().getButton());
     auto* stereo = dynamic_cast<StereoChannelComponent*>(container(0, 0).getStereoStrip());
     ASSERT_NE(stereo, nullptr);
+    for (auto* button : {static_cast<juce::Component*>(&stereo->getMuteButton()),
+                         static_cast<juce::Component*>(&stereo->getSoloButton())})
+        EXPECT_EQ(stereo->getComponentAt(button->getBounds().getCentre()), button);
     stereo->getRightBase().getFader().setValue(-20.0, juce::sendNotificationSync);
     EXPECT_EQ(input(0).getNodeLevel(0), -20.0);
     EXPECT_EQ(input(1).getNodeLevel(0), -20.0);
