@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ResourceCipher.h"
+#include "support/TestSupport.h"
 #include "units/TransferFixtures.h"
 
 #include <juce_core/juce_core.h>
@@ -15,13 +16,7 @@ namespace calvoratest
 class FirmwareFolder
 {
 public:
-    FirmwareFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("firmware-test", "", false))
-    {
-        folder.createDirectory();
-    }
-    ~FirmwareFolder() { folder.deleteRecursively(); }
+    FirmwareFolder() = default;
     FirmwareFolder(const FirmwareFolder&) = delete;
     FirmwareFolder& operator=(const FirmwareFolder&) = delete;
 
@@ -41,7 +36,8 @@ public:
     }
 
 private:
-    juce::File folder;
+    testsupport::TempFolder temp; // of this process alone: test programs run side by side
+    juce::File folder = temp.get();
 };
 
 // The metadata document of a package.

@@ -37,7 +37,8 @@ protected:
     {
         loader.start();
         registry.registerService<common::AsyncURILoader>("common::AsyncURILoader", &loader, false);
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("cabinets", "");
+        // Below a folder of this process's own: test programs run side by side.
+        folder = temp.file("cabinets");
         folder.createDirectory();
     }
 
@@ -90,6 +91,7 @@ protected:
 
     ecosystemtest::ReferenceServices references;
     common::DefaultAsyncURILoader loader;
+    testsupport::TempFolder temp;
     juce::File folder;
     DefaultCabinetLibrary library;
     int events = 0;

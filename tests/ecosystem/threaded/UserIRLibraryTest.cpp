@@ -1,5 +1,6 @@
 #include "common/ScopedRuntimeRoots.h"
 #include "ecosystem/DefaultUserIRLibrary.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@ using ecosystem::UserIRFolder;
 class UserIRLibraryTest : public ::testing::Test
 {
 protected:
-    UserIRLibraryTest()
-    {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("impulses", "");
-        root.createDirectory();
-    }
-    ~UserIRLibraryTest() override { root.deleteRecursively(false); }
-
     // Makes the files (paths relative to the folder, folders made on the way).
     void make(const juce::File& folder, std::initializer_list<const char*> paths)
     {
@@ -49,7 +43,9 @@ protected:
     }
 
     commontest::ScopedRuntimeRoots roots;
-    juce::File root;
+    // A folder of this process's own: test programs run side by side.
+    testsupport::TempFolder temp;
+    juce::File root = temp.get();
 };
 
 TEST_F(UserIRLibraryTest, SubFoldersFirstThenFilesInCodePointOrder)

@@ -1,4 +1,5 @@
 #include "webservice/WebServiceStandIn.h"
+#include "support/TestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -224,8 +225,8 @@ TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
 
 TEST(StandInProgram, ServesUntilStopped)
 {
-    const auto state =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("standin-state", "", false);
+    const testsupport::TempFolder temp;
+    const auto state = temp.file("standin-state");
     juce::ChildProcess program;
     ASSERT_TRUE(
         program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--port", "0", "--state", state.getFullPathName()},
