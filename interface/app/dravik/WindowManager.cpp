@@ -118,9 +118,10 @@ void WindowManager::deviceAdded(UacLib::UsbDevice*)
     const bool firstRun = offerMixerOnFirstRun && fromState && gui == nullptr;
     if (!createInterface())
         return;
-    if ((gui != nullptr && gui->getIntAttribute("window-open") != 0) || reopenMixerAfterFirmware)
+    if (gui != nullptr && gui->getIntAttribute("window-open") != 0 && !reopenMixerAfterFirmware)
         openConsoleWindow();
-    else if (firstRun)
+    else if (firstRun || reopenMixerAfterFirmware)
+        // After a firmware update the interface starts in its own mixing mode: asked again.
         showMixerCommand(); // asks before the software mixer takes over from the device's own mixing
 }
 
@@ -435,8 +436,12 @@ void WindowManager::firmwareUpdateStarting()
     mixerWindow.reset();
     factory.reset();
     interface.reset();
+    // The device is let go of for good: it may leave and come back as a new entry, and it is
+    // closed only once.
+    topology.reset();
     if (device != nullptr)
         (*device)->close();
+    device = nullptr;
     firmwareDownloadStarted = true;
     menuItemsChanged();
     commandManager.commandStatusChanged();
@@ -460,7 +465,6 @@ void WindowManager::finishFirmwareDialogue()
     if (firmwareDialogue == nullptr)
         return;
     const bool completed = firmwareDialogue->getPhase() == FirmwareUpdateDialogue::complete;
-    const auto failure = firmwareDialogue->getFailureText();
     firmwareDialogue.reset();
     if (!firmwareDownloadStarted)
     {
@@ -474,9 +478,7 @@ void WindowManager::finishFirmwareDialogue()
         message("Firmware Update Complete", "Please reboot your " + name + " to apply the firmware update.");
     else
         message("Firmware Update Failed",
-                "The firmware update did not complete" +
-                    (failure.isNotEmpty() ? " (" + failure.trimCharactersAtEnd(".") + ")" : juce::String()) +
-                    ". Please reboot your " + name + " and try again.");
+                "The firmware update did not complete. Please reboot your " + name + " and try again.");
     // The interface is taken up again (in the in-place case it stayed listed, closed); the models
     // are built, and the mixer reopened when it was open, when it arrives after the reboot.
     if (device != nullptr)

@@ -129,6 +129,9 @@ void FirmwareUpdateDialogue::dfuProgress(UacLib::UsbDfu*, std::uint32_t done, st
 
 void FirmwareUpdateDialogue::dfuStateChanged(UacLib::UsbDfu*, int state)
 {
+    // The run learns of the end at once instead of at its next look.
+    if (state == UacLib::UsbDfuImplBase::finished || state == UacLib::UsbDfuImplBase::failed)
+        notify();
     if (panel == nullptr)
         return;
     if (state == UacLib::UsbDfuImplBase::finished && phase.load() == downloading)

@@ -35,8 +35,15 @@ void FirmwareUpdatePanel::addListener(FirmwareUpdateComponentListener* listener)
 void FirmwareUpdatePanel::showInitialising()
 {
     setProgressText("INITIALISING");
-    update.setEnabled(false);
-    cancel.setEnabled(false);
+    enable(update, false);
+    enable(cancel, false);
+}
+
+void FirmwareUpdatePanel::enable(juce::Button& button, bool enabled)
+{
+    button.setEnabled(enabled);
+    if (fadeDisabledButtons)
+        button.setAlpha(enabled ? 1.0f : 0.4f);
 }
 
 void FirmwareUpdatePanel::setProgress(double value)
@@ -81,6 +88,7 @@ void FirmwareUpdatePanel::buttonPressed(juce::Button* button)
 FirmwareUpdateDialogueComponent::FirmwareUpdateDialogueComponent()
     : FirmwareUpdatePanel(updateButton, cancelButton, okButton)
 {
+    fadeDisabledButtons = true;
     cancelButton.setName("Cancel Button");
     cancelButton.setButtonText("Cancel");
     updateButton.setName("Update Button");

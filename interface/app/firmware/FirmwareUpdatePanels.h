@@ -16,8 +16,8 @@ class FirmwareUpdatePanel : public juce::Component, public FirmwareUpdateInterfa
 public:
     ~FirmwareUpdatePanel() override;
 
-    void setUpdateEnabled(bool enabled) override { update.setEnabled(enabled); }
-    void setCancelEnabled(bool enabled) override { cancel.setEnabled(enabled); }
+    void setUpdateEnabled(bool enabled) override { enable(update, enabled); }
+    void setCancelEnabled(bool enabled) override { enable(cancel, enabled); }
     void showFailed() override { showEnd("FAILED"); }
     void showInitialising() override;
     void setProgress(double progress) override;
@@ -39,8 +39,11 @@ protected:
 
     // Cancel and OK close, Update updates; each listener is told, last added first.
     void buttonPressed(juce::Button* button);
+    // Buttons whose pictures have no disabled look are shown faded while disabled.
+    bool fadeDisabledButtons = false;
 
 private:
+    void enable(juce::Button& button, bool enabled);
     void showEnd(const juce::String& text);
     void setProgressText(const juce::String& text);
 

@@ -95,6 +95,7 @@ TEST_F(FirmwareRun, AnImageTheDeviceRejectsEndsInFailedWithOk)
 TEST_F(FirmwareRun, ADownloadFailingMidwayShowsFailed)
 {
     UACSIM_SetDfuFailure(20000);
+    UACSIM_SetDfuPacing(0, 20); // slow enough for the status timer to see the bytes move
     makeDialogue(imageFile(0x0203).getFullPathName());
     panel().getUpdateButton().triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return runEnded(); }));
