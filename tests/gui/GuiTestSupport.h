@@ -2,11 +2,13 @@
 
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
+#include "model/NumericalParameter.h"
 #include "support/TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace guitest
 {
@@ -64,6 +66,36 @@ private:
     common::ScopedServiceScope scope;
     testsupport::TempFolder folder;
     juce::String previous;
+};
+
+// A mouse event on the component at the position, pressed at the down position.
+inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
+                                   juce::Point<float> downPosition, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            now, downPosition, now, 1, dragged);
+}
+
+// An integer parameter of the range and default, at the value.
+inline std::unique_ptr<model::NumericalParameter<int>> intParameter(int minimum, int maximum, int value,
+                                                                    int defaultValue = 0)
+{
+    auto p = std::make_unique<model::NumericalParameter<int>>("value", "int", "");
+    p->setRange(minimum, maximum);
+    p->setDefault(defaultValue);
+    p->setValue(value);
+    return p;
+}
+
+// Counts the change events of a parameter and remembers the values they announced.
+struct ChangeCounter : common::Observer<model::ParameterValueChangedEvent>
+{
+    explicit ChangeCounter(model::Parameter& p) { p.addObserver(this); }
+    void observe(const model::ParameterValueChangedEvent& event) override { values.add(event.parameter->toString()); }
+    int count() const { return values.size(); }
+    juce::StringArray values;
 };
 
 // Counts the lines of the text that contain the fragment.
