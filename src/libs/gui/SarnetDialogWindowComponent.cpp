@@ -44,7 +44,8 @@ SarnetDialogWindowComponent::SarnetDialogWindowComponent(const juce::String& res
     resizeToFitChildren();
     // Without its pictures (the resources are missing: the very case of the configuration
     // error box) the frame still gives its content a readable width and the caller's height.
-    setSize(juce::jmax(getWidth(), fallbackWidth), juce::jmax(getHeight(), header->getHeight() + contentHeight));
+    if (header->getWidth() == 0)
+        setSize(juce::jmax(getWidth(), fallbackWidth), juce::jmax(getHeight(), contentHeight));
     if (footer->getWidth() == 0)
         footer->setBounds(0, header->getHeight() + contentHeight, getWidth(), 0);
 
