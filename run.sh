@@ -26,4 +26,8 @@ if [ ! -x "build/release/bin/$program" ]; then
   fi
   exit 1
 fi
+# Units described in VQ_SIM_UNITS are simulated behind hidapi (sim/README.md).
+if [ -n "${VQ_SIM_UNITS:-}" ] && [ -f build/release/lib/libsimhid.so ]; then
+  export LD_PRELOAD="$PWD/build/release/lib/libsimhid.so${LD_PRELOAD:+:$LD_PRELOAD}"
+fi
 exec "build/release/bin/$program" "$@"
