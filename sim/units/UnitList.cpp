@@ -98,10 +98,11 @@ bool splitFault(const std::string& text, std::string& kind, int& delayMs, std::s
 // transfer-fault=<kind>[:<ms>]@<report>, e.g. "refuse@12" or "delay-answer:300@3".
 bool toTransferFault(const std::string& text, std::optional<TransferFault>& fault)
 {
-    static const std::map<std::string, TransferFault::Kind> kinds{
-        {"drop-answer", TransferFault::Kind::dropAnswer},   {"garble", TransferFault::Kind::garbleReport},
-        {"delay-answer", TransferFault::Kind::delayAnswer}, {"disconnect", TransferFault::Kind::disconnect},
-        {"refuse", TransferFault::Kind::refuse}};
+    static const std::map<std::string, TransferFault::Kind> kinds{{"drop-answer", TransferFault::Kind::dropAnswer},
+                                                                  {"garble", TransferFault::Kind::garbleReport},
+                                                                  {"delay-answer", TransferFault::Kind::delayAnswer},
+                                                                  {"disconnect", TransferFault::Kind::disconnect},
+                                                                  {"refuse", TransferFault::Kind::refuse}};
     std::string kind, where;
     int delayMs = 0;
     long report = 0;
@@ -117,8 +118,8 @@ bool toExchangeFaults(const std::string& text, std::vector<ExchangeFault>& fault
 {
     using Kind = ExchangeFault::Kind;
     static const std::map<std::string, Kind> kinds{
-        {"drop-reply", Kind::dropReply},         {"corrupt-reply", Kind::corruptReply},
-        {"delay-reply", Kind::delayReply},       {"lose-ack", Kind::loseAcknowledgement},
+        {"drop-reply", Kind::dropReply},           {"corrupt-reply", Kind::corruptReply},
+        {"delay-reply", Kind::delayReply},         {"lose-ack", Kind::loseAcknowledgement},
         {"delay-ack", Kind::delayAcknowledgement}, {"lose-write", Kind::loseWrite}};
     for (const auto& one : split(text, '+'))
     {
@@ -146,8 +147,8 @@ bool toContinuation(const std::string& text, std::array<std::uint8_t, 2>& header
 {
     const auto parts = split(text, '.');
     long first = 0, second = 0;
-    if (parts.size() != 2 || !toInteger(parts[0], first) || !toInteger(parts[1], second) || first < 0 ||
-        first > 255 || second < 0 || second > 255)
+    if (parts.size() != 2 || !toInteger(parts[0], first) || !toInteger(parts[1], second) || first < 0 || first > 255 ||
+        second < 0 || second > 255)
         return false;
     header = {(std::uint8_t) first, (std::uint8_t) second};
     return true;

@@ -19,8 +19,8 @@ void put(Report& report, std::size_t offset, const std::string& text, std::size_
         report[offset + i] = (std::uint8_t) text[i];
 }
 
-Report continuation(int speaker, int part, const std::string& name, std::array<std::uint8_t, 2> header = {
-                                                                          commandMode, speakerContinuationAnswer})
+Report continuation(int speaker, int part, const std::string& name,
+                    std::array<std::uint8_t, 2> header = {commandMode, speakerContinuationAnswer})
 {
     auto report = makeReport({header[0], header[1], speaker, part});
     put(report, 4, UnitReports::namePart(name, part), UnitReports::speakerNamePartBytes);

@@ -198,7 +198,7 @@ std::optional<StoredRecord> UnitTransfers::readableRecord(int bank, int slot) co
     listed.bank = bank;
     listed.slot = slot;
     listed.name = entry->name.substr(0, wire::userIRNameBytes);
-    listed.samples = fixtures::testSamples(wire::userIRVersion2Samples, (std::uint32_t) (bank * 256 + slot));
+    listed.samples = fixtures::testSamples(wire::userIRVersion2Samples, (std::uint32_t)(bank * 256 + slot));
     return listed;
 }
 

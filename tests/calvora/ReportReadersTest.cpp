@@ -153,9 +153,9 @@ TEST(ReportReaders, APartCutBeforeAWholeCharacterStillTakesTheNextPart)
     };
     for (const auto& c : cases)
     {
-        auto name = CalvoraUnmarshaller(reportWithText({4, 15, 0}, 3, std::string(c.firstPartBytes, 'a')).data(),
-                                        &description)
-                        .readSpeakerName();
+        auto name =
+            CalvoraUnmarshaller(reportWithText({4, 15, 0}, 3, std::string(c.firstPartBytes, 'a')).data(), &description)
+                .readSpeakerName();
         const auto continuation = reportWithText({4, 49, 0, 1}, 4, euro + "b");
         EXPECT_EQ(CalvoraUnmarshaller(continuation.data(), &description).appendSpeakerNameContinuation(name),
                   c.continues)

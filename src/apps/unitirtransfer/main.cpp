@@ -144,8 +144,8 @@ int main(int argc, char** argv)
     }
     const auto& result = *readBack.getResult();
     const bool same = result.name == name && result.samples == samples;
-    std::cout << "read back \"" << result.name << "\", " << result.samples.size() << " samples: "
-              << (same ? "identical" : "DIFFERENT") << "\n";
+    std::cout << "read back \"" << result.name << "\", " << result.samples.size()
+              << " samples: " << (same ? "identical" : "DIFFERENT") << "\n";
 
     std::cout << "after:\n";
     printBank(unit, options.bank);

@@ -305,8 +305,8 @@ TEST(SimulatedHidProcess, AProgramSendsAUserIRToItsUnitAndReadsItBack)
 
 TEST(SimulatedHidProcess, ATransferFaultOfTheEnvironmentReachesTheProgram)
 {
-    const auto result = runProbeProgram("type=7,serial=VM000002,transfer-fault=refuse@5",
-                                        {VQ_UNIT_IR_TRANSFER_PROGRAM, "--slot", "3"});
+    const auto result =
+        runProbeProgram("type=7,serial=VM000002,transfer-fault=refuse@5", {VQ_UNIT_IR_TRANSFER_PROGRAM, "--slot", "3"});
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_TRUE(result.output.contains("send failed")) << result.output;
     EXPECT_FALSE(result.output.contains("protocol violation")) << result.output;

@@ -53,9 +53,9 @@ protected:
     {
         const auto length = record.size();
         std::vector<Report> reports;
-        Report first = makeReport({sim::wire::transferHeaderMode, 0, sim::wire::userIRCode, int(length >> 24),
-                                   int((length >> 16) & 0xFF), int((length >> 8) & 0xFF), int(length & 0xFF), bank,
-                                   slot});
+        Report first =
+            makeReport({sim::wire::transferHeaderMode, 0, sim::wire::userIRCode, int(length >> 24),
+                        int((length >> 16) & 0xFF), int((length >> 8) & 0xFF), int(length & 0xFF), bank, slot});
         std::copy(record.begin(), record.begin() + 55, first.begin() + 9);
         reports.push_back(first);
         for (std::size_t at = 55; at < headerBytes; at += 61)
@@ -175,8 +175,8 @@ TEST_F(StrictTransfer, TheFirmwareEndReportFollowsTheLastDataReportWithoutWaitin
     spec.targetCode = 7;
     spec.bodySize = 100;
     const auto image = sim::fixtures::firmwarePart(spec);
-    Report header = makeReport({sim::wire::transferHeaderMode, 0, sim::wire::firmwareCode, 0, 0,
-                                int(image.size() >> 8), int(image.size() & 0xFF), 0, 0});
+    Report header = makeReport({sim::wire::transferHeaderMode, 0, sim::wire::firmwareCode, 0, 0, int(image.size() >> 8),
+                                int(image.size() & 0xFF), 0, 0});
     std::copy(image.begin(), image.begin() + 19, header.begin() + 9);
     send(header);
     EXPECT_EQ(read(), partAcknowledged);
@@ -308,7 +308,8 @@ TEST(UnitSpeakerNames, PartsAreCutAtWholeCharactersAndCarryTheUnitsContinuationB
     EXPECT_EQ(reports[1][1], 0x07);
     EXPECT_EQ(reports[1][2], 1);
     EXPECT_EQ(reports[1][3], 1);
-    EXPECT_EQ(std::string((const char*) reports[1].data() + 4), "\xE2\x82\xAC" "end");
+    EXPECT_EQ(std::string((const char*) reports[1].data() + 4), "\xE2\x82\xAC"
+                                                                "end");
     EXPECT_EQ(reports[2][4], 0);
     EXPECT_EQ(sim::UnitReports::namePart(name, 0) + sim::UnitReports::namePart(name, 1), name);
 }
