@@ -158,7 +158,7 @@ TEST_F(SimDriverTest, RevertWhileAProcedureRunsIsRefusedWithoutTheDriver)
     EXPECT_EQ(revert.getImpl().revertToFactoryImage(), 13);
     EXPECT_EQ(UACSIM_GetCallCount("StartDfuRevertToFactoryImage"), 0u);
 
-    UacSimFault refuse{"GetDfuStatus", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1};
+    UacSimFault refuse{"GetDfuStatus", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     EXPECT_EQ(revert.getImpl().revertToFactoryImage(), 12) << "the state cannot be read";
 }
@@ -222,7 +222,7 @@ TEST_F(SimDriverTest, RefusedStartsCallNoListener)
     EXPECT_EQ(dfu.getImpl().startDownload(), 2) << "an empty image is refused by the driver";
 
     dfu.getImage() = firmwareImage(0x0200, 5000);
-    UacSimFault refuse{"StartDfuDownload", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, TSTATUS_BUSY, 0, 1};
+    UacSimFault refuse{"StartDfuDownload", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, TSTATUS_BUSY, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     DiagnosticLines lines;
     EXPECT_EQ(dfu.getImpl().startDownload(), 2);
