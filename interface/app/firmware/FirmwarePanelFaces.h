@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The faces shared by the classic and the modern firmware panels: what the firmware update
 // window and the source chooser ask of their panel, and what the panels tell them.
@@ -51,3 +51,13 @@ public:
     virtual juce::String getFirmwarePath() const = 0;
     virtual void addListener(UpdateSourceListener* listener) = 0;
 };
+
+// Calls every listener, last added first; stops when a listener deleted the component.
+template <typename Listener, typename Call>
+void notifyLastFirst(juce::Component& owner, const juce::Array<Listener*>& listeners, Call call)
+{
+    juce::Component::SafePointer<juce::Component> alive(&owner);
+    for (int i = listeners.size(); --i >= 0 && alive != nullptr;)
+        if (i < listeners.size())
+            call(*listeners.getUnchecked(i));
+}

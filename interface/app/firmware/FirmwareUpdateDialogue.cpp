@@ -86,10 +86,7 @@ void FirmwareUpdateDialogue::firmwareCloseClicked()
     if (now == reverting || now == downloading)
         return;
     setVisible(false);
-    juce::Component::SafePointer<juce::Component> self(this);
-    for (int i = listeners.size(); --i >= 0 && self != nullptr;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->firmwareDialogueClosed();
+    notifyLastFirst(*this, listeners, [](Listener& l) { l.firmwareDialogueClosed(); });
 }
 
 void FirmwareUpdateDialogue::firmwareUpdateClicked()
@@ -106,9 +103,7 @@ void FirmwareUpdateDialogue::firmwareUpdateClicked()
     // device.
     phase = revertFirst ? reverting : downloading;
     juce::Component::SafePointer<juce::Component> self(this);
-    for (int i = listeners.size(); --i >= 0 && self != nullptr;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->firmwareUpdateStarting();
+    notifyLastFirst(*this, listeners, [](Listener& l) { l.firmwareUpdateStarting(); });
     if (self == nullptr)
         return;
     if (panel != nullptr)

@@ -72,15 +72,9 @@ void FirmwareUpdatePanel::buttonPressed(juce::Button* button)
     const bool closing = button == &cancel || button == &ok;
     if (!closing && button != &update)
         return;
-    juce::Component::SafePointer<juce::Component> self(this);
-    for (int i = listeners.size(); --i >= 0 && self != nullptr;)
-        if (i < listeners.size())
-        {
-            if (closing)
-                listeners.getUnchecked(i)->firmwareCloseClicked();
-            else
-                listeners.getUnchecked(i)->firmwareUpdateClicked();
-        }
+    notifyLastFirst(*this, listeners,
+                    [closing](FirmwareUpdateComponentListener& l)
+                    { closing ? l.firmwareCloseClicked() : l.firmwareUpdateClicked(); });
 }
 
 // The classic panel.

@@ -116,15 +116,8 @@ void UpdateSourcePanel::cancel()
 
 void UpdateSourcePanel::notify(bool chosen)
 {
-    juce::Component::SafePointer<juce::Component> self(this);
-    for (int i = listeners.size(); --i >= 0 && self != nullptr;)
-        if (i < listeners.size())
-        {
-            if (chosen)
-                listeners.getUnchecked(i)->updateSourceChosen();
-            else
-                listeners.getUnchecked(i)->updateSourceCancelled();
-        }
+    notifyLastFirst(*this, listeners,
+                    [chosen](UpdateSourceListener& l) { chosen ? l.updateSourceChosen() : l.updateSourceCancelled(); });
 }
 
 // The classic panel.
