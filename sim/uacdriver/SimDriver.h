@@ -3,7 +3,10 @@
 // firmware-download procedure, faults and the record of what the host sent.
 //
 // One process-wide instance; every entry point takes its lock, and waits (delays, time-outs)
-// happen outside it.
+// happen outside it. Its parts live by concern: the device table (DeviceTable.cpp), class requests
+// (ControlRequests.cpp), clocks and streaming settings (Clocks.cpp), the firmware procedure
+// (FirmwareDownload.cpp), and the bookkeeping and record (SimDriver.cpp); the control socket and
+// its language have classes of their own.
 #pragma once
 
 #include "DeviceModel.h"
