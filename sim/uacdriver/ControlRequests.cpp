@@ -339,17 +339,17 @@ int Driver::setMeterMode(int id, int mode)
 
 int Driver::setMeterLevel(int id, bool output, uint32_t index, uint16_t level)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    Device* d = pluggedDevice(id);
-    if (d == nullptr)
-        return -1;
-    if (index >= static_cast<uint32_t>(output ? mixerOutputs : mixerInputs))
-        return -2;
-    (output ? d->outputLevels : d->inputLevels)[index] = level;
-    return 0;
+    return setMeterSlot(id, output, index,
+                        [&](Device& d) { (output ? d.outputLevels : d.inputLevels)[index] = level; });
 }
 
 int Driver::setIndicator(int id, bool output, uint32_t index, bool lit)
+{
+    return setMeterSlot(id, output, index,
+                        [&](Device& d) { (output ? d.outputLamps : d.inputLamps)[index] = lit ? 1 : 0; });
+}
+
+int Driver::setMeterSlot(int id, bool output, uint32_t index, const std::function<void(Device&)>& change)
 {
     std::lock_guard<std::mutex> lock(mutex);
     Device* d = pluggedDevice(id);
@@ -357,7 +357,7 @@ int Driver::setIndicator(int id, bool output, uint32_t index, bool lit)
         return -1;
     if (index >= static_cast<uint32_t>(output ? mixerOutputs : mixerInputs))
         return -2;
-    (output ? d->outputLamps : d->inputLamps)[index] = lit ? 1 : 0;
+    change(*d);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -204,6 +205,8 @@ private:
                                 uint16_t wValue, uint8_t* data, uint32_t length);
     uint32_t memoryRead(Device& device, uint16_t offset, uint8_t* data, uint32_t length);
     void computeMeters(Device& device);
+    // Changes one input's or output's meter or lamp of a plugged device: -1 no device, -2 no such slot.
+    int setMeterSlot(int id, bool output, uint32_t index, const std::function<void(Device&)>& change);
     void followSelectedClock(Device& device);
     void startRelock(Device& device);
     static bool relocking(const Device& device);
