@@ -122,7 +122,7 @@ std::string commandHelp()
            "[skip=N] [count=N]\n"
            "  faults-clear | quirks none|unterminated,clock-overflow,huge-upload\n"
            "  log | log-clear | refusals | refusals-clear\n"
-           "  dfu status|manual|paced [MS]|step [N]|fail BYTES|nofail\n";
+           "  dfu status|manual|paced [MS]|step [N]|fail BYTES|nofail|in-place|reenumerate\n";
 }
 
 std::string runCommand(const std::string& line)
@@ -357,6 +357,10 @@ std::string runCommand(const std::string& line)
             return answer(driver.setDfuFailure(static_cast<int32_t>(a)));
         if (w[1] == "nofail")
             return answer(driver.setDfuFailure(-1));
+        if (w[1] == "in-place")
+            return answer(driver.setDfuReenumeration(false));
+        if (w[1] == "reenumerate")
+            return answer(driver.setDfuReenumeration(true));
     }
     return "error: unknown or incomplete command (try help)";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -73,6 +74,13 @@ double linearOfDb(int16_t raw)
     if (raw == INT16_MIN)
         return 0.0;
     return std::pow(10.0, (raw / 256.0) / 20.0);
+}
+
+// UACSIM_DFU_IN_PLACE=1 keeps a device on the bus during a firmware procedure in a program run.
+bool defaultDfuLeavesBus()
+{
+    const char* inPlace = std::getenv("UACSIM_DFU_IN_PLACE");
+    return inPlace == nullptr || std::string(inPlace) != "1";
 }
 
 bool validImage(const Bytes& image, uint16_t& release)
@@ -197,6 +205,7 @@ Driver& Driver::instance()
 
 Driver::Driver()
 {
+    dfuLeavesBus = defaultDfuLeavesBus();
     pacer = std::thread([this] { pacerLoop(); });
 
     // A program started against the simulated driver finds interfaces plugged already:
@@ -282,6 +291,14 @@ void Driver::refuse(const std::string& text)
 {
     if (refusals.size() < 10000)
         refusals.push_back(text);
+    // A program run shows them where its tests (and a person) see them: UACSIM_REFUSALS=stderr.
+    static const bool toStandardError = []
+    {
+        const char* where = std::getenv("UACSIM_REFUSALS");
+        return where != nullptr && std::string(where) == "stderr";
+    }();
+    if (toStandardError)
+        std::fprintf(stderr, "uacsim refused: %s\n", text.c_str());
 }
 
 void Driver::signalPnp()
@@ -1225,7 +1242,7 @@ void Driver::dfuAdvance()
     if (dfuState < TUSBAUDIO_DFU_STATE_STARTING || dfuState > TUSBAUDIO_DFU_STATE_LEAVING_DFU)
         return;
     Device* d = findDevice(dfuDevice);
-    if (d == nullptr || !d->plugged || d->connection != dfuConnection)
+    if (!dfuDevicePresent(d))
     {
         dfuState = TUSBAUDIO_DFU_STATE_DEVICE_LOST;
         dfuCompletion = TSTATUS_DEVICE_NOT_CONNECTED;
@@ -1235,6 +1252,8 @@ void Driver::dfuAdvance()
     {
         case TUSBAUDIO_DFU_STATE_STARTING:
             dfuState = TUSBAUDIO_DFU_STATE_ENTERING_DFU;
+            if (dfuLeavesBus)
+                dfuEnterDownloadMode(*d);
             return;
         case TUSBAUDIO_DFU_STATE_ENTERING_DFU:
             dfuState = TUSBAUDIO_DFU_STATE_IN_PROGRESS;
@@ -1248,6 +1267,7 @@ void Driver::dfuAdvance()
                 dfuDone = static_cast<uint32_t>(std::min<int64_t>(dfuFailAt, dfuTotal));
                 dfuState = TUSBAUDIO_DFU_STATE_FAILED;
                 dfuCompletion = TSTATUS_GENERAL_ERROR;
+                dfuLeaveDownloadMode(*d, -1);
                 return;
             }
             if (dfuDone == dfuTotal)
@@ -1268,6 +1288,7 @@ void Driver::dfuAdvance()
             dfuState = TUSBAUDIO_DFU_STATE_FAILED;
             dfuCompletion = TSTATUS_INVALID_PARAMETER;
             refuse("firmware download: the image is not one for this device (no UACSIMFW header)");
+            dfuLeaveDownloadMode(*d, -1);
             return;
         }
         d->pendingRelease = release;
@@ -1281,6 +1302,40 @@ void Driver::dfuAdvance()
         imageUploaded = true;
     }
     dfuState = TUSBAUDIO_DFU_STATE_FINISHED;
+    dfuLeaveDownloadMode(*d, d->pendingRelease);
+}
+
+bool Driver::dfuDevicePresent(const Device* d) const
+{
+    if (d == nullptr)
+        return false;
+    if (d->inDownloadMode)
+        return true;
+    return d->plugged && d->connection == dfuConnection;
+}
+
+// The device leaves the bus as an audio device (its removal is signalled and its handle answers
+// "not connected") while it takes the image in download mode.
+void Driver::dfuEnterDownloadMode(Device& d)
+{
+    disconnect(d);
+    d.inDownloadMode = true;
+}
+
+// Back from download mode: the device starts again on a new handle, with the new release when the
+// procedure gave one (-1 keeps the old one). Without leaving the bus the release waits for a reboot.
+void Driver::dfuLeaveDownloadMode(Device& d, int32_t newRelease)
+{
+    if (!d.inDownloadMode)
+        return;
+    d.inDownloadMode = false;
+    if (newRelease >= 0)
+        d.release = static_cast<uint16_t>(newRelease);
+    d.pendingRelease = -1;
+    initialiseStore(d);
+    d.selectedPin = 1;
+    d.streamingMode = d.streamingFlags = 0;
+    connect(d);
 }
 
 void Driver::pacerLoop()
@@ -1407,7 +1462,6 @@ void Driver::reset()
     reversed = false;
     faults.clear();
     setLog.clear();
-    refusals.clear();
     calls.clear();
     quirks = 0;
     apiAccepted = true;
@@ -1424,6 +1478,7 @@ void Driver::reset()
     dfuManual = false;
     dfuStepMs = 20;
     dfuFailAt = -1;
+    dfuLeavesBus = defaultDfuLeavesBus();
 }
 
 int Driver::plug(const UacSimDeviceSpec* spec)
@@ -1454,6 +1509,13 @@ int Driver::plug(const UacSimDeviceSpec* spec)
 int Driver::unplug(int id)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    Device* inDownloadMode = findDevice(id);
+    if (inDownloadMode != nullptr && inDownloadMode->inDownloadMode)
+    {
+        // Pulled out while in download mode: it never comes back, the procedure loses it.
+        inDownloadMode->inDownloadMode = false;
+        return 0;
+    }
     Device* d = pluggedDevice(id);
     if (d == nullptr)
         return -1;
@@ -1783,6 +1845,16 @@ void Driver::clearRefusals()
     refusals.clear();
 }
 
+std::optional<std::string> Driver::takeRefusal()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (refusals.empty())
+        return std::nullopt;
+    std::string oldest = std::move(refusals.front());
+    refusals.erase(refusals.begin());
+    return oldest;
+}
+
 uint32_t Driver::callCount(const std::string& operation)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -1815,6 +1887,15 @@ int Driver::setDfuFailure(int32_t atBytes)
 {
     std::lock_guard<std::mutex> lock(mutex);
     dfuFailAt = atBytes < 0 ? -1 : atBytes;
+    return 0;
+}
+
+int Driver::setDfuReenumeration(bool leavesBus)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (dfuState >= TUSBAUDIO_DFU_STATE_STARTING && dfuState <= TUSBAUDIO_DFU_STATE_LEAVING_DFU)
+        return -3;
+    dfuLeavesBus = leavesBus;
     return 0;
 }
 
@@ -1861,7 +1942,8 @@ std::string Driver::describeDfu()
     std::ostringstream out;
     out << "state=" << dfuState << " done=" << dfuDone << " total=" << dfuTotal
         << " completion=" << statusText(dfuCompletion) << " pacing=" << (dfuManual ? "manual" : "paced")
-        << " step-ms=" << dfuStepMs << " fail-at=" << dfuFailAt << "\n";
+        << " step-ms=" << dfuStepMs << " fail-at=" << dfuFailAt << " reenumerates=" << (dfuLeavesBus ? "yes" : "no")
+        << "\n";
     return out.str();
 }
 

@@ -46,6 +46,9 @@ struct Device
     bool propertiesReadable = true;
 
     bool plugged = false;
+    // Off the bus in download mode: the audio driver does not list it, it comes back when the
+    // firmware procedure leaves download mode.
+    bool inDownloadMode = false;
     uint64_t connection = 0;
     uintptr_t handle = 0;
     int openCount = 0;
@@ -134,10 +137,12 @@ public:
     uint32_t refusalCount();
     std::string refusal(uint32_t index);
     void clearRefusals();
+    std::optional<std::string> takeRefusal();
     uint32_t callCount(const std::string& operation);
     int setDfuPacing(bool manual, uint32_t stepMs);
     int dfuStep(uint32_t steps);
     int setDfuFailure(int32_t atBytes);
+    int setDfuReenumeration(bool leavesBus);
     std::string describeDevices();
     std::string describeSetLog();
     std::string describeDfu();
@@ -191,6 +196,9 @@ private:
     void computeMeters(Device& device);
     void followSelectedClock(Device& device);
     void dfuAdvance();
+    bool dfuDevicePresent(const Device* device) const;
+    void dfuEnterDownloadMode(Device& device);
+    void dfuLeaveDownloadMode(Device& device, int32_t newRelease);
     void pacerLoop();
 
     std::mutex mutex;
@@ -239,6 +247,7 @@ private:
     bool dfuManual = false;
     uint32_t dfuStepMs = 20;
     int64_t dfuFailAt = -1;
+    bool dfuLeavesBus = true; // the device leaves the bus in download mode and comes back after it
     std::condition_variable pacerWake;
     bool pacerStop = false;
     std::thread pacer;

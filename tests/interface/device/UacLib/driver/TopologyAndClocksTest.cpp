@@ -173,7 +173,7 @@ TEST_F(SimDriverTest, FailedSelectorReadLeavesTheSource)
     ASSERT_EQ(selector->getSelectedSource(source), 0);
     EXPECT_EQ(source, opened.topology.findClockSource(41));
 
-    UacSimFault refuse{"AudioControlRequestGet", 0, 40, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1};
+    UacSimFault refuse{"AudioControlRequestGet", 0, 40, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     source = opened.topology.getClockSource(3);
     EXPECT_EQ(selector->getSelectedSource(source), 2);
@@ -207,7 +207,7 @@ TEST_F(SimDriverTest, SampleRateThroughTheDriverIsSeenByTheClockSource)
     EXPECT_EQ(simulated, 96000u);
     EXPECT_EQ(rateOf(*opened.topology.findClockSource(41)), 96000u);
 
-    UacSimFault refuse{"SetSampleRate", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1};
+    UacSimFault refuse{"SetSampleRate", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     EXPECT_EQ(clocks.setSampleRate(opened.topology, 44100), 2);
 }
@@ -241,7 +241,7 @@ TEST_F(SimDriverTest, AsioBufferSizes)
     EXPECT_EQ(isAsioBufferSizeSupported(333, supported), 0);
     EXPECT_FALSE(supported);
 
-    UacSimFault refuse{"GetASIOInstanceInfo", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, -1};
+    UacSimFault refuse{"GetASIOInstanceInfo", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, -1, 0};
     UACSIM_AddFault(&refuse);
     juce::Array<std::uint32_t> untouched{7u};
     EXPECT_EQ(getAsioBufferSizes(untouched), 2);
@@ -264,5 +264,7 @@ TEST_F(SimDriverTest, StreamingModeIsSetForTheDevice)
     EXPECT_EQ(mode, 2u);
     EXPECT_EQ(flags, 1u);
     device->getImpl().close();
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(setDeviceStreamingMode(nullptr), 2) << "no device behind the handle";
+    EXPECT_EQ(expected.count("SetDeviceStreamingMode: unknown handle"), 1);
 }
