@@ -246,6 +246,11 @@ UACSIM_EXPORT int32_t UACSIM_SetDfuFailure(int32_t atBytes)
     return Driver::instance().setDfuFailure(atBytes);
 }
 
+UACSIM_EXPORT int32_t UACSIM_SetRelockTime(uint32_t milliseconds)
+{
+    return Driver::instance().setRelockTime(milliseconds);
+}
+
 UACSIM_EXPORT int32_t UACSIM_SetDfuReenumeration(int32_t leavesBus)
 {
     return Driver::instance().setDfuReenumeration(leavesBus != 0);

@@ -83,6 +83,14 @@ bool defaultDfuLeavesBus()
     return inPlace == nullptr || std::string(inPlace) != "1";
 }
 
+// How long a program run's interfaces take to lock to a new rate or source: 300 ms, or
+// UACSIM_RELOCK_MS. Tests start from 0 (UACSIM_Reset) and set it when they want it.
+uint32_t programRelockMs()
+{
+    const char* value = std::getenv("UACSIM_RELOCK_MS");
+    return value != nullptr ? static_cast<uint32_t>(std::clamp(std::atol(value), 0L, 10000L)) : 300u;
+}
+
 bool validImage(const Bytes& image, uint16_t& release)
 {
     if (image.size() < minImageSize || std::memcmp(image.data(), imageMagic, 8) != 0)
@@ -206,6 +214,7 @@ Driver& Driver::instance()
 Driver::Driver()
 {
     dfuLeavesBus = defaultDfuLeavesBus();
+    relockMs = programRelockMs();
     pacer = std::thread([this] { pacerLoop(); });
 
     // A program started against the simulated driver finds interfaces plugged already:
@@ -673,6 +682,8 @@ uint32_t Driver::controlRequest(void* handle, bool set, uint8_t entity, uint8_t 
     }
     if (transferred != nullptr)
         *transferred = 0;
+    if (!fault)
+        fault = waitForLock(handle, entity, timeoutMs);
     if (auto status = sufferFault(fault, timeoutMs))
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -779,8 +790,10 @@ uint32_t Driver::classRequestLocked(Device& d, bool set, uint8_t entity, uint8_t
             value = littleEndian(entity == ids::clockInternal ? d.sampleRate : (c.valid ? c.rate : 0), 4);
         }
         else if (clockSource && selector == 2)
-            value = littleEndian(
-                entity == ids::clockInternal ? 1 : (d.clocks[entity - ids::clockInternal].valid ? 1 : 0), 1);
+            value = littleEndian(relocking(d)                   ? 0
+                                 : entity == ids::clockInternal ? 1
+                                                                : (d.clocks[entity - ids::clockInternal].valid ? 1 : 0),
+                                 1);
         else if (entity == ids::clockSelector)
             value = littleEndian(d.selectedPin, 1);
         std::copy(value.begin(), value.end(), data);
@@ -901,6 +914,16 @@ void Driver::computeMeters(Device& d)
     }
 }
 
+void Driver::startRelock(Device& d)
+{
+    d.relockedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(relockMs);
+}
+
+bool Driver::relocking(const Device& d)
+{
+    return std::chrono::steady_clock::now() < d.relockedAt;
+}
+
 void Driver::followSelectedClock(Device& d)
 {
     const uint8_t clockId = clockSources()[d.selectedPin - 1].id;
@@ -979,8 +1002,20 @@ uint32_t Driver::setCurrentClockSource(void* handle, uint32_t id)
         }
         else
         {
-            d->selectedPin = static_cast<uint8_t>(id - clockRecordBase + 1);
-            followSelectedClock(*d);
+            const uint8_t pin = static_cast<uint8_t>(id - clockRecordBase + 1);
+            const uint8_t unit = clockSources()[pin - 1].id;
+            if (unit != ids::clockInternal && !d->clocks[unit - ids::clockInternal].valid)
+            {
+                // The one rule for a source without a signal: the device does not switch to it.
+                status = TSTATUS_INVALID_STATE;
+            }
+            else
+            {
+                if (pin != d->selectedPin)
+                    startRelock(*d);
+                d->selectedPin = pin;
+                followSelectedClock(*d);
+            }
         }
     }
     log(deviceId, "SetCurrentClockSource", 0, 0, 0, 0, &id, 4, status);
@@ -1043,7 +1078,11 @@ uint32_t Driver::setSampleRate(void* handle, uint32_t rate)
             status = TSTATUS_INVALID_STATE;
         }
         else
+        {
+            if (rate != d->sampleRate)
+                startRelock(*d);
             d->sampleRate = rate;
+        }
     }
     log(deviceId, "SetSampleRate", 0, 0, 0, 0, &rate, 4, status);
     return status;
@@ -1479,6 +1518,7 @@ void Driver::reset()
     dfuStepMs = 20;
     dfuFailAt = -1;
     dfuLeavesBus = defaultDfuLeavesBus();
+    relockMs = 0;
 }
 
 int Driver::plug(const UacSimDeviceSpec* spec)
@@ -1887,6 +1927,35 @@ int Driver::setDfuFailure(int32_t atBytes)
 {
     std::lock_guard<std::mutex> lock(mutex);
     dfuFailAt = atBytes < 0 ? -1 : atBytes;
+    return 0;
+}
+
+std::optional<Driver::Fault> Driver::waitForLock(void* handle, uint8_t entity, uint32_t timeoutMs)
+{
+    std::chrono::steady_clock::duration left{};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto h = reinterpret_cast<uintptr_t>(handle);
+        for (auto& d : devices)
+            if (d->plugged && d->handle == h)
+                left = d->relockedAt - std::chrono::steady_clock::now();
+    }
+    // The clock units answer while they lock; the others wait for the clock.
+    const bool clockUnit = entity >= ids::clockSelector && entity <= ids::clockOptical2;
+    if (clockUnit || left <= std::chrono::steady_clock::duration::zero())
+        return std::nullopt;
+    const auto leftUs = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    if (leftUs >= int64_t(timeoutMs) * 1000)
+        return Fault{"", 0, -1, -1, UACSIM_FAULT_TIMEOUT, timeoutMs, 0, 0, 0, 1};
+    return Fault{"", 0, -1, -1, UACSIM_FAULT_DELAY, 0, static_cast<uint32_t>(leftUs), 0, 0, 1};
+}
+
+int Driver::setRelockTime(uint32_t milliseconds)
+{
+    if (milliseconds > 10000)
+        return -2;
+    std::lock_guard<std::mutex> lock(mutex);
+    relockMs = milliseconds;
     return 0;
 }
 

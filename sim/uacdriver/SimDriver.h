@@ -64,6 +64,9 @@ struct Device
     ClockState clocks[clockSourceCount];
     uint8_t selectedPin = 1;
     uint32_t sampleRate = 48000;
+    // Until then the clocks re-lock after a rate or source change: they read invalid, and class
+    // requests to the other units wait for the lock.
+    std::chrono::steady_clock::time_point relockedAt;
     uint32_t streamingMode = 0;
     uint32_t streamingFlags = 0;
     int standaloneStores = 0;
@@ -143,6 +146,7 @@ public:
     int dfuStep(uint32_t steps);
     int setDfuFailure(int32_t atBytes);
     int setDfuReenumeration(bool leavesBus);
+    int setRelockTime(uint32_t milliseconds);
     std::string describeDevices();
     std::string describeSetLog();
     std::string describeDfu();
@@ -177,6 +181,9 @@ private:
     // Counts the call and finds a fault for it; the caller waits outside the lock.
     std::optional<Fault> callStarts(const char* operation, int deviceId, int entity = -1, int selector = -1);
     // Carries out a fault's wait; answers the status to return, or nothing to go on.
+    // A class request to a unit other than the clocks waits while the device re-locks its clock: as a
+    // delay, or a time-out when the lock takes longer than the request may wait.
+    std::optional<Fault> waitForLock(void* handle, uint8_t entity, uint32_t timeoutMs);
     static std::optional<uint32_t> sufferFault(const std::optional<Fault>& fault, uint32_t timeoutMs);
     int deviceIdOfHandle(void* handle);
     Device* openDevice(void* handle, uint32_t& status, const char* operation);
@@ -195,6 +202,8 @@ private:
     uint32_t memoryRead(Device& device, uint16_t offset, uint8_t* data, uint32_t length);
     void computeMeters(Device& device);
     void followSelectedClock(Device& device);
+    void startRelock(Device& device);
+    static bool relocking(const Device& device);
     void dfuAdvance();
     bool dfuDevicePresent(const Device* device) const;
     void dfuEnterDownloadMode(Device& device);
@@ -248,6 +257,7 @@ private:
     uint32_t dfuStepMs = 20;
     int64_t dfuFailAt = -1;
     bool dfuLeavesBus = true; // the device leaves the bus in download mode and comes back after it
+    uint32_t relockMs = 0;    // how long the clocks take to lock after a rate or source change
     std::condition_variable pacerWake;
     bool pacerStop = false;
     std::thread pacer;

@@ -120,6 +120,13 @@ extern "C"
     int32_t UACSIM_SetIndicator(int32_t deviceId, int32_t output, uint32_t index, int32_t lit);
     // Validity and rate of a clock source (41 internal follows the driver's rate and is always valid).
     int32_t UACSIM_SetClock(int32_t deviceId, uint8_t clockId, int32_t valid, uint32_t sampleRate);
+    // After a change of the sample rate or of the clock source, the device re-locks its clock for
+    // this long: every clock source reads invalid, and class requests to the other units wait for
+    // the lock (a request whose time-out is shorter than the rest of it gets TSTATUS_TIMEOUT). 0
+    // after UACSIM_Reset; a program run starts with 300 ms, or UACSIM_RELOCK_MS. At most 10000 ms.
+    // Selecting an external clock source that carries no valid signal is refused with
+    // TSTATUS_INVALID_STATE: the device stays on its clock.
+    int32_t UACSIM_SetRelockTime(uint32_t milliseconds);
     // The driver's current sample rate and the selected clock source unit of the device.
     int32_t UACSIM_GetSampleRate(int32_t deviceId, uint32_t* sampleRate);
     int32_t UACSIM_GetSelectedClock(int32_t deviceId, uint8_t* clockId);

@@ -178,3 +178,65 @@ TEST_F(ClocksTest, StreamingModeIsKeptPerDevice)
 }
 
 } // namespace
+
+namespace
+{
+// --- Re-locking after a rate or source change ------------------------------------------------
+
+TEST_F(ClocksTest, AfterARateChangeTheClocksReadInvalidAndOtherRequestsWaitForTheLock)
+{
+    TUsbAudioHandle h = plugAndOpen();
+    ASSERT_EQ(0, UACSIM_SetRelockTime(400));
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, 96000));
+    EXPECT_EQ(0, validOf(h, 41)) << "the clock re-locks";
+    EXPECT_EQ(96000u, rateOf(h, 41));
+
+    // A request that may wait less than the lock takes times out; one that may wait longer is
+    // answered once the clock has locked.
+    uint8_t mute = 0xAA;
+    uint32_t transferred = 0;
+    EXPECT_EQ(TSTATUS_TIMEOUT,
+              TUSBAUDIO_AudioControlRequestGet(h, 22, TUSBAUDIO_REQUEST_CUR, 1, 0x0101, &mute, 1, &transferred, 1));
+    EXPECT_EQ(TSTATUS_SUCCESS,
+              TUSBAUDIO_AudioControlRequestGet(h, 22, TUSBAUDIO_REQUEST_CUR, 1, 0x0101, &mute, 1, &transferred, 1000));
+    EXPECT_EQ(0, mute);
+    EXPECT_EQ(1, validOf(h, 41)) << "locked";
+
+    // Setting the rate it already runs at changes nothing and needs no lock.
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, 96000));
+    EXPECT_EQ(1, validOf(h, 41));
+}
+
+TEST_F(ClocksTest, WithoutARelockTimeTheClockStaysValid)
+{
+    TUsbAudioHandle h = plugAndOpen();
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, 44100));
+    EXPECT_EQ(1, validOf(h, 41));
+    EXPECT_EQ(-2, UACSIM_SetRelockTime(20000));
+}
+
+TEST_F(ClocksTest, AnExternalSourceWithoutASignalIsNotSelected)
+{
+    int32_t id = 0;
+    TUsbAudioHandle h = plugAndOpen(&id);
+    TUsbAudioClockSource records[10];
+    uint32_t count = 0;
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_GetSupportedClockSources(h, 10, records, &count));
+    ASSERT_EQ(0, UACSIM_SetRelockTime(400));
+    EXPECT_EQ(TSTATUS_INVALID_STATE, TUSBAUDIO_SetCurrentClockSource(h, records[4].clockSourceId));
+    EXPECT_EQ(1, selectedPin(h));
+    EXPECT_EQ(1, validOf(h, 41)) << "no change, no re-lock";
+    const auto log = setLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(TSTATUS_INVALID_STATE, log[0].status);
+
+    // With a signal the switch takes place, and the device locks to it.
+    ASSERT_EQ(0, UACSIM_SetClock(id, 45, 1, 88200));
+    EXPECT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetCurrentClockSource(h, records[4].clockSourceId));
+    EXPECT_EQ(5, selectedPin(h));
+    EXPECT_EQ(0, validOf(h, 45));
+    uint32_t rate = 0;
+    TUSBAUDIO_GetCurrentSampleRate(h, &rate);
+    EXPECT_EQ(88200u, rate);
+}
+} // namespace

@@ -157,6 +157,9 @@ TEST_F(SimDriverTest, ClockSourceIsSelectedByItsExactName)
     EXPECT_EQ(source, opened.topology.findClockSource(43));
 
     EXPECT_EQ(selector->selectSource(77), 2) << "no clock source with that id";
+    EXPECT_EQ(selector->selectSource(45), 2) << "the device refuses a source without a signal";
+    UACSIM_GetSelectedClock(id, &selected);
+    EXPECT_EQ(selected, 43);
     const auto calls = UACSIM_GetCallCount("SetCurrentClockSource");
     EXPECT_EQ(ClockManager::getImpl().setClockSource(opened.topology, "optical 1 adat"), 2) << "letter case counts";
     EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource"), calls);
@@ -183,7 +186,8 @@ TEST_F(SimDriverTest, FailedSelectorReadLeavesTheSource)
 TEST_F(SimDriverTest, ClockRecordsBeyondTenAreIgnored)
 {
     UACSIM_SetQuirks(UACSIM_QUIRK_CLOCK_COUNT_OVERFLOW);
-    UACSIM_PlugDefault();
+    const int id = UACSIM_PlugDefault();
+    UACSIM_SetClock(id, 42, 1, 48000);
     auto devices = makeDevices();
     OpenedTopology opened(onlyDevice(*devices));
     ASSERT_TRUE(opened.parsed);
