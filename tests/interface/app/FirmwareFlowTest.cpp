@@ -94,6 +94,7 @@ protected:
     }
 
     void checkForUpdates() { commands.invokeDirectly(CommandIds::checkForUpdates, false); }
+    void wholeFlow();
 
     testsupport::TempFolder folder;
     testsupport::ScopedEnvironmentVariable home{"HOME", folder.get().getFullPathName().toRawUTF8()};
@@ -111,7 +112,21 @@ protected:
     int32_t deviceId = 0;
 };
 
+// Both ways the interface may behave during the download: leaving the bus and coming back with
+// a new handle (and the new release), or staying with its handle until it is rebooted.
 TEST_F(FirmwareFlowTest, CheckForUpdatesRunsTheUpdateAndTheRebootBringsTheMixerBack)
+{
+    ASSERT_EQ(0, UACSIM_SetDfuReenumeration(1));
+    wholeFlow();
+}
+
+TEST_F(FirmwareFlowTest, TheWholeFlowWithAnInterfaceThatStaysOnTheBus)
+{
+    ASSERT_EQ(0, UACSIM_SetDfuReenumeration(0));
+    wholeFlow();
+}
+
+void FirmwareFlowTest::wholeFlow()
 {
     plug();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getConsoleWindow() != nullptr; }));
