@@ -211,6 +211,8 @@ TEST_F(ModernMixerTest, ModelChangesShowWithoutBeingWrittenBack)
     input(2).setName("Vox");
     EXPECT_EQ(strip->getBase().getFader().getValue(), -30.0);
     EXPECT_TRUE(strip->getMuteButton().getToggleState());
+    EXPECT_EQ(strip->getMuteButton().getOnColour(), juce::Colour(0xFFFA005A)); // lit red, seen at a glance
+    EXPECT_EQ(strip->getSoloButton().getOnColour(), juce::Colour(0xFFFFE500)); // and solo yellow
     EXPECT_EQ(strip->getName().getText(), "Vox");
 
     // A speaker cut made on the unit's front panel puts the speaker button out.
