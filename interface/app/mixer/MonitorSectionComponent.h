@@ -35,8 +35,10 @@ public:
     IlluminatedButton& getSpeakerButton() { return speaker; }
     IlluminatedButton& getHeadphonesButton() { return headphones; }
 
+    juce::Drawable* getWordMark() const { return wordMark.get(); }
+    juce::Drawable* getMakerLogo() const { return makerLogo.get(); }
+
     void resized() override;
-    void paint(juce::Graphics&) override;
 
 private:
     void propertyChanged(int property, const juce::var& value) override;
@@ -48,8 +50,7 @@ private:
     IlluminatedButton mono;
     IlluminatedButton speaker;
     IlluminatedButton headphones;
-    juce::Path wordMark, makerLogo;
-    juce::Rectangle<float> wordMarkArea, logoArea;
+    std::unique_ptr<juce::Drawable> wordMark, makerLogo;
 };
 
 class MonitorSectionComponent : public juce::Component,

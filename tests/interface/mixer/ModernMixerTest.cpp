@@ -252,6 +252,46 @@ TEST_F(ModernMixerTest, MonitorControlsWriteTheMonitorController)
     EXPECT_FALSE(controls->getSpeakerButton().getToggleState());
 }
 
+TEST_F(ModernMixerTest, MonitorControlsCarryTheirButtonsAndLogosAsLaidOut)
+{
+    auto* controls = dynamic_cast<dravikMonitorControls*>(content->getMonitorSection().getMonitorControls());
+    ASSERT_NE(controls, nullptr);
+    auto& polarity = controls->getPolarityButton();
+    EXPECT_EQ(polarity.getOffColour(), juce::Colour(0xFFD5D6DA));
+    EXPECT_EQ(polarity.strokeThickness, 1.5f);
+    EXPECT_TRUE(polarity.isConnectedOnLeft() && polarity.isConnectedOnRight());
+    EXPECT_FALSE(polarity.isConnectedOnTop() || polarity.isConnectedOnBottom());
+
+    // Speaker and headphones: filled icons on a button, a second icon for the lit state.
+    for (auto* button : {&controls->getSpeakerButton(), &controls->getHeadphonesButton()})
+    {
+        EXPECT_FALSE(button->isIconOnly()) << button->getName();
+        EXPECT_EQ(button->strokeThickness, 0.0f) << button->getName();
+        EXPECT_FALSE(button->onIcon.isEmpty()) << button->getName();
+        EXPECT_TRUE(button->getButtonText().isEmpty()) << button->getName();
+    }
+
+    // The logos are drawings with their white turned to translucent black, fitted into their
+    // rectangles: the maker's logo right of the first 60 pixels, the word mark below it.
+    for (auto* picture : {controls->getMakerLogo(), controls->getWordMark()})
+    {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_FALSE(picture->replaceColour(juce::Colours::white, juce::Colours::white));
+        EXPECT_TRUE(picture->replaceColour(juce::Colour(0x6F000000), juce::Colour(0x6F000000)));
+    }
+    const auto area = controls->getLocalBounds().reduced(25, 0);
+    const auto logo = controls->getMakerLogo()->getBoundsInParent();
+    const auto mark = controls->getWordMark()->getBoundsInParent();
+    EXPECT_GE(logo.getX(), area.getX() + 60);
+    EXPECT_LE(logo.getRight(), area.getRight() + 1);
+    EXPECT_GE(logo.getY(), 104 - 1);
+    EXPECT_LE(logo.getBottom(), 104 + 40 + 1);
+    EXPECT_GE(mark.getY(), 104 + 16 - 1);
+    EXPECT_LE(mark.getBottom(), 104 + 16 + 85 + 1);
+    EXPECT_NEAR(mark.getCentreX(), area.getCentreX(), 1);
+}
+
 TEST_F(ModernMixerTest, MixSelectionSwitchesEveryStrip)
 {
     content->setPanelVisible(0, true);
