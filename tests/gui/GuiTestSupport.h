@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/DefaultUserMessageLibrary.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
+#include "common/URIInfo.h"
 #include "model/NumericalParameter.h"
+#include "model/ParameterSet.h"
 #include "support/TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,6 +101,44 @@ struct ChangeCounter : common::Observer<model::ParameterValueChangedEvent>
     juce::StringArray values;
 };
 
+#ifdef VQ_TEST_RESOURCES
+// The repository's user messages, registered for the object's lifetime.
+class ScopedMessages
+{
+public:
+    ScopedMessages()
+    {
+        const juce::File file(VQ_TEST_RESOURCES "/config/usermessages.xml");
+        library.initResources(common::URIInfo(juce::URL(file).toString(false)));
+        common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
+            common::UserMessageLibrary::serviceName, &library, false);
+    }
+
+private:
+    common::ScopedServiceScope scope;
+    common::DefaultUserMessageLibrary library;
+};
+#endif
+
+// A parameter set of integer parameters: name, minimum, maximum and value each.
+struct IntSpec
+{
+    const char* name;
+    int minimum, maximum, value;
+};
+inline std::unique_ptr<model::ParameterSet> intSet(const char* name, std::initializer_list<IntSpec> specs)
+{
+    auto set = std::make_unique<model::ParameterSet>(name, "");
+    for (const auto& spec : specs)
+    {
+        auto p = std::make_unique<model::NumericalParameter<int>>(spec.name, "int", "");
+        p->setRange(spec.minimum, spec.maximum);
+        p->setValue(spec.value);
+        set->addParameter(std::move(p));
+    }
+    return set;
+}
+
 // Counts the lines of the text that contain the fragment.
 inline int countLines(const juce::String& text, const juce::String& fragment)
 {
@@ -105,6 +146,24 @@ inline int countLines(const juce::String& text, const juce::String& fragment)
     for (const auto& line : juce::StringArray::fromLines(text))
         if (line.contains(fragment))
             ++count;
+    return count;
+}
+
+// Counts the log lines in which `function` wrote this message, whatever the source line
+// the logger names ("function@<line>: message").
+inline int countLogLines(const juce::String& text, const juce::String& function, const juce::String& message)
+{
+    int count = 0;
+    for (const auto& line : juce::StringArray::fromLines(text))
+    {
+        const auto origin = line.indexOf(function + "@");
+        if (origin < 0)
+            continue;
+        const auto afterAt = line.substring(origin + function.length() + 1);
+        const auto digits = afterAt.initialSectionContainingOnly("0123456789");
+        if (digits.isNotEmpty() && afterAt.substring(digits.length()).startsWith(": " + message))
+            ++count;
+    }
     return count;
 }
 } // namespace guitest
