@@ -112,12 +112,6 @@ dravikMonitorControls::dravikMonitorControls(MonitorControllerModel& m)
     }
     wordMark = logo(ProductArtwork::dravikWordMarkSvg());
     makerLogo = logo(ProductArtwork::makerLogoSvg());
-    for (auto* picture : {wordMark.get(), makerLogo.get()})
-        if (picture != nullptr)
-        {
-            picture->setInterceptsMouseClicks(false, false);
-            addAndMakeVisible(*picture);
-        }
     monitor.addListener(this);
 }
 
@@ -131,12 +125,8 @@ void dravikMonitorControls::resized()
     auto area = getLocalBounds().reduced(25, 0).withTrimmedBottom(25);
     const int a = area.getWidth();
     const int top = area.getY() + 104;
-    if (makerLogo != nullptr)
-        makerLogo->setTransformToFit(juce::Rectangle<int>(area.getX() + 60, top, a - 60, 40).toFloat(),
-                                     juce::RectanglePlacement::centred);
-    if (wordMark != nullptr)
-        wordMark->setTransformToFit(juce::Rectangle<int>(area.getX(), top + 16, a, 85).toFloat(),
-                                    juce::RectanglePlacement::centred);
+    makerLogoArea = juce::Rectangle<int>(area.getX() + 60, top, a - 60, 40).toFloat();
+    wordMarkArea = juce::Rectangle<int>(area.getX(), top + 16, a, 85).toFloat();
     auto bottomRow = area.removeFromBottom(34);
     speaker.setBounds(bottomRow.removeFromLeft(a / 2));
     headphones.setBounds(bottomRow);
@@ -146,6 +136,16 @@ void dravikMonitorControls::resized()
     talk.setBounds(row.removeFromLeft(g));
     polarity.setBounds(row.removeFromLeft(a - 2 * g));
     mono.setBounds(row);
+}
+
+void dravikMonitorControls::paint(juce::Graphics& g)
+{
+    // Drawn here rather than as child components, whose bounds would be those of the drawings
+    // before they are scaled into their rectangles.
+    if (makerLogo != nullptr)
+        makerLogo->drawWithin(g, makerLogoArea, juce::RectanglePlacement::centred, 1.0f);
+    if (wordMark != nullptr)
+        wordMark->drawWithin(g, wordMarkArea, juce::RectanglePlacement::centred, 1.0f);
 }
 
 void dravikMonitorControls::propertyChanged(int property, const juce::var& value)

@@ -37,8 +37,12 @@ public:
 
     juce::Drawable* getWordMark() const { return wordMark.get(); }
     juce::Drawable* getMakerLogo() const { return makerLogo.get(); }
+    // Where the drawings are fitted, centred.
+    juce::Rectangle<float> getWordMarkArea() const { return wordMarkArea; }
+    juce::Rectangle<float> getMakerLogoArea() const { return makerLogoArea; }
 
     void resized() override;
+    void paint(juce::Graphics&) override;
 
 private:
     void propertyChanged(int property, const juce::var& value) override;
@@ -51,6 +55,7 @@ private:
     IlluminatedButton speaker;
     IlluminatedButton headphones;
     std::unique_ptr<juce::Drawable> wordMark, makerLogo;
+    juce::Rectangle<float> wordMarkArea, makerLogoArea;
 };
 
 class MonitorSectionComponent : public juce::Component,

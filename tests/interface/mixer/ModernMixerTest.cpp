@@ -276,20 +276,13 @@ TEST_F(ModernMixerTest, MonitorControlsCarryTheirButtonsAndLogosAsLaidOut)
     for (auto* picture : {controls->getMakerLogo(), controls->getWordMark()})
     {
         ASSERT_NE(picture, nullptr);
-        EXPECT_TRUE(picture->isVisible());
         EXPECT_FALSE(picture->replaceColour(juce::Colours::white, juce::Colours::white));
         EXPECT_TRUE(picture->replaceColour(juce::Colour(0x6F000000), juce::Colour(0x6F000000)));
     }
-    const auto area = controls->getLocalBounds().reduced(25, 0);
-    const auto logo = controls->getMakerLogo()->getBoundsInParent();
-    const auto mark = controls->getWordMark()->getBoundsInParent();
-    EXPECT_GE(logo.getX(), area.getX() + 60);
-    EXPECT_LE(logo.getRight(), area.getRight() + 1);
-    EXPECT_GE(logo.getY(), 104 - 1);
-    EXPECT_LE(logo.getBottom(), 104 + 40 + 1);
-    EXPECT_GE(mark.getY(), 104 + 16 - 1);
-    EXPECT_LE(mark.getBottom(), 104 + 16 + 85 + 1);
-    EXPECT_NEAR(mark.getCentreX(), area.getCentreX(), 1);
+    const auto x = (float) controls->getLocalBounds().reduced(25, 0).getX();
+    const auto a = (float) controls->getWidth() - 50.0f;
+    EXPECT_EQ(controls->getMakerLogoArea(), juce::Rectangle<float>(x + 60.0f, 104.0f, a - 60.0f, 40.0f));
+    EXPECT_EQ(controls->getWordMarkArea(), juce::Rectangle<float>(x, 120.0f, a, 85.0f));
 }
 
 TEST_F(ModernMixerTest, MixSelectionSwitchesEveryStrip)
