@@ -56,7 +56,8 @@ FrontPanelsPage::FrontPanelsPage() : gui::CompositeComponent(folder)
     auto* reverb = place(createChild<gui::Reverb>(set("simulation/reverb"), folder + "reverb"), margin,
                          "Reverb (simulation/reverb)");
 
-    const int right = juce::jmax(amp->getRight(), eq->getRight()) + margin * 2;
+    // The level column sits right of the widest row: the room selector and the waveforms.
+    const int right = juce::jmax(amp->getRight(), eq->getRight(), 400 + 340 + margin * 2) + margin * 2;
     y = 56;
     auto* master =
         place(createChild<gui::MasterVolume>(set("simulation/monitors/output"), folder + "master"), right, "Master");
@@ -67,12 +68,11 @@ FrontPanelsPage::FrontPanelsPage() : gui::CompositeComponent(folder)
     y = reverb->getBottom() + margin;
     auto* room = place(createChild<gui::RoomSelector>(set("arcade")), margin, "Room selector (arcade/room)");
     auto* wave = createChild<gui::WaveFormComponent>();
-    wave->setBounds(room->getRight() + margin, room->getY(), 300, room->getHeight());
+    wave->setBounds(room->getRight() + margin, room->getY(), 340, room->getHeight() / 2 - 2);
     wave->setSamples(sampleResponse(), 1);
-    addCaption(*wave, "Waveform view");
+    addCaption(*wave, "Waveform view: an impulse response, and none");
     auto* empty = createChild<gui::WaveFormComponent>();
-    empty->setBounds(wave->getRight() + margin, room->getY(), 420, room->getHeight());
-    addCaption(*empty, "Waveform view, no impulse response");
+    empty->setBounds(wave->getX(), wave->getBottom() + 4, 340, room->getHeight() / 2 - 2);
 
     // Start the amplifier lit with a presence model, the reverb on, the custom equaliser.
     if (root != nullptr)
@@ -86,6 +86,10 @@ FrontPanelsPage::FrontPanelsPage() : gui::CompositeComponent(folder)
         rig->turnOnUnit("simulation/reverb/room", 3);
         rig->turnOnUnit("simulation/reverb/dry-wet", 45);
         rig->turnOnUnit("simulation/eq/on-off", 1);
+        rig->turnOnUnit("simulation/eq/mode", 0);
+        rig->turnOnUnit("simulation/power-amp/character", 1);
+        rig->turnOnUnit("arcade/room", 5);
+        rig->turnOnUnit("setup-mute", 0);
         rig->turnOnUnit("setup-level", 96);
         rig->turnOnUnit("simulation/preset-level", 80);
     }

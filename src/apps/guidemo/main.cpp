@@ -37,9 +37,10 @@ public:
         tabs->addTab("Widgets", background, gallery, true);
         tabs->addTab("Dialogs", background, new guidemo::DialogsPage(), true);
         auto* panels = new guidemo::FrontPanelsPage();
+        const auto panelsSize = panels->getBounds().getBottomRight(); // before the tabs size it
         tabs->addTab("Front panel", background, panels, true);
-        tabs->setSize(juce::jmax(pageSize.x, panels->getWidth()),
-                      juce::jmax(pageSize.y, panels->getHeight()) + tabs->getTabBarDepth());
+        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x),
+                      juce::jmax(pageSize.y, panelsSize.y) + tabs->getTabBarDepth());
         if (const int index = tabs->getTabNames().indexOf(page); index >= 0)
             tabs->setCurrentTabIndex(index);
         setContentOwned(tabs, true);

@@ -47,10 +47,13 @@ juce::Image plate(const Context& c, int width, int height, const juce::String& t
     const float s = c.scale;
     if (title.isNotEmpty())
     {
-        g.setFont(c.font(13.0f * s, true).withExtraKerningFactor(0.16f));
+        // Left of anything set into the plate: windows start at x 109.
+        g.setFont(c.font(12.0f * s, true).withExtraKerningFactor(0.12f));
         g.setColour(palette::accentLight);
-        g.drawText(title, juce::Rectangle<float>(24.0f, 12.0f, (float) width - 48.0f, 18.0f) * s,
-                   width < 200 ? juce::Justification::centred : juce::Justification::centredLeft, false);
+        g.drawFittedText(
+            title,
+            (juce::Rectangle<float>(16.0f, 12.0f, juce::jmin(90.0f, (float) width - 32.0f), 18.0f) * s).toNearestInt(),
+            width < 200 ? juce::Justification::centred : juce::Justification::centredLeft, 1, 0.8f);
     }
     for (const auto& caption : captions)
         engrave(g, c, caption);
@@ -213,11 +216,11 @@ juce::Image tubes(const Context& c, int type, bool lit)
     juce::Graphics g(image);
     const float s = c.scale;
     const float widths[] = {24.0f, 26.0f, 18.0f, 30.0f};
-    const float heights[] = {48.0f, 50.0f, 42.0f, 52.0f};
+    const float heights[] = {40.0f, 42.0f, 36.0f, 44.0f};
     const float w = widths[type] * s, h = heights[type] * s;
     for (float centre : {38.0f, 82.0f})
     {
-        const auto glass = juce::Rectangle<float>(w, h).withCentre({centre * s, 31.0f * s});
+        const auto glass = juce::Rectangle<float>(w, h).withCentre({centre * s, 27.0f * s});
         if (lit)
         {
             juce::ColourGradient glow(juce::Colour(0xffff9a3c).withAlpha(0.55f), glass.getCentreX(), glass.getCentreY(),
@@ -300,9 +303,9 @@ void drawFrontPanels(const WriteImage& write, const Context& c)
 
     // Equaliser: 700 x 220; the mode switch at (157, 31) over its three words, the standard
     // knobs at 213 + 89 i (y 93), the custom ones in two rows.
-    const std::vector<Caption> modeWords = {{"GUITAR", 175.0f, 14.0f, 9.0f},
-                                            {"BASS", 205.0f, 14.0f, 9.0f},
-                                            {"CUSTOM", 238.0f, 14.0f, 9.0f},
+    const std::vector<Caption> modeWords = {{"GTR", 175.0f, 15.0f, 8.0f},
+                                            {"BASS", 205.0f, 15.0f, 8.0f},
+                                            {"CUST", 235.0f, 15.0f, 8.0f},
                                             {"ON", 64.0f, 89.0f}};
     const char* guitarBands[] = {"80 Hz", "240 Hz", "750 Hz", "2.2 kHz", "6.6 kHz"};
     const char* bassBands[] = {"40 Hz", "120 Hz", "400 Hz", "1.2 kHz", "4 kHz"};
