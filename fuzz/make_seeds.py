@@ -244,8 +244,8 @@ SEEDS = {
         "doctype": b"\x00" + b'<!DOCTYPE KVP [<!ENTITY e "x">]><KVP>&e;</KVP>',
         "deep": b"\x01" + b"<KVP>" + b"<a>" * 5000,
         "not-utf8": b"\x03<KVP><KVP_PRODUCT value=\"\xff\xfe\"/></KVP>",
-        "round-trip": b"\x80" + bytes((i * 13) & 0xFF for i in range(200)) + "Greenback 4x12 \u00e9".encode(),
-        "round-trip-user-ir": b"\x87\x01" + bytes((i * 29) & 0xFF for i in range(200)) + b"Alnico",
+        "round-trip": b"\x80" + bytes((i * 13) & 0xFF for i in range(200)) + "Ashbourne 4x12 \u00e9".encode(),
+        "round-trip-user-ir": b"\x87\x01" + bytes((i * 29) & 0xFF for i in range(200)) + b"Corvid",
     },
     "kvu_file": {
         "impulse-data": kvu_image(),

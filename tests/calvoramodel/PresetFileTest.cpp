@@ -38,7 +38,7 @@ calvora::Preset unitPreset(int kind = PresetKind::speakerSimulation)
     calvora::Preset preset;
     preset.kind = kind;
     preset.name = "LEAD";
-    preset.speakerNames = {"Greenback 4x12", "Alnico Blue"};
+    preset.speakerNames = {"Ashbourne 4x12", "Corvid Blue"};
     for (int index = 0; index < PARAM_COUNT; ++index)
         preset.parameters[index] = (index * 7 + 3) % 128;
     preset.parameters[PARAM_SIMUHP_SPEAKER] = preset.parameters[PARAM_SIMUHP_WAVE0] =
@@ -137,7 +137,7 @@ TEST_F(PresetFiles, WriterProducesTheHeaderAndTheSpecialEntries)
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->getStringAttribute("ID"), "0");
     EXPECT_EQ(instance->getChildElement(0)->getTagName(), "KVP_NOM_MESURE");
-    EXPECT_EQ(instance->getChildElement(0)->getStringAttribute("value"), "Greenback 4x12");
+    EXPECT_EQ(instance->getChildElement(0)->getStringAttribute("value"), "Ashbourne 4x12");
     EXPECT_EQ(instance->getChildElement(1)->getTagName(), "KVP_NOM_MESURE2");
     EXPECT_EQ(instance->getChildByName("KVP_LEVEL_OUT_L_DB")->getIntAttribute("value"), 0);
     EXPECT_EQ(instance->getChildByName("KVP_FRONTBACK")->getIntAttribute("value"), 1);
