@@ -100,10 +100,14 @@ int WindowManager::message(const juce::String& title, const juce::String& text, 
 
 void WindowManager::deviceAdded(UacLib::UsbDevice*)
 {
-    if (device != nullptr)
+    if (device != nullptr || opening != nullptr)
         return;
-    if (!connectDevice())
-        return;
+    if (connectDevice())
+        takeUpConnectedDevice();
+}
+
+void WindowManager::takeUpConnectedDevice()
+{
     // The stored view state counts only when no preset file stands in for the stored state.
     std::unique_ptr<juce::XmlElement> gui;
     const bool fromState = !presetFile.existsAsFile() && product != nullptr;
@@ -146,13 +150,28 @@ bool WindowManager::connectDevice()
     if ((*candidate)->getVendorId() != partnerVendorId && !descriptor->hasAudioInterface())
         return false;
 
-    bool opened = false;
-    for (int attempt = 0; attempt < openAttempts && !opened; ++attempt)
+    opening = candidate;
+    openTries = 0;
+    return tryToOpen();
+}
+
+bool WindowManager::tryToOpen()
+{
+    auto* candidate = opening;
+    const bool opened = (*candidate)->open() == 0;
+    if (!opened && ++openTries < openAttempts)
     {
-        opened = (*candidate)->open() == 0;
-        if (!opened)
-            juce::Thread::sleep(openRetryWaitMs);
+        // The next try comes from a timer: the tray and the windows go on answering meanwhile.
+        juce::Timer::callAfterDelay(openRetryWaitMs,
+                                    [weak = juce::WeakReference<WindowManager>(this), round = openRound]
+                                    {
+                                        if (weak != nullptr && weak->openRound == round && weak->opening != nullptr)
+                                            weak->retryOpen();
+                                    });
+        return false;
     }
+    opening = nullptr;
+    ++openRound;
     const auto reread = opened ? (*candidate)->getConfigurationDescriptor(0) : nullptr;
     if (reread == nullptr || !reread->hasAudioInterface())
     {
@@ -344,8 +363,21 @@ void WindowManager::saveState()
         diag("The state file " + PresetStore::getStateFile(*product).getFullPathName() + " could not be written");
 }
 
+void WindowManager::retryOpen()
+{
+    if (tryToOpen())
+        takeUpConnectedDevice();
+}
+
 void WindowManager::deviceRemoved(UacLib::UsbDevice* leaving)
 {
+    if (leaving != nullptr && leaving == opening)
+    {
+        // Unplugged between two tries: the pending try is dropped.
+        opening = nullptr;
+        ++openRound;
+        return;
+    }
     if (leaving == nullptr || leaving != device)
         return;
     saveState();

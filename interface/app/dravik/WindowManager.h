@@ -45,6 +45,9 @@ public:
     // program was started only to end.
     void setOfferMixerOnFirstRun(bool offer) { offerMixerOnFirstRun = offer; }
 
+    // Takes up the first connected device of a known product. When it will not open, the next of
+    // the three tries follows half a second later from a timer and this returns false; a later
+    // successful try goes on as an arrival does, the last failed one shows "Connection error".
     bool connectDevice();
     bool createInterface();
     void openConsoleWindow();
@@ -107,6 +110,12 @@ private:
     void showAbout();
     void writeClockCorrection();
     void freeInterface();
+    // One try at opening the device being taken up (`opening`); after a failed try that leaves
+    // tries over, the next is scheduled and false is returned.
+    bool tryToOpen();
+    void retryOpen();
+    // What follows a successful connection on arrival: the interface, the stored window.
+    void takeUpConnectedDevice();
 
     int style = 0;
     float clockCorrection = 0.0f;
@@ -117,6 +126,11 @@ private:
     juce::ApplicationCommandManager& commandManager;
     UacLib::UsbDevices* devices = nullptr;
     UacLib::UsbDevice* device = nullptr;
+    // The device being opened while tries are left, and the tries made; a new round (success,
+    // giving up, unplugging) makes a scheduled try of an older round do nothing.
+    UacLib::UsbDevice* opening = nullptr;
+    int openTries = 0;
+    int openRound = 0;
     const ProductDefinition* product = nullptr;
     std::unique_ptr<UacLib::UacTopology> topology;
     std::unique_ptr<OstridInterface> interface;
