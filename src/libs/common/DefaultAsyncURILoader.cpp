@@ -35,13 +35,13 @@ void DefaultAsyncURILoader::stop()
     wakeUp.notify_all();
     if (worker == nullptr)
         return;
+    // The worker cannot wait for itself: called there (by a handler of a load), it ends once the
+    // load in progress is handed over, and the owner's thread joins it in its own stop or in the
+    // destructor. A detached worker could outlive the loader.
+    if (worker->get_id() == std::this_thread::get_id())
+        return;
     if (worker->joinable())
-    {
-        if (worker->get_id() == std::this_thread::get_id())
-            worker->detach();
-        else
-            worker->join();
-    }
+        worker->join();
     worker.reset();
 }
 

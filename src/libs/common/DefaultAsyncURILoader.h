@@ -33,7 +33,8 @@ public:
     // Starts the worker; once per loader (later calls do nothing).
     void start();
     // Asks the worker to end and waits for it: the load in progress, if any, finishes and
-    // is still delivered; requests left in the queue stay there and are never loaded.
+    // is still delivered; requests left in the queue stay there and are never loaded. Called on
+    // the worker itself it only asks; the next stop on another thread, or the destructor, waits.
     void stop();
     bool isStopRequested() const;
 
