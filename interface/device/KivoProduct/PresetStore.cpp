@@ -7,9 +7,17 @@ namespace
 {
 juce::File modelFolder(const PresetIdentity& identity)
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Ostrid")
-        .getChildFile(identity.modelFolder);
+// The user's configuration folder: $XDG_CONFIG_HOME when it holds an absolute path (a relative
+// one is ignored, as the base-directory rules say), else the application-data folder (~/.config).
+juce::File configurationFolder()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (configured.startsWithChar('/'))
+        return juce::File(configured);
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+}
+
+    return configurationFolder().getChildFile("Ostrid").getChildFile(identity.modelFolder);
 }
 
 std::unique_ptr<juce::XmlElement> copyOfChild(const juce::XmlElement* preset, const char* tag)

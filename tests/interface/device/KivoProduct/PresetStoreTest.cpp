@@ -95,6 +95,34 @@ TEST_F(PresetFiles, FoldersLieBelowTheApplicationDataFolder)
 
 TEST_F(PresetFiles, SavedPresetHasItsFormAndNameAndSharesTheFileOfEqualNames)
 {
+TEST_F(PresetFiles, XdgConfigHomeTakesThePlaceOfTheApplicationDataFolderWhenAbsolute)
+{
+    const auto configured = home.get().getChildFile("elsewhere");
+    const struct
+    {
+        juce::String value;
+        juce::File expectedRoot;
+    } cases[] = {
+        {configured.getFullPathName(), configured},
+        {"relative/config", appData()}, // not absolute: ignored
+        {"~/config", appData()},
+        {"", appData()},
+    };
+    for (const auto& c : cases)
+    {
+        testsupport::ScopedEnvironmentVariable variable("XDG_CONFIG_HOME", c.value.toRawUTF8());
+        EXPECT_EQ(c.expectedRoot.getChildFile("Ostrid/Dravik/state.xml"), PresetStore::getStateFile(dravik)) << c.value;
+        EXPECT_EQ(c.expectedRoot.getChildFile("Ostrid/Dravik/presets"), PresetStore::getPresetFolder(dravik))
+            << c.value;
+    }
+    testsupport::ScopedEnvironmentVariable variable("XDG_CONFIG_HOME", configured.getFullPathName().toRawUTF8());
+    ASSERT_TRUE(PresetStore::writePresetFile(PresetStore::getPresetFolder(dravik).getChildFile("stage.xml"),
+                                             deviceWith("m").get(), nullptr, "Stage", dravik));
+    EXPECT_TRUE(configured.getChildFile("Ostrid/Dravik/presets/stage.xml").existsAsFile());
+    EXPECT_EQ(names(), juce::StringArray("Stage"));
+    EXPECT_FALSE(appData().exists());
+}
+
     ASSERT_TRUE(save("My Preset", "first"));
     const auto file = presets().getChildFile("mypreset.xml");
     ASSERT_TRUE(file.existsAsFile());
