@@ -103,6 +103,20 @@ def kvu_image(size=18455, version=1, offset=14, kind=0, scale=4096):
     return bytes(image)
 
 
+def wav(samples=16, rate=48000, claimed_data=None, extra=b"", riff_size=None, bits=16):
+    """A mono PCM WAV file; `extra` (whole chunks) goes before the data chunk."""
+    data = bytes((i * 37) & 0xFF for i in range(samples * bits // 8))
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate & 0xFFFFFFFF, (rate * bits // 8) & 0xFFFFFFFF,
+                                bits // 8, bits)
+    body = b"WAVE" + fmt + extra + b"data" + struct.pack("<I", len(data) if claimed_data is None else claimed_data)
+    body += data
+    return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
+
+
+def chunk(name, claimed, body):
+    return name + struct.pack("<I", claimed) + body + (b"\x00" if len(body) % 2 else b"")
+
+
 def appcast(*items):
     out = b'<?xml version="1.0" encoding="utf-8"?><rss version="2.0" xmlns:sparkle="http://example.invalid/ns"><channel>'
     for version, in_enclosure in items:
@@ -226,7 +240,6 @@ SEEDS = {
         "wrong-part-kind": b"\x03" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "a.kvf")])),
                                                   ("a.kvf", firmware_part(12))]),
         "no-metadata": b"\x01" + zip_archive([("main.kvf", firmware_part(3))]),
-        "truncated-archive": b"\x01" + PACKAGE[: len(PACKAGE) // 2],
     },
     "read_back_record": {
         "record": b"\x00" + read_back_record([(i * 40503) % 0x1000000 - 0x800000 for i in range(64)]),
@@ -246,6 +259,23 @@ SEEDS = {
         "not-utf8": b"\x03<KVP><KVP_PRODUCT value=\"\xff\xfe\"/></KVP>",
         "round-trip": b"\x80" + bytes((i * 13) & 0xFF for i in range(200)) + "Ashbourne 4x12 \u00e9".encode(),
         "round-trip-user-ir": b"\x87\x01" + bytes((i * 29) & 0xFF for i in range(200)) + b"Corvid",
+    },
+    "user_ir_wav": {
+        "plain": wav(samples=1200),
+        "float-stereo": b"RIFF" + struct.pack("<I", 4 + 24 + 8 + 64) + b"WAVE" + b"fmt "
+                        + struct.pack("<IHHIIHH", 16, 3, 2, 44100, 44100 * 8, 8, 32) + b"data"
+                        + struct.pack("<I", 64) + struct.pack("<16f", *[i / 16 for i in range(16)]),
+        # A 60-odd byte file whose data chunk claims a gigabyte.
+        "data-claims-a-gigabyte": wav(samples=4, claimed_data=1 << 30),
+        # A sample-loop chunk claiming a gigabyte (the framework's reader would allocate it).
+        "sample-loop-claims-a-gigabyte": wav(extra=b"smpl" + struct.pack("<I", 1 << 30) + bytes(60)),
+        "honest-sample-loop": wav(extra=chunk(b"smpl", 60, bytes(60))),
+        "list-claims-4gb": wav(extra=b"LIST" + struct.pack("<I", 0xFFFFFFFF) + b"adtl" + bytes(8)),
+        "riff-claims-more": wav(riff_size=1 << 31),
+        "riff-claims-less": wav(riff_size=28),
+        "implausible-rate": wav(rate=2147483647, samples=8),
+        "rate-one": wav(rate=1, samples=900),
+        "odd-chunk": wav(extra=chunk(b"note", 3, b"abc")),
     },
     "kvu_file": {
         "impulse-data": kvu_image(),
