@@ -277,6 +277,16 @@ SEEDS = {
         "rate-one": wav(rate=1, samples=900),
         "odd-chunk": wav(extra=chunk(b"note", 3, b"abc")),
     },
+    "json": {
+        "launcher-config": b'{"Applications": [{"PID": 4, "Application": "Dravik"}]}',
+        "launcher-config-wrapping": b'{"Applications": [{"PID": 18446744073709551620, "Application": "a"}]}',
+        "channel-message": b'["-hide", "--gui-type=modern"]',
+        "deep": b"[" * 70 + b"]" * 70,
+        "feed-wrapping": b'{"products": [{"name": "dravik", "components": [{"name": "firmware", '
+                         b'"latest_release": {"version": "1", "device_release_number": 18446744073709551874}}]}]}',
+        "limits": b"[9223372036854775807, -9223372036854775807, 9223372036854775808, -9223372036854775808, "
+                  b"0.5e3, 1e400, \"18446744073709551874\"]",
+    },
     "kvu_file": {
         "impulse-data": kvu_image(),
         "longer": kvu_image(size=18470),
