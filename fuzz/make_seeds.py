@@ -240,6 +240,11 @@ SEEDS = {
         "wrong-part-kind": b"\x03" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "a.kvf")])),
                                                   ("a.kvf", firmware_part(12))]),
         "no-metadata": b"\x01" + zip_archive([("main.kvf", firmware_part(3))]),
+        # Parts whose names begin with '~': plain names, extracted inside the read's folder.
+        "tilde-entries": b"\x01" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "~main.kvf"),
+                                                                                       ("add-on", "parts/~")])),
+                                                ("~main.kvf", firmware_part(3)), ("parts/~", firmware_part(12))]),
+        "truncated-archive": b"\x01" + PACKAGE[: len(PACKAGE) // 2],
     },
     "read_back_record": {
         "record": b"\x00" + read_back_record([(i * 40503) % 0x1000000 - 0x800000 for i in range(64)]),

@@ -3,9 +3,9 @@
 #include "KivoModel/ProductDefinition.h"
 #include "KivoProduct/ProductFactory.h"
 
+#include "common/FileNames.h"
+
 namespace
-{
-juce::File modelFolder(const PresetIdentity& identity)
 {
 // The user's configuration folder: $XDG_CONFIG_HOME when it holds an absolute path (a relative
 // one is ignored, as the base-directory rules say), else the application-data folder (~/.config).
@@ -17,6 +17,8 @@ juce::File configurationFolder()
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
 }
 
+juce::File modelFolder(const PresetIdentity& identity)
+{
     return configurationFolder().getChildFile("Ostrid").getChildFile(identity.modelFolder);
 }
 
@@ -106,7 +108,7 @@ bool PresetStore::renamePreset(const juce::String& oldName, const juce::String& 
     const auto source = findPresetFile(oldName, identity);
     if (source == juce::File())
         return false;
-    const auto target = getPresetFolder(identity).getChildFile(fileName);
+    const auto target = common::fileInFolder(getPresetFolder(identity), fileName);
     // Never over another preset's file (or anything else that stands there).
     if (target != source && target.exists())
         return false;
@@ -167,7 +169,7 @@ bool PresetStore::savePreset(const juce::String& name)
     const auto fileName = presetFileNameFor(name);
     if (fileName.isEmpty())
         return false;
-    return savePresetToFile(getPresetFolder(definition).getChildFile(fileName), name);
+    return savePresetToFile(common::fileInFolder(getPresetFolder(definition), fileName), name);
 }
 
 bool PresetStore::savePresetToFile(const juce::File& file, const juce::String& name)

@@ -1,5 +1,6 @@
 #include "KivoUpdate/ProductUpdateFeed.h"
 
+#include "common/FileNames.h"
 #include "common/JsonReading.h"
 #include "common/NetworkRead.h"
 
@@ -68,9 +69,7 @@ juce::String releaseFileName(const juce::String& address)
 {
     auto name = juce::URL::removeEscapeChars(address.fromLastOccurrenceOf("/", false, false));
     name = name.fromLastOccurrenceOf("/", false, false);
-    if (name.isEmpty() || name == "." || name == "..")
-        return {};
-    return name;
+    return common::isPlainFileName(name) ? name : juce::String();
 }
 
 bool writeVerified(const juce::File& target, const juce::MemoryBlock& bytes, const juce::String& checksum)
@@ -191,8 +190,8 @@ juce::String downloadLatestRelease(const juce::String& productName, const juce::
         return {};
     }
 
-    const auto target = getReleaseDownloadFolder().getChildFile(name);
-    if (target.getParentDirectory() != getReleaseDownloadFolder() || !writeVerified(target, bytes, checksum))
+    const auto target = common::fileInFolder(getReleaseDownloadFolder(), name);
+    if (target == juce::File() || !writeVerified(target, bytes, checksum))
     {
         writeDiagnostic("Failed to store the release: " + target.getFullPathName());
         return {};

@@ -1,6 +1,7 @@
 #include "KivoProduct/PresetStore.h"
 
 #include "XmlInput.h"
+#include "common/FileNames.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,8 @@ protected:
     // What savePreset does with the file name of the name.
     bool save(const juce::String& name, const char* marker = "m", const PresetIdentity& identity = dravik)
     {
-        return PresetStore::writePresetFile(presets().getChildFile(presetFileNameFor(name)), deviceWith(marker).get(),
-                                            nullptr, name, identity);
+        return PresetStore::writePresetFile(common::fileInFolder(presets(), presetFileNameFor(name)),
+                                            deviceWith(marker).get(), nullptr, name, identity);
     }
 
     juce::StringArray names(const PresetIdentity& identity = dravik) const
@@ -75,6 +76,7 @@ TEST(PresetFileName, IsAPlainFileNameInsideTheFolder)
         {"a/b\\c:d*e?f\"g<h>i|j", "abcdefghij.xml"},
         {"Tab\tand\nnewline", "tabandnewline.xml"},
         {".hidden", "hidden.xml"},
+        {"~Stage", "~stage.xml"}, // taken literally inside the folder, never as a home folder
         {"Größe 2", "größe2.xml"},
         {"///", ""},
         {"...", ""},
@@ -93,8 +95,6 @@ TEST_F(PresetFiles, FoldersLieBelowTheApplicationDataFolder)
     EXPECT_FALSE(PresetStore::presetExists("x", dravik));
 }
 
-TEST_F(PresetFiles, SavedPresetHasItsFormAndNameAndSharesTheFileOfEqualNames)
-{
 TEST_F(PresetFiles, XdgConfigHomeTakesThePlaceOfTheApplicationDataFolderWhenAbsolute)
 {
     const auto configured = home.get().getChildFile("elsewhere");
@@ -123,6 +123,8 @@ TEST_F(PresetFiles, XdgConfigHomeTakesThePlaceOfTheApplicationDataFolderWhenAbso
     EXPECT_FALSE(appData().exists());
 }
 
+TEST_F(PresetFiles, SavedPresetHasItsFormAndNameAndSharesTheFileOfEqualNames)
+{
     ASSERT_TRUE(save("My Preset", "first"));
     const auto file = presets().getChildFile("mypreset.xml");
     ASSERT_TRUE(file.existsAsFile());
@@ -246,6 +248,16 @@ TEST_F(PresetFiles, RenameCases)
         juce::String("alpha"),
         markerOf(PresetStore::readDeviceElementFromFile(presets().getChildFile("twentyfivechars.xml"), dravik).get()));
     EXPECT_FALSE(appData().getChildFile("Ostrid/Dravik/twentyfivechars.xml").exists());
+
+    // A name beginning with '~' names a file like any other, inside the folder.
+    EXPECT_TRUE(PresetStore::renamePreset("b", "~Stage", dravik));
+    EXPECT_EQ(juce::StringArray({"../Twenty five chars", "Beta", "~Stage"}), names());
+    EXPECT_EQ(juce::StringArray({"beta.xml", "twentyfivechars.xml", "~stage.xml"}), filesInPresets());
+    ASSERT_TRUE(save("~Live", "live"));
+    EXPECT_TRUE(PresetStore::presetExists("~Live", dravik));
+    EXPECT_EQ(
+        juce::String("live"),
+        markerOf(PresetStore::readDeviceElementFromFile(common::fileInFolder(presets(), "~live.xml"), dravik).get()));
 }
 
 TEST_F(PresetFiles, RenameOfAFileInASubfolderMovesItToTheFolder)
