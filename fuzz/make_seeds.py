@@ -147,6 +147,9 @@ SEEDS = {
                   b'<property name="count" defined="0" type="int"/></properties>',
         "carriage-return": b'<properties><property name="text" defined="1" type="s">a\rb&#13;c</property></properties>',
         "stray-ampersand": b'<properties><property name="text" defined="1" type="s">R&D &amp;</property></properties>',
+        # A value in the surrogate range, and U+FFFE (the first three bytes name a code point).
+        "surrogate-value": b"\x00\xd8\x00<properties/>",
+        "nonchar-value": b"\x00\xff\xfe<properties/>",
     },
     "configuration": {
         "sections": b'<app><section name="WebService"><entry key="url">http://x</entry></section></app>',
@@ -313,6 +316,9 @@ SEEDS = {
                       b'<preset company="ostrid ltd" product="dravik" name="Studio"><device/></preset></presets>',
         "wrong-form": b'\x01<preset company="ostrid ltd" product="dravik"/>',
         "not-xml": b"\x00<preset name=\"\xff\"",
+        # Names with characters XML cannot hold (a control character, a lone surrogate).
+        "name-control-character": b'\x02<?xml version="1.0"?><preset company="ostrid ltd" product="dravik"/>',
+        "name-surrogate": b'\x06<?xml version="1.0"?><preset company="ostrid ltd" product="dravik"/>',
     },
     "cabinet_file": {
         "file": b"\x00" + zlib.compress(CABINET),

@@ -317,10 +317,10 @@ TEST_F(PresetFiles, DamagedOrForeignFilesAreRefusedWithAClearText)
     EXPECT_TRUE(accepted.preset.has_value());
 }
 
-TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithoutThem)
+TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithThemReplaced)
 {
     // A unit's cabinet name may hold control bytes; a file carrying them as references could
-    // not be read back, so they are left out and the rest of the name is kept.
+    // not be read back, so each is written as U+FFFD (the rule of every XML writer).
     testsupport::TempFolder folder;
     const auto description = descriptionOf(4, 4);
     auto preset = unitPreset();
@@ -331,7 +331,8 @@ TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithoutThem)
 
     const auto loaded = PresetFile::load(target, description);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    EXPECT_EQ(loaded.preset->speakerNames[0], "Cab 4x12");
+    const auto replacement = juce::String::charToString(0xFFFD);
+    EXPECT_EQ(loaded.preset->speakerNames[0], "Cab" + replacement + " 4x12" + replacement + replacement);
     EXPECT_EQ(loaded.preset->speakerNames[1], preset.speakerNames[1]);
     EXPECT_EQ(loaded.preset->parameters, preset.parameters);
 }

@@ -260,6 +260,18 @@ TEST_F(PresetFiles, RenameCases)
         markerOf(PresetStore::readDeviceElementFromFile(common::fileInFolder(presets(), "~live.xml"), dravik).get()));
 }
 
+TEST_F(PresetFiles, NamesWithCharactersXmlCannotHoldAreSavedReplacedAndReadBack)
+{
+    // A control character and a lone surrogate; written as references the whole file would read
+    // as empty. The rule of every XML writer writes each as U+FFFD.
+    const auto replacement = juce::String::charToString(0xFFFD);
+    const auto name = "Stage" + juce::String::charToString(1) + "A" + juce::String::charToString(0xD800);
+    ASSERT_TRUE(save(name, "controls"));
+    EXPECT_EQ(juce::StringArray("Stage" + replacement + "A" + replacement), names());
+    const auto file = common::fileInFolder(presets(), presetFileNameFor(name));
+    EXPECT_EQ(juce::String("controls"), markerOf(PresetStore::readDeviceElementFromFile(file, dravik).get()));
+}
+
 TEST_F(PresetFiles, RenameOfAFileInASubfolderMovesItToTheFolder)
 {
     ASSERT_TRUE(PresetStore::writePresetFile(presets().getChildFile("old/Legacy Name.xml"), deviceWith("l").get(),
