@@ -1,29 +1,75 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the programs and starts one:
-#   ./run.sh [PROGRAM] [ARGS...]   (PROGRAM defaults to CalvoraRemote)
+# Installs what is missing, builds the suite and starts one of its programs:
+#   ./run.sh PROGRAM [ARGS...]   builds, then starts PROGRAM with ARGS
+#   ./run.sh                     builds, then starts the editor, CalvoraRemote; while the editor
+#                                does not exist yet, lists what can be run
 set -euo pipefail
 cd "$(dirname "$0")"
 
+editor=CalvoraRemote
+build=build/release
+
 scripts/install-deps.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
 
-program=${1:-CalvoraRemote}
-[ $# -gt 0 ] && shift
+# The build's list of what a person may start: group, name and description, one program a line.
+list_file="$build/run-list.txt"
+declare -A group_of=()
+order=()
+while IFS=$'\t' read -r group name description; do
+  [ -n "$name" ] || continue
+  group_of[$name]=$group
+  order+=("$group"$'\t'"$name"$'\t'"$description")
+done < "$list_file"
 
-runnable=()
-for f in build/release/bin/*; do
-  [ -f "$f" ] && [ -x "$f" ] && runnable+=("$(basename "$f")")
-done
+print_group() {
+  local wanted=$1 heading=$2 line group name description shown=0
+  for line in "${order[@]}"; do
+    IFS=$'\t' read -r group name description <<< "$line"
+    [ "$group" = "$wanted" ] || continue
+    if [ $shown -eq 0 ]; then
+      echo
+      echo "$heading"
+      shown=1
+    fi
+    if [ -n "$description" ]; then
+      printf '  %-22s %s\n' "$name" "$description"
+    else
+      printf '  %s\n' "$name"
+    fi
+  done
+}
 
-if [ ! -x "build/release/bin/$program" ]; then
-  echo "'$program' is not built yet." >&2
-  if [ ${#runnable[@]} -gt 0 ]; then
-    echo "What can be run: ${runnable[*]}" >&2
-  else
-    echo "Nothing can be run yet." >&2
+print_list() {
+  echo "Start one of these with ./run.sh NAME [ARGS]; README.md tells how to use each."
+  print_group program "Programs:"
+  print_group demo "Demos on the stand-ins:"
+  print_group stand-in "Stand-ins:"
+  print_group benchmark "Benchmarks (README.md, \"Benchmarks\", says what each measures):"
+}
+
+if [ $# -eq 0 ]; then
+  if [ -z "${group_of[$editor]:-}" ]; then
+    echo "The editor, $editor, does not exist yet: it is still being written, so ./run.sh has no"
+    echo "program to start by default."
+    print_list
+    exit 0
   fi
+  program=$editor
+else
+  program=$1
+  shift
+fi
+
+if [ -z "${group_of[$program]:-}" ] || [ ! -x "$build/bin/$program" ]; then
+  echo "'$program' is not a program of this suite." >&2
+  case "$program" in
+    *_tests) echo "Tests run with ./test.sh." >&2 ;;
+    fuzz_*) echo "Fuzz targets run with fuzz/run.sh TARGET SECONDS; their replays with ./test.sh -L fuzz." >&2 ;;
+  esac
+  print_list >&2
   exit 1
 fi
-exec "build/release/bin/$program" "$@"
+exec "$build/bin/$program" "$@"

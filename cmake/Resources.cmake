@@ -12,15 +12,9 @@ add_custom_target(vq_resources ALL
   COMMENT "Copying the resources beside the programs"
   VERBATIM)
 
-# Targets that write into the resources folder, known once every folder has been read.
-function(vq_resources_after_generators)
-  foreach(_generator editor_artwork_resources)
-    if(TARGET ${_generator})
-      add_dependencies(vq_resources ${_generator})
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vq_resources_after_generators)
+# Targets that write into the resources folder (defined later; CMake resolves the names when
+# it generates the build).
+add_dependencies(vq_resources editor_artwork_resources)
 
 include(GNUInstallDirs)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_BINDIR}/resources)

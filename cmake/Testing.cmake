@@ -12,7 +12,7 @@ add_custom_target(tsan_tests)
 function(vq_add_test_binary name)
   cmake_parse_arguments(ARG "FULL_SPEED" "" "LABELS;LIBS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
-    return()
+    message(FATAL_ERROR "Test binary ${name} has no sources")
   endif()
   # Binaries that talk to simulated units fail a test whose units refused a report.
   if("unitsim" IN_LIST ARG_LIBS OR "simhid" IN_LIST ARG_LIBS)

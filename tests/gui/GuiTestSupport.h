@@ -1,12 +1,17 @@
 #pragma once
 
+#include "common/DefaultUserMessageLibrary.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
+#include "common/URIInfo.h"
+#include "model/NumericalParameter.h"
+#include "model/ParameterSet.h"
 #include "support/TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace guitest
 {
@@ -65,6 +70,74 @@ private:
     testsupport::TempFolder folder;
     juce::String previous;
 };
+
+// A mouse event on the component at the position, pressed at the down position.
+inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position,
+                                   juce::Point<float> downPosition, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            now, downPosition, now, 1, dragged);
+}
+
+// An integer parameter of the range and default, at the value.
+inline std::unique_ptr<model::NumericalParameter<int>> intParameter(int minimum, int maximum, int value,
+                                                                    int defaultValue = 0)
+{
+    auto p = std::make_unique<model::NumericalParameter<int>>("value", "int", "");
+    p->setRange(minimum, maximum);
+    p->setDefault(defaultValue);
+    p->setValue(value);
+    return p;
+}
+
+// Counts the change events of a parameter and remembers the values they announced.
+struct ChangeCounter : common::Observer<model::ParameterValueChangedEvent>
+{
+    explicit ChangeCounter(model::Parameter& p) { p.addObserver(this); }
+    void observe(const model::ParameterValueChangedEvent& event) override { values.add(event.parameter->toString()); }
+    int count() const { return values.size(); }
+    juce::StringArray values;
+};
+
+#ifdef VQ_TEST_RESOURCES
+// The repository's user messages, registered for the object's lifetime.
+class ScopedMessages
+{
+public:
+    ScopedMessages()
+    {
+        const juce::File file(VQ_TEST_RESOURCES "/config/usermessages.xml");
+        library.initResources(common::URIInfo(juce::URL(file).toString(false)));
+        common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
+            common::UserMessageLibrary::serviceName, &library, false);
+    }
+
+private:
+    common::ScopedServiceScope scope;
+    common::DefaultUserMessageLibrary library;
+};
+#endif
+
+// A parameter set of integer parameters: name, minimum, maximum and value each.
+struct IntSpec
+{
+    const char* name;
+    int minimum, maximum, value;
+};
+inline std::unique_ptr<model::ParameterSet> intSet(const char* name, std::initializer_list<IntSpec> specs)
+{
+    auto set = std::make_unique<model::ParameterSet>(name, "");
+    for (const auto& spec : specs)
+    {
+        auto p = std::make_unique<model::NumericalParameter<int>>(spec.name, "int", "");
+        p->setRange(spec.minimum, spec.maximum);
+        p->setValue(spec.value);
+        set->addParameter(std::move(p));
+    }
+    return set;
+}
 
 // Counts the lines of the text that contain the fragment.
 inline int countLines(const juce::String& text, const juce::String& fragment)

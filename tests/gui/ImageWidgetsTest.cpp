@@ -15,17 +15,7 @@
 
 using guitest::ScopedResources;
 
-namespace
-{
-juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
-                            bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                            now, downPosition, now, 1, dragged);
-}
-} // namespace
+using guitest::mouseEvent;
 
 TEST(BackgroundImage, SizesItselfToItsPicture)
 {

@@ -2,6 +2,8 @@
 #include "support/LogCapture.h"
 
 #include "common/FeatureFlagChecker.h"
+#include "gui/AlertWindow.h"
+#include "gui/DialogButton.h"
 #include "gui/SarnetLookAndFeel.h"
 #include "gui/Theme.h"
 
@@ -68,12 +70,15 @@ TEST(SarnetLookAndFeel, AlertBoxesShowOnlyTheButtonsAskedFor)
     gui::SarnetLookAndFeel lf;
     for (int count : {1, 2, 3})
     {
-        std::unique_ptr<juce::AlertWindow> box(lf.createAlertWindow(
+        std::unique_ptr<juce::AlertWindow> made(lf.createAlertWindow(
             "T", "M", "Yes", "No", "Cancel", juce::MessageBoxIconType::QuestionIcon, count, nullptr));
-        ASSERT_EQ(box->getNumButtons(), count);
+        // The editor's own box: its buttons are the dialog buttons among its direct children.
+        auto* box = dynamic_cast<gui::AlertWindow*>(made.get());
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ((int) box->getButtons().size(), count);
         juce::StringArray texts;
         for (auto* child : box->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*>(child))
+            if (auto* button = dynamic_cast<gui::DialogButton*>(child))
                 texts.add(button->getButtonText());
         const juce::StringArray all{"Yes", "No", "Cancel"};
         texts.sort(false);

@@ -109,6 +109,7 @@ TEST(FastCrossCorrelationTest, DegenerateInputsGiveLagZero)
 // of the conversion's correlation mode.
 TEST(FastCrossCorrelationTest, RealResponsesAgainstTheReferenceGiveTheDirectFormsAnswer)
 {
+    VQ_SKIP_WITHOUT_REAL_IRS();
     const auto kernel = common::referenceKernelSamples(referenceKernel());
     const std::vector<float> reference(kernel.begin(), kernel.end());
     ASSERT_FALSE(reference.empty());

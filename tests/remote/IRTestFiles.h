@@ -3,6 +3,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include "support/TestSupport.h"
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -10,11 +13,13 @@
 
 namespace remotetest
 {
-// The shared folder of real impulse responses from other projects, read in place.
+// Real impulse responses from other projects, read in place from the optional extra corpus;
+// a test that reads them starts with VQ_SKIP_WITHOUT_REAL_IRS().
 inline juce::File realIRFolder()
 {
-    return juce::File(VQ_TESTDATA_DIR).getChildFile("ir");
+    return testsupport::extraCorpus("ir");
 }
+#define VQ_SKIP_WITHOUT_REAL_IRS() VQ_SKIP_WITHOUT_EXTRA_CORPUS("ir")
 
 inline juce::File realIR(const char* name)
 {
@@ -69,6 +74,34 @@ inline juce::MemoryBlock withChunkBeforeData(const juce::MemoryBlock& wav, const
     const auto formSize = (std::uint32_t)(bytes.getSize() - 8);
     std::memcpy(static_cast<char*>(bytes.getData()) + 4, &formSize, 4);
     return bytes;
+}
+
+// A decaying stereo response at 44.1 kHz in float WAV bytes, in the form of the real ones:
+// what the tests that must run without the extra corpus convert.
+inline juce::MemoryBlock decayingStereoWav(int frames = 4000)
+{
+    std::vector<float> interleaved;
+    juce::Random random(7);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+            interleaved.push_back((random.nextFloat() * 2.0f - 1.0f) * std::exp(-(float) i / 400.0f));
+    return floatWav(interleaved, 2, 44100);
+}
+
+// The bytes of an AIFF file holding a short 16-bit mono signal.
+inline juce::MemoryBlock aiffBytes()
+{
+    juce::MemoryBlock block;
+    {
+        juce::AiffAudioFormat aiff;
+        auto* out = new juce::MemoryOutputStream(block, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer(aiff.createWriterFor(out, 44100, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer(1, 2000);
+        for (int i = 0; i < 2000; ++i)
+            buffer.setSample(0, i, std::sin((float) i * 0.1f) * 0.5f);
+        writer->writeFromAudioSampleBuffer(buffer, 0, 2000);
+    }
+    return block;
 }
 
 inline std::unique_ptr<juce::AudioFormatReader> wavReader(const juce::MemoryBlock& bytes)

@@ -37,6 +37,7 @@ protected:
 
 TEST_F(ReadIRDataFromFileCommandTest, WavFilesGiveTheValuesOfTheirRecord)
 {
+    VQ_SKIP_WITHOUT_REAL_IRS();
     const auto file = realIR("akrt-Vintage-US-002_44k1_f32_stereo.wav");
     juce::WavAudioFormat wav;
     for (int layout = 0; layout < 4; ++layout)

@@ -272,6 +272,7 @@ TEST(UserIRConversionTest, InvalidLayoutsAreRefused)
 // AIFF-C copy of one of them, convert for every layout and alignment.
 TEST(UserIRConversionTest, RealImpulseResponsesConvertForEveryLayoutAndAlignment)
 {
+    VQ_SKIP_WITHOUT_REAL_IRS();
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
     const auto kernel = referenceKernel();

@@ -23,6 +23,17 @@ void pumpFor(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+juce::File extraCorpus(const juce::String& subfolder)
+{
+    const juce::String root(VQ_EXTRA_TESTDATA);
+    return root.isEmpty() ? juce::File() : juce::File(root).getChildFile(subfolder);
+}
+
+bool hasExtraCorpus(const juce::String& subfolder)
+{
+    return extraCorpus(subfolder) != juce::File() && extraCorpus(subfolder).isDirectory();
+}
+
 TempFolder::TempFolder()
 {
     // Test binaries run in parallel: the name carries the process id and a random part, and

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 namespace testsupport
@@ -13,6 +15,17 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Runs the message loop for a fixed time, to show that something does not happen.
 void pumpFor(int milliseconds);
+
+// A folder of the optional extra corpus of third-party test files (CMake option
+// VQ_EXTRA_TESTDATA), or juce::File() when the build has no such corpus.
+juce::File extraCorpus(const juce::String& subfolder);
+bool hasExtraCorpus(const juce::String& subfolder);
+
+// Reports the running test as skipped, with the reason, when the extra corpus lacks the folder.
+#define VQ_SKIP_WITHOUT_EXTRA_CORPUS(subfolder)                                                                        \
+    if (!testsupport::hasExtraCorpus(subfolder))                                                                       \
+    GTEST_SKIP() << "the optional extra corpus has no folder \"" << (subfolder)                                        \
+                 << "\" (configure with -DVQ_EXTRA_TESTDATA=<folder> to run this test)"
 
 // A fresh, empty folder below the system's temporary folder, deleted with the object.
 class TempFolder

@@ -2,6 +2,7 @@
 
 #include "CommandIds.h"
 #include "MenuBuilding.h"
+#include "TrayWindowSize.h"
 
 #include "KivoModel/OstridInterface.h"
 #include "KivoModel/ProductDefinition.h"
@@ -13,12 +14,50 @@ KivoSystemTrayIcon::KivoSystemTrayIcon(juce::ApplicationCommandManager& c) : com
                           .getChildFile(iconFileName);
     icon = juce::ImageFileFormat::loadFrom(file); // a missing or unreadable file leaves no picture
     if (icon.isValid())
+    {
+        setSize(icon.getWidth(), icon.getHeight());
         setIconImage(icon, icon);
+        // A tray host sizes an icon by the minimum size in the window's size hints when the
+        // window is mapped; the framework maps its tray window at once, before it gives that
+        // size, and the host docks it one pixel wide. Once the host has taken the window in, it
+        // is hidden and shown again with the picture's size asked for, and docks at that size.
+        dockingStep = 0;
+        trayChecksLeft = maxTrayChecks;
+        trayTicker.onTick = [this] { trayTick(); };
+        trayTicker.startTimer(trayCheckMs);
+    }
+}
+
+void KivoSystemTrayIcon::trayTick()
+{
+    if (dockingStep == 0)
+    {
+        // Waiting for the host to take the window in (no host: the icon stays as it is).
+        if (isEmbeddedInTray(getWindowHandle()))
+        {
+            dockingStep = 1;
+            setVisible(false);
+        }
+        else if (--trayChecksLeft <= 0)
+            trayTicker.stopTimer();
+    }
+    else if (dockingStep == 1)
+    {
+        dockingStep = 2;
+        askTrayForIconSize(getWindowHandle(), icon.getWidth(), icon.getHeight());
+        trayChecksLeft = maxTrayChecks;
+        setVisible(true);
+    }
+    else if (--trayChecksLeft > 0)
+        repaint(); // the paint looks at the window's size again
+    else
+        trayTicker.stopTimer();
 }
 
 KivoSystemTrayIcon::~KivoSystemTrayIcon()
 {
     stopTimer();
+    trayTicker.stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -61,6 +100,31 @@ juce::PopupMenu KivoSystemTrayIcon::createMenu(juce::ApplicationCommandManager& 
         }
     }
     return m;
+}
+
+void KivoSystemTrayIcon::paint(juce::Graphics& g)
+{
+    if (!icon.isValid())
+        return;
+    // The tray sizes the window to its own icon height without the framework hearing of it: the
+    // picture is fitted into the window as the tray made it.
+    int width = getWidth(), height = getHeight();
+    if (getTrayWindowSize(getWindowHandle(), width, height))
+        lookAgainUntilSettled(width, height);
+    const auto shown = getLocalBounds().getIntersection({0, 0, width, height});
+    g.drawImage(icon, shown.toFloat(), juce::RectanglePlacement::centred);
+}
+
+void KivoSystemTrayIcon::lookAgainUntilSettled(int width, int height)
+{
+    // While the tray is still docking and sizing the window, paint again a little later.
+    const juce::Point<int> size(width, height);
+    if (size == traySize || dockingStep < 2)
+        return;
+    traySize = size;
+    trayChecksLeft = maxTrayChecks;
+    if (!trayTicker.isTimerRunning())
+        trayTicker.startTimer(trayCheckMs);
 }
 
 void KivoSystemTrayIcon::mouseUp(const juce::MouseEvent&)

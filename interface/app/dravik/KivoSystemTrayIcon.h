@@ -2,6 +2,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
 #include <memory>
 
 class ProductDefinition;
@@ -36,6 +37,7 @@ public:
     const juce::Image& getIcon() const { return icon; }
     bool isMenuPending() const { return pendingAction == showMenuAction; }
 
+    void paint(juce::Graphics&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void mouseDoubleClick(const juce::MouseEvent&) override;
 
@@ -46,10 +48,24 @@ public:
 private:
     void timerCallback() override;
     void showMenu();
+    void trayTick();
+    void lookAgainUntilSettled(int width, int height);
 
     juce::ApplicationCommandManager& commands;
     juce::Image icon;
     int pendingAction = 0;
+    // Steps the docking and looks at the window again while the tray sizes it.
+    struct Ticker : juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    };
+    Ticker trayTicker;
+    juce::Point<int> traySize; // the window's size as the tray made it, at the last look
+    int trayChecksLeft = 0;
+    int dockingStep = 2; // 0 waiting for the tray host, 1 hidden, 2 shown at its size
+    static constexpr int maxTrayChecks = 30;
+    static constexpr int trayCheckMs = 100;
     std::unique_ptr<juce::PopupMenu> menu;
     juce::Array<Listener*> listeners;
 

@@ -1,7 +1,13 @@
 // A window of the widget kit's widgets, drawn from the editor's resources.
+#include "DialogsPage.h"
 #include "WidgetGallery.h"
 
+#include "common/DefaultSocialNetworkService.h"
+#include "common/DefaultUserMessageLibrary.h"
 #include "common/Logger.h"
+#include "common/ServiceRegistry.h"
+#include "common/URIInfo.h"
+#include "common/UserMessageLibrary.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/GuiModule.h"
 #include "gui/ResourceLoader.h"
@@ -21,7 +27,15 @@ public:
               juce::DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar(false);
-        setContentOwned(new guidemo::WidgetGallery(), true);
+        // The widgets on one page, the boxes on another.
+        auto* gallery = new guidemo::WidgetGallery();
+        const auto pageSize = gallery->getBounds().getBottomRight();
+        auto* tabs = new juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop);
+        const auto background = findColour(juce::ResizableWindow::backgroundColourId);
+        tabs->addTab("Widgets", background, gallery, true);
+        tabs->addTab("Dialogs", background, new guidemo::DialogsPage(), true);
+        tabs->setSize(pageSize.x, pageSize.y + tabs->getTabBarDepth());
+        setContentOwned(tabs, true);
         setTopLeftPosition(20, 20);
         setVisible(true);
     }
@@ -40,6 +54,12 @@ public:
         gui::initializeModule();
         if (gui::ResourceLoader::setUpResourceStore("remote"))
             gui::DefaultResourceLoaderFallbackService::registerDefault();
+        // What the boxes' frame reads: the texts and the maker's social pages.
+        auto& registry = common::ServiceRegistry::getInstance();
+        messages.initResources(common::URIInfo("resource://config/usermessages.xml"));
+        registry.registerService<common::UserMessageLibrary>(common::UserMessageLibrary::serviceName, &messages, false);
+        socialNetworks.initialize();
+        registry.registerService<common::SocialNetworkService>("common::SocialNetworkService", &socialNetworks, false);
         auto& theme = gui::Theme::getInstance();
         theme.setResourceFolder("ui/default");
         juce::LookAndFeel::setDefaultLookAndFeel(&theme.getLookAndFeel());
@@ -55,6 +75,8 @@ public:
     }
 
 private:
+    common::DefaultUserMessageLibrary messages;
+    common::DefaultSocialNetworkService socialNetworks;
     std::unique_ptr<juce::TooltipWindow> tooltips;
     std::unique_ptr<GalleryWindow> window;
 };

@@ -13,10 +13,14 @@ MultiStateKnob::~MultiStateKnob() = default;
 
 void MultiStateKnob::setState(int index, bool notifyOwner)
 {
-    if (index == state || index < 0 || index >= stateImages.size())
+    if (index == state)
         return;
     const bool first = state == -1;
-    setImage(pathOf(stateImages[index]), first);
+    // A value outside the pictures (from a parameter that another writer set) shows none.
+    if (isValidState(index))
+        setImage(pathOf(stateImages[index]), first);
+    else
+        setImage(juce::Image(), false);
     state = index;
     valueChanged();
     if (!notifyOwner)
@@ -28,13 +32,13 @@ void MultiStateKnob::setState(int index, bool notifyOwner)
 
 void MultiStateKnob::mouseEnter(const juce::MouseEvent&)
 {
-    if (!hoverImages.isEmpty() && state >= 0 && state < hoverImages.size())
+    if (!hoverImages.isEmpty() && isValidState(state) && state < hoverImages.size())
         setImage(pathOf(hoverImages[state]), false);
 }
 
 void MultiStateKnob::mouseExit(const juce::MouseEvent&)
 {
-    if (!hoverImages.isEmpty() && state >= 0)
+    if (!hoverImages.isEmpty() && isValidState(state))
         setImage(pathOf(stateImages[state]), false);
 }
 
@@ -42,7 +46,7 @@ void MultiStateKnob::mouseUp(const juce::MouseEvent& event)
 {
     if (event.mouseWasDraggedSinceMouseDown() || stateImages.isEmpty())
         return;
-    setState((state + 1) % stateImages.size(), true);
+    setState(isValidState(state) ? (state + 1) % stateImages.size() : 0, true);
 }
 
 void MultiStateKnob::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -50,6 +54,8 @@ void MultiStateKnob::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWh
     if (stateImages.isEmpty())
         return;
     int next = wheel.deltaY < 0 ? state - 1 : state + 1;
+    if (!isValidState(state))
+        next = wheel.deltaY < 0 ? stateImages.size() - 1 : 0;
     if (next < 0)
         next = stateImages.size() - 1;
     setState(next % stateImages.size(), true);

@@ -20,7 +20,8 @@ public:
 
     // Shows the state's picture (sizing the component only for the first one) and calls
     // valueChanged; with notify, also onValueChanged and the subject's observers. An index
-    // equal to the current state, or outside the pictures, changes nothing.
+    // equal to the current state changes nothing; one outside the pictures shows none (a
+    // click or the wheel then starts again from the first or the last state).
     void setState(int index, bool notifyOwner);
     int getValue() const override { return state; }
     int getNumStates() const { return stateImages.size(); }
@@ -38,6 +39,7 @@ protected:
 
 private:
     juce::String pathOf(const juce::String& name) const { return folder + "/" + name; }
+    bool isValidState(int index) const { return index >= 0 && index < stateImages.size(); }
 
     juce::String folder;
     juce::StringArray stateImages;

@@ -1,5 +1,7 @@
 #include "gui/ResourceLoader.h"
 
+#include "gui/BoxSeam.h"
+
 #include "common/Logger.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
@@ -37,7 +39,8 @@ std::map<juce::String, juce::Image>& imageCache()
 
 void showAsyncWarning(const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, message);
+    // Through the kit's box seam; the message file is a resource too, so the word is fixed.
+    boxseam::showAsync(boxicon::warning, title, message, {"OK"}, nullptr, nullptr);
 }
 
 ResourceLoader::WarningBox& warningBox()

@@ -35,8 +35,8 @@ public:
     // The same search starting from another folder.
     static bool setUpResourceStore(const juce::File& startFolder, const juce::String& applicationName);
 
-    // Shows a warning box that runs on its own; by default JUCE's asynchronous box with the
-    // warning icon. Replaceable so that a test sees what would be shown.
+    // Shows a warning box that runs on its own; by default the kit's asynchronous alert box with
+    // the warning icon, through the box seam (BoxSeam.h). Replaceable so that a test sees what would be shown.
     using WarningBox = std::function<void(const juce::String& title, const juce::String& message)>;
     // Installs a box (an empty function restores the default) and returns the previous one.
     static WarningBox setWarningBox(WarningBox box);

@@ -2,7 +2,9 @@
 
 #include "common/Logger.h"
 #include "common/RuntimeEnvironment.h"
+#include "gui/AlertWindow.h"
 #include "gui/ResourceLoader.h"
+#include "gui/WindowCentring.h"
 
 namespace gui
 {
@@ -80,11 +82,17 @@ juce::AlertWindow* SarnetLookAndFeel::createAlertWindow(const juce::String& titl
         common::Logger::getInstance().write(common::Logger::warning,
                                             "gui::SarnetLookAndFeel::createAlertWindow@63: Alert window '" + title +
                                                 "' pops up: " + message);
-    // JUCE's own box until the editor's framed one exists; it adds only the first
-    // numButtons buttons and centres itself over the associated component.
-    return juce::LookAndFeel_V4::createAlertWindow(title, message, button1, numButtons >= 2 ? button2 : juce::String(),
-                                                   numButtons >= 3 ? button3 : juce::String(), iconType,
-                                                   juce::jlimit(1, 3, numButtons), associatedComponent);
+    // Only the first numButtons texts become buttons; the box centres itself over the
+    // associated component.
+    juce::StringArray texts{button1};
+    if (numButtons >= 2)
+        texts.add(button2);
+    if (numButtons >= 3)
+        texts.add(button3);
+    auto* box =
+        new gui::AlertWindow(getResourcePath("dialogs/common"), title, message, iconType, texts, associatedComponent);
+    centreWindowAround(associatedComponent, *box);
+    return box;
 }
 
 juce::Font SarnetLookAndFeel::getAlertWindowTitleFont()

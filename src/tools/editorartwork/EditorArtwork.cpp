@@ -15,6 +15,8 @@ juce::Image canvas(const Context& c, int width, int height)
     return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
 }
 
+} // namespace
+
 juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
 {
     return juce::ColourGradient(top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false);
@@ -48,6 +50,8 @@ void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, 
     g.drawRoundedRectangle(area.reduced(s * 0.5f), r, s);
 }
 
+namespace
+{
 enum class ButtonState
 {
     normal,
@@ -401,6 +405,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         }
 
         write(images + "panel_background.png", panelBackground(c, 420, 120));
+        drawDialogs([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
     return ok;

@@ -35,6 +35,19 @@ struct Context
     juce::Font font(float height, bool bold = false) const;
 };
 
+juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area);
+
+// A rounded body lit from above: a soft shadow below it, a gradient fill, an outline and a
+// thin highlight along the upper edge (or, for a pressed body, a shade along it).
+void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom,
+              juce::Colour outlineColour, bool pressed, float scale);
+
+using WriteImage = std::function<void(const juce::String& path, const juce::Image& image)>;
+
+// The pictures of the boxes (frames, icons, button slices, social badges, navigator icons)
+// in "dialogs/common", drawn at the context's scale.
+void drawDialogs(const WriteImage& write, const Context& context);
+
 // Writes every picture of the editor below the folder (the resources root); false with a
 // message on the standard error when a file cannot be written.
 bool drawAll(const juce::File& resourcesRoot, const Context& context);

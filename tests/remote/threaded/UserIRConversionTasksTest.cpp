@@ -39,7 +39,7 @@ protected:
 TEST_F(UserIRConversionTasksTest, TasksRunAtOnceOnAnotherThread)
 {
     // A deferred task would only run inside wait or get: it must already have started.
-    const auto file = realIR("akrt-80s-UK-002_44k1_f32_stereo.wav");
+    const auto file = write("response.wav", decayingStereoWav());
     juce::MemoryBlock output;
     auto task = remote::startUserIRConversion(file, "80s UK", 3, 1, reference, output);
     EXPECT_NE(std::future_status::deferred, task.wait_for(std::chrono::milliseconds(0)));
@@ -90,14 +90,14 @@ TEST_F(UserIRConversionTasksTest, FailuresComeBackWithTheFileAndTheReason)
     const Case cases[] = {
         {folder.file("absent.wav"), 0, "cannot open"},
         {write("text.wav", juce::MemoryBlock("hello", 5)), 0, "not a WAV file"},
-        {realIR("derived-akrt-80s-UK-002_44k1_f32_stereo.sox.aifc"), 0, "not a WAV file"},
+        {write("response.aif", aiffBytes()), 0, "not a WAV file"},
         {write("nan.wav", floatWav(nan, 1, 48000)), 1, "not finite"},
         {write("rate0.wav", floatWav(std::vector<float>(2000, 0.1f), 1, 0)), 1, "not a WAV file"},
         {write("looping.wav", withChunkBeforeData(floatWav(std::vector<float>(2000, 0.1f), 1, 48000), "smpl", 1u << 30,
                                                   juce::MemoryBlock(60, true))),
          1, "the \"smpl\" chunk claims 1073741824 bytes"},
         {write("rate2M.wav", floatWav(std::vector<float>(2000, 0.1f), 1, 2000000)), 1, "Invalid sample rate 2000000"},
-        {realIR("akrt-80s-UK-002_44k1_f32_stereo.wav"), 4, "Invalid layout 4"},
+        {write("response.wav", decayingStereoWav()), 4, "Invalid layout 4"},
         {write("converted.kvu", converted), 0, "not a usable KVU file"},
         {write("short.kvu", juce::MemoryBlock(100, true)), 0, "not a usable KVU file"},
         {write("flat.kvu", kvuFile(flatMagnitudes())), -1, "Invalid layout -1"},
@@ -116,7 +116,7 @@ TEST_F(UserIRConversionTasksTest, FailuresComeBackWithTheFileAndTheReason)
 
 TEST_F(UserIRConversionTasksTest, SeveralTasksAtOnceDoNotDisturbEachOther)
 {
-    const auto wavFile = realIR("akrt-Vintage-US-002_44k1_f32_stereo.wav");
+    const auto wavFile = write("response.wav", decayingStereoWav());
     const auto kvu = write("flat.kvu", kvuFile(flatMagnitudes()));
     std::vector<juce::MemoryBlock> outputs(8);
     std::vector<std::future<UserIRConversionResult>> tasks;

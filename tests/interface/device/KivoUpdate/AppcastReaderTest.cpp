@@ -1,5 +1,6 @@
 #include "KivoUpdate/AppcastReader.h"
 #include "XmlInput.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace
 {
 juce::File sharedAppcasts()
 {
-    return juce::File(VQ_SHARED_TESTDATA).getChildFile("appcast");
+    return testsupport::extraCorpus("appcast");
 }
 
 // An appcast whose items carry the given enclosure attributes (or none for an item without
@@ -137,7 +138,7 @@ TEST(LatestVersionNumber, ReadsTheVersionElementAndAnyNamespacePrefix)
 
 TEST(LatestVersionNumber, RealAppcastsGiveTheirLatestRelease)
 {
-    ASSERT_TRUE(sharedAppcasts().isDirectory()) << sharedAppcasts().getFullPathName();
+    VQ_SKIP_WITHOUT_EXTRA_CORPUS("appcast");
     const struct
     {
         const char* file;

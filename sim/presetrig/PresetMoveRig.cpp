@@ -1,0 +1,101 @@
+#include "presetrig/PresetMoveRig.h"
+
+#include "calvora/ASyncCalvora.h"
+#include "calvora/async/MessageManagerNotifierBuilder.h"
+#include "calvoramodel/CalvoramodelModule.h"
+#include "calvoramodel/Model.h"
+#include "calvoramodel/MovePresetsCommand.h"
+#include "common/ProgressBarProvider.h"
+#include "model/CommandQueueTransaction.h"
+#include "model/ModelCommandRunner.h"
+#include "units/PresetStore.h"
+#include "units/UnitBus.h"
+#include "units/UnitContent.h"
+#include "usb/USBChannel.h"
+#include "usb/USBDeviceScanner.h"
+
+namespace sim
+{
+struct PresetMoveRig::EndObserver : common::Observer<model::CommandExecutionEvent>
+{
+    PresetMoveRig* rig = nullptr;
+    Ended ended;
+    void observe(const model::CommandExecutionEvent& event) override
+    {
+        rig->running = false;
+        rig->unitModel->clearCurrentProgressProvider();
+        if (auto done = std::move(ended))
+            done(event.command->getStatus(), event.command->getErrorText());
+    }
+};
+
+PresetMoveRig::PresetMoveRig(const LinkSettings& link, const std::string& serial)
+    : endObserver(std::make_unique<EndObserver>())
+{
+    calvoramodel::initializeModule();
+    endObserver->rig = this;
+    auto description = UnitDescription::forType(3, serial);
+    description.firmware = {4, 13};
+    simulated = UnitBus::instance().plug(description);
+    if (simulated == nullptr)
+        return;
+    simulated->setLinkSettings(link);
+    content = UnitContent::create(description);
+    content->install(*simulated);
+    store = PresetStore::create(content);
+    store->install(*simulated);
+
+    usb::USBDeviceDescription device;
+    device.serialNumber = serial;
+    for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
+        if (d.serialNumber == juce::String(serial))
+            device = d;
+    unit = std::make_unique<calvora::ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
+                                                   calvora::async::MessageManagerNotifierBuilder());
+    if (!unit->isRunning())
+        return;
+    unitModel = std::make_unique<calvoramodel::Model>(*unit, 0);
+    runner = std::make_unique<model::ModelCommandRunner>(*unitModel);
+    runner->enable();
+}
+
+PresetMoveRig::~PresetMoveRig()
+{
+    runner.reset();
+    unitModel.reset();
+    unit.reset();
+    if (simulated != nullptr)
+        UnitBus::instance().unplug(simulated);
+}
+
+int PresetMoveRig::getPresetCount() const
+{
+    return content != nullptr ? content->starPosition() : 0;
+}
+
+void PresetMoveRig::moveAllPresets(common::ProgressBarProvider& provider, Ended ended)
+{
+    std::vector<int> sources;
+    for (int p = 0; p < getPresetCount(); ++p)
+        sources.push_back(p);
+    movePresets(getPresetCount(), std::move(sources), provider, std::move(ended));
+}
+
+void PresetMoveRig::movePresets(int target, std::vector<int> sources, common::ProgressBarProvider& provider,
+                                Ended ended)
+{
+    if (!isReady() || running)
+        return;
+    running = true;
+    endObserver->ended = std::move(ended);
+    unitModel->setCurrentProgressProvider(&provider);
+    unitModel->beginTransaction()->push(std::make_unique<calvoramodel::MovePresetsCommand>(target, std::move(sources)),
+                                        endObserver.get());
+}
+
+void PresetMoveRig::unplug()
+{
+    if (simulated != nullptr)
+        UnitBus::instance().unplug(simulated);
+}
+} // namespace sim

@@ -1,0 +1,89 @@
+#include "gui/RoomSelector.h"
+
+#include "gui/Button.h"
+#include "gui/ValueMenu.h"
+
+namespace gui
+{
+namespace
+{
+const juce::String roomNames = "Common/RoomNames";
+}
+
+RoomSelector::RoomSelector(model::ParameterSet* set) : ParameterSetComponent(set, "ui/default")
+{
+    if (auto* p = room())
+        observer = std::make_unique<common::ObserverFunction<model::ParameterValueChangedEvent>>(
+            *p, [this](const model::ParameterValueChangedEvent&) { updateRoomName(); });
+    setBounds(0, 0, 400, 100);
+
+    changeRoomButton = createChild<Button>(getResourcePath("buttons/change_room.png"), true);
+    changeRoomButton->setTopLeftPosition(getWidth() / 2, 40);
+    changeRoomButton->onClick = [this] { showRoomMenu(); };
+
+    const int arrowCentre = changeRoomButton->getY() + changeRoomButton->getHeight() / 2;
+    leftArrow = createChild<Button>(getResourcePath("nav_left.png"), false);
+    leftArrow->setTopLeftPosition(0, arrowCentre - leftArrow->getHeight() / 2);
+    leftArrow->onClick = [this] { stepRoom(1); };
+    rightArrow = createChild<Button>(getResourcePath("nav_right.png"), false);
+    rightArrow->setTopLeftPosition(getWidth() - leftArrow->getWidth(), leftArrow->getY());
+    rightArrow->onClick = [this] { stepRoom(-1); };
+
+    roomLabel = createChild<juce::Label>();
+    roomLabel->setFont(juce::Font(36.0f));
+    roomLabel->setBounds(getWidth() / 2, changeRoomButton->getBottom() + 10, 200, 50);
+    roomLabel->setJustificationType(juce::Justification::centred);
+    setInterceptsMouseClicks(true, true);
+    updateRoomName();
+}
+
+RoomSelector::~RoomSelector() = default;
+
+void RoomSelector::stepRoom(int direction)
+{
+    if (auto* p = room())
+        p->setValue(valuemenu::step(p->getValue(), direction, p->getMin(), p->getMax()));
+}
+
+juce::PopupMenu RoomSelector::createRoomMenu() const
+{
+    auto* p = room();
+    if (p == nullptr)
+        return {};
+    return valuemenu::create(roomNames, p->getMin(), p->getMax(), 1 - p->getMin());
+}
+
+void RoomSelector::showRoomMenu()
+{
+    auto* p = room();
+    if (p == nullptr || p->getMax() < p->getMin())
+        return;
+    const int minimum = p->getMin();
+    const int id = valuemenu::show(createRoomMenu(), *changeRoomButton);
+    // The selector may be gone when the menu returns only if its owner deleted it meanwhile:
+    // the parameter set outlives it, so the looked-up parameter is still good.
+    if (id > 0)
+        p->setValue(minimum + id - 1);
+}
+
+void RoomSelector::updateRoomName()
+{
+    if (auto* p = room())
+        roomLabel->setText(valuemenu::nameOf(roomNames, p->getValue()), juce::dontSendNotification);
+}
+
+void RoomSelector::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 127));
+    g.fillRoundedRectangle(area, 5.0f);
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 127));
+    g.drawRoundedRectangle(area, 5.0f, 2.0f);
+}
+
+void RoomSelector::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (auto* p = room())
+        p->setValue(valuemenu::wheelStep(p->getValue(), wheel, p->getMin(), p->getMax()));
+}
+} // namespace gui
