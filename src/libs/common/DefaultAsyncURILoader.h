@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <memory>
@@ -71,7 +72,8 @@ private:
     mutable std::mutex queueMutex;
     std::mutex deliveryMutex;
     std::condition_variable wakeUp;
-    std::unique_ptr<std::thread> worker;
+    std::unique_ptr<std::thread> worker; // the owner's thread only
+    std::atomic<std::thread::id> workerId{};
     bool stopRequested = false; // guarded by queueMutex
     Subject<AsyncURILoaderEvent> subject;
 
