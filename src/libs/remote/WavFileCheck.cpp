@@ -123,6 +123,7 @@ std::unique_ptr<juce::AudioFormatReader> openCheckedWavFile(const juce::File& fi
 
 std::unique_ptr<juce::AudioFormatReader> openCheckedWavData(const juce::MemoryBlock& bytes, juce::String& reason)
 {
-    return openChecked(std::make_unique<juce::MemoryInputStream>(bytes, true), reason);
+    // From pointer and size: the framework's copy of an empty block passes a null pointer on.
+    return openChecked(std::make_unique<juce::MemoryInputStream>(bytes.getData(), bytes.getSize(), true), reason);
 }
 } // namespace remote
