@@ -72,4 +72,8 @@ if [ -z "${group_of[$program]:-}" ] || [ ! -x "$build/bin/$program" ]; then
   print_list >&2
   exit 1
 fi
+# Units described in VQ_SIM_UNITS are simulated behind hidapi (sim/README.md).
+if [ -n "${VQ_SIM_UNITS:-}" ] && [ -f "$build/lib/libsimhid.so" ]; then
+  export LD_PRELOAD="$PWD/$build/lib/libsimhid.so${LD_PRELOAD:+:$LD_PRELOAD}"
+fi
 exec "$build/bin/$program" "$@"

@@ -19,6 +19,11 @@ function(vq_add_test_binary name)
     list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/UnitViolationCheck.cpp)
     list(APPEND ARG_LIBS unitsim)
   endif()
+  # Binaries that load the simulated driver fail a test in which it refused a request.
+  if("uacdriversim" IN_LIST ARG_LIBS OR "kivomodel_testsupport" IN_LIST ARG_LIBS)
+    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/DriverRefusalCheck.cpp)
+    list(APPEND ARG_LIBS uacdriversim)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport_main ${ARG_LIBS} GTest::gtest GTest::gmock)
   # Tests find the resources as the programs do: copied beside them.

@@ -14,6 +14,7 @@ namespace sim
 struct HttpRequestRecord
 {
     std::string method;
+    std::string target;                              // the path and query as sent, not decoded
     std::string path;                                // without the query
     std::multimap<std::string, std::string> query;   // decoded query parameters
     std::multimap<std::string, std::string> headers; // header names as the client sent them

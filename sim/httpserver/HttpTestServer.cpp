@@ -122,6 +122,7 @@ struct HttpTestServer::Impl
     {
         HttpRequestRecord record;
         record.method = req.method;
+        record.target = req.target;
         record.path = req.path;
         record.query.insert(req.params.begin(), req.params.end());
         record.headers.insert(req.headers.begin(), req.headers.end());

@@ -214,6 +214,18 @@ UACSIM_EXPORT int32_t UACSIM_ClearRefusals(void)
     return 0;
 }
 
+UACSIM_EXPORT int32_t UACSIM_TakeRefusal(char* text, uint32_t textSize)
+{
+    if (text == nullptr || textSize == 0)
+        return -2;
+    const auto taken = Driver::instance().takeRefusal();
+    if (!taken)
+        return 0;
+    std::strncpy(text, taken->c_str(), textSize - 1);
+    text[textSize - 1] = '\0';
+    return 1;
+}
+
 UACSIM_EXPORT uint32_t UACSIM_GetCallCount(const char* operation)
 {
     return operation != nullptr ? Driver::instance().callCount(operation) : 0;
@@ -232,6 +244,16 @@ UACSIM_EXPORT int32_t UACSIM_DfuStep(uint32_t steps)
 UACSIM_EXPORT int32_t UACSIM_SetDfuFailure(int32_t atBytes)
 {
     return Driver::instance().setDfuFailure(atBytes);
+}
+
+UACSIM_EXPORT int32_t UACSIM_SetRelockTime(uint32_t milliseconds)
+{
+    return Driver::instance().setRelockTime(milliseconds);
+}
+
+UACSIM_EXPORT int32_t UACSIM_SetDfuReenumeration(int32_t leavesBus)
+{
+    return Driver::instance().setDfuReenumeration(leavesBus != 0);
 }
 
 UACSIM_EXPORT int32_t UACSIM_MakeFirmwareImage(uint16_t release, uint8_t* buffer, uint32_t size)

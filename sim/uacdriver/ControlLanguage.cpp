@@ -117,12 +117,12 @@ std::string commandHelp()
            "  set ID ENTITY SELECTOR CHANNEL HEXBYTES   (a change on the unit's front panel)\n"
            "  get ID ENTITY SELECTOR CHANNEL\n"
            "  meters ID signal|static | level ID in|out INDEX LEVEL | lamp ID in|out INDEX on|off\n"
-           "  clock ID CLOCK valid RATE | clock ID CLOCK invalid | rate ID\n"
+           "  clock ID CLOCK valid RATE | clock ID CLOCK invalid | rate ID | relock MS\n"
            "  fault OPERATION [device=ID] [entity=N] [selector=N] refuse|delay=MS|delayus=US|timeout[=MS] [status=N] "
            "[skip=N] [count=N]\n"
            "  faults-clear | quirks none|unterminated,clock-overflow,huge-upload\n"
            "  log | log-clear | refusals | refusals-clear\n"
-           "  dfu status|manual|paced [MS]|step [N]|fail BYTES|nofail\n";
+           "  dfu status|manual|paced [MS]|step [N]|fail BYTES|nofail|in-place|reenumerate\n";
 }
 
 std::string runCommand(const std::string& line)
@@ -246,6 +246,8 @@ std::string runCommand(const std::string& line)
             return answer(driver.setClock(static_cast<int>(a), static_cast<uint8_t>(b), false, 0));
         return "error: clock ID CLOCK valid RATE | clock ID CLOCK invalid";
     }
+    if (c == "relock" && w.size() == 2 && inRange(w[1], 0, 10000, a))
+        return answer(driver.setRelockTime(static_cast<uint32_t>(a)));
     if (c == "rate" && w.size() == 2 && number(w[1], a))
     {
         uint32_t rate = 0;
@@ -357,6 +359,10 @@ std::string runCommand(const std::string& line)
             return answer(driver.setDfuFailure(static_cast<int32_t>(a)));
         if (w[1] == "nofail")
             return answer(driver.setDfuFailure(-1));
+        if (w[1] == "in-place")
+            return answer(driver.setDfuReenumeration(false));
+        if (w[1] == "reenumerate")
+            return answer(driver.setDfuReenumeration(true));
     }
     return "error: unknown or incomplete command (try help)";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -73,6 +74,21 @@ double linearOfDb(int16_t raw)
     if (raw == INT16_MIN)
         return 0.0;
     return std::pow(10.0, (raw / 256.0) / 20.0);
+}
+
+// UACSIM_DFU_IN_PLACE=1 keeps a device on the bus during a firmware procedure in a program run.
+bool defaultDfuLeavesBus()
+{
+    const char* inPlace = std::getenv("UACSIM_DFU_IN_PLACE");
+    return inPlace == nullptr || std::string(inPlace) != "1";
+}
+
+// How long a program run's interfaces take to lock to a new rate or source: 300 ms, or
+// UACSIM_RELOCK_MS. Tests start from 0 (UACSIM_Reset) and set it when they want it.
+uint32_t programRelockMs()
+{
+    const char* value = std::getenv("UACSIM_RELOCK_MS");
+    return value != nullptr ? static_cast<uint32_t>(std::clamp(std::atol(value), 0L, 10000L)) : 300u;
 }
 
 bool validImage(const Bytes& image, uint16_t& release)
@@ -197,6 +213,8 @@ Driver& Driver::instance()
 
 Driver::Driver()
 {
+    dfuLeavesBus = defaultDfuLeavesBus();
+    relockMs = programRelockMs();
     pacer = std::thread([this] { pacerLoop(); });
 
     // A program started against the simulated driver finds interfaces plugged already:
@@ -282,6 +300,14 @@ void Driver::refuse(const std::string& text)
 {
     if (refusals.size() < 10000)
         refusals.push_back(text);
+    // A program run shows them where its tests (and a person) see them: UACSIM_REFUSALS=stderr.
+    static const bool toStandardError = []
+    {
+        const char* where = std::getenv("UACSIM_REFUSALS");
+        return where != nullptr && std::string(where) == "stderr";
+    }();
+    if (toStandardError)
+        std::fprintf(stderr, "uacsim refused: %s\n", text.c_str());
 }
 
 void Driver::signalPnp()
@@ -656,6 +682,8 @@ uint32_t Driver::controlRequest(void* handle, bool set, uint8_t entity, uint8_t 
     }
     if (transferred != nullptr)
         *transferred = 0;
+    if (!fault)
+        fault = waitForLock(handle, entity, timeoutMs);
     if (auto status = sufferFault(fault, timeoutMs))
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -762,8 +790,10 @@ uint32_t Driver::classRequestLocked(Device& d, bool set, uint8_t entity, uint8_t
             value = littleEndian(entity == ids::clockInternal ? d.sampleRate : (c.valid ? c.rate : 0), 4);
         }
         else if (clockSource && selector == 2)
-            value = littleEndian(
-                entity == ids::clockInternal ? 1 : (d.clocks[entity - ids::clockInternal].valid ? 1 : 0), 1);
+            value = littleEndian(relocking(d)                   ? 0
+                                 : entity == ids::clockInternal ? 1
+                                                                : (d.clocks[entity - ids::clockInternal].valid ? 1 : 0),
+                                 1);
         else if (entity == ids::clockSelector)
             value = littleEndian(d.selectedPin, 1);
         std::copy(value.begin(), value.end(), data);
@@ -884,6 +914,16 @@ void Driver::computeMeters(Device& d)
     }
 }
 
+void Driver::startRelock(Device& d)
+{
+    d.relockedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(relockMs);
+}
+
+bool Driver::relocking(const Device& d)
+{
+    return std::chrono::steady_clock::now() < d.relockedAt;
+}
+
 void Driver::followSelectedClock(Device& d)
 {
     const uint8_t clockId = clockSources()[d.selectedPin - 1].id;
@@ -962,8 +1002,20 @@ uint32_t Driver::setCurrentClockSource(void* handle, uint32_t id)
         }
         else
         {
-            d->selectedPin = static_cast<uint8_t>(id - clockRecordBase + 1);
-            followSelectedClock(*d);
+            const uint8_t pin = static_cast<uint8_t>(id - clockRecordBase + 1);
+            const uint8_t unit = clockSources()[pin - 1].id;
+            if (unit != ids::clockInternal && !d->clocks[unit - ids::clockInternal].valid)
+            {
+                // The one rule for a source without a signal: the device does not switch to it.
+                status = TSTATUS_INVALID_STATE;
+            }
+            else
+            {
+                if (pin != d->selectedPin)
+                    startRelock(*d);
+                d->selectedPin = pin;
+                followSelectedClock(*d);
+            }
         }
     }
     log(deviceId, "SetCurrentClockSource", 0, 0, 0, 0, &id, 4, status);
@@ -1026,7 +1078,11 @@ uint32_t Driver::setSampleRate(void* handle, uint32_t rate)
             status = TSTATUS_INVALID_STATE;
         }
         else
+        {
+            if (rate != d->sampleRate)
+                startRelock(*d);
             d->sampleRate = rate;
+        }
     }
     log(deviceId, "SetSampleRate", 0, 0, 0, 0, &rate, 4, status);
     return status;
@@ -1225,7 +1281,7 @@ void Driver::dfuAdvance()
     if (dfuState < TUSBAUDIO_DFU_STATE_STARTING || dfuState > TUSBAUDIO_DFU_STATE_LEAVING_DFU)
         return;
     Device* d = findDevice(dfuDevice);
-    if (d == nullptr || !d->plugged || d->connection != dfuConnection)
+    if (!dfuDevicePresent(d))
     {
         dfuState = TUSBAUDIO_DFU_STATE_DEVICE_LOST;
         dfuCompletion = TSTATUS_DEVICE_NOT_CONNECTED;
@@ -1235,6 +1291,8 @@ void Driver::dfuAdvance()
     {
         case TUSBAUDIO_DFU_STATE_STARTING:
             dfuState = TUSBAUDIO_DFU_STATE_ENTERING_DFU;
+            if (dfuLeavesBus)
+                dfuEnterDownloadMode(*d);
             return;
         case TUSBAUDIO_DFU_STATE_ENTERING_DFU:
             dfuState = TUSBAUDIO_DFU_STATE_IN_PROGRESS;
@@ -1248,6 +1306,7 @@ void Driver::dfuAdvance()
                 dfuDone = static_cast<uint32_t>(std::min<int64_t>(dfuFailAt, dfuTotal));
                 dfuState = TUSBAUDIO_DFU_STATE_FAILED;
                 dfuCompletion = TSTATUS_GENERAL_ERROR;
+                dfuLeaveDownloadMode(*d, -1);
                 return;
             }
             if (dfuDone == dfuTotal)
@@ -1268,6 +1327,7 @@ void Driver::dfuAdvance()
             dfuState = TUSBAUDIO_DFU_STATE_FAILED;
             dfuCompletion = TSTATUS_INVALID_PARAMETER;
             refuse("firmware download: the image is not one for this device (no UACSIMFW header)");
+            dfuLeaveDownloadMode(*d, -1);
             return;
         }
         d->pendingRelease = release;
@@ -1281,6 +1341,40 @@ void Driver::dfuAdvance()
         imageUploaded = true;
     }
     dfuState = TUSBAUDIO_DFU_STATE_FINISHED;
+    dfuLeaveDownloadMode(*d, d->pendingRelease);
+}
+
+bool Driver::dfuDevicePresent(const Device* d) const
+{
+    if (d == nullptr)
+        return false;
+    if (d->inDownloadMode)
+        return true;
+    return d->plugged && d->connection == dfuConnection;
+}
+
+// The device leaves the bus as an audio device (its removal is signalled and its handle answers
+// "not connected") while it takes the image in download mode.
+void Driver::dfuEnterDownloadMode(Device& d)
+{
+    disconnect(d);
+    d.inDownloadMode = true;
+}
+
+// Back from download mode: the device starts again on a new handle, with the new release when the
+// procedure gave one (-1 keeps the old one). Without leaving the bus the release waits for a reboot.
+void Driver::dfuLeaveDownloadMode(Device& d, int32_t newRelease)
+{
+    if (!d.inDownloadMode)
+        return;
+    d.inDownloadMode = false;
+    if (newRelease >= 0)
+        d.release = static_cast<uint16_t>(newRelease);
+    d.pendingRelease = -1;
+    initialiseStore(d);
+    d.selectedPin = 1;
+    d.streamingMode = d.streamingFlags = 0;
+    connect(d);
 }
 
 void Driver::pacerLoop()
@@ -1407,7 +1501,6 @@ void Driver::reset()
     reversed = false;
     faults.clear();
     setLog.clear();
-    refusals.clear();
     calls.clear();
     quirks = 0;
     apiAccepted = true;
@@ -1424,6 +1517,8 @@ void Driver::reset()
     dfuManual = false;
     dfuStepMs = 20;
     dfuFailAt = -1;
+    dfuLeavesBus = defaultDfuLeavesBus();
+    relockMs = 0;
 }
 
 int Driver::plug(const UacSimDeviceSpec* spec)
@@ -1454,6 +1549,13 @@ int Driver::plug(const UacSimDeviceSpec* spec)
 int Driver::unplug(int id)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    Device* inDownloadMode = findDevice(id);
+    if (inDownloadMode != nullptr && inDownloadMode->inDownloadMode)
+    {
+        // Pulled out while in download mode: it never comes back, the procedure loses it.
+        inDownloadMode->inDownloadMode = false;
+        return 0;
+    }
     Device* d = pluggedDevice(id);
     if (d == nullptr)
         return -1;
@@ -1783,6 +1885,16 @@ void Driver::clearRefusals()
     refusals.clear();
 }
 
+std::optional<std::string> Driver::takeRefusal()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (refusals.empty())
+        return std::nullopt;
+    std::string oldest = std::move(refusals.front());
+    refusals.erase(refusals.begin());
+    return oldest;
+}
+
 uint32_t Driver::callCount(const std::string& operation)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -1815,6 +1927,44 @@ int Driver::setDfuFailure(int32_t atBytes)
 {
     std::lock_guard<std::mutex> lock(mutex);
     dfuFailAt = atBytes < 0 ? -1 : atBytes;
+    return 0;
+}
+
+std::optional<Driver::Fault> Driver::waitForLock(void* handle, uint8_t entity, uint32_t timeoutMs)
+{
+    std::chrono::steady_clock::duration left{};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto h = reinterpret_cast<uintptr_t>(handle);
+        for (auto& d : devices)
+            if (d->plugged && d->handle == h)
+                left = d->relockedAt - std::chrono::steady_clock::now();
+    }
+    // The clock units answer while they lock; the others wait for the clock.
+    const bool clockUnit = entity >= ids::clockSelector && entity <= ids::clockOptical2;
+    if (clockUnit || left <= std::chrono::steady_clock::duration::zero())
+        return std::nullopt;
+    const auto leftUs = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    if (leftUs >= int64_t(timeoutMs) * 1000)
+        return Fault{"", 0, -1, -1, UACSIM_FAULT_TIMEOUT, timeoutMs, 0, 0, 0, 1};
+    return Fault{"", 0, -1, -1, UACSIM_FAULT_DELAY, 0, static_cast<uint32_t>(leftUs), 0, 0, 1};
+}
+
+int Driver::setRelockTime(uint32_t milliseconds)
+{
+    if (milliseconds > 10000)
+        return -2;
+    std::lock_guard<std::mutex> lock(mutex);
+    relockMs = milliseconds;
+    return 0;
+}
+
+int Driver::setDfuReenumeration(bool leavesBus)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (dfuState >= TUSBAUDIO_DFU_STATE_STARTING && dfuState <= TUSBAUDIO_DFU_STATE_LEAVING_DFU)
+        return -3;
+    dfuLeavesBus = leavesBus;
     return 0;
 }
 
@@ -1861,7 +2011,8 @@ std::string Driver::describeDfu()
     std::ostringstream out;
     out << "state=" << dfuState << " done=" << dfuDone << " total=" << dfuTotal
         << " completion=" << statusText(dfuCompletion) << " pacing=" << (dfuManual ? "manual" : "paced")
-        << " step-ms=" << dfuStepMs << " fail-at=" << dfuFailAt << "\n";
+        << " step-ms=" << dfuStepMs << " fail-at=" << dfuFailAt << " reenumerates=" << (dfuLeavesBus ? "yes" : "no")
+        << "\n";
     return out.str();
 }
 

@@ -46,6 +46,9 @@ struct Device
     bool propertiesReadable = true;
 
     bool plugged = false;
+    // Off the bus in download mode: the audio driver does not list it, it comes back when the
+    // firmware procedure leaves download mode.
+    bool inDownloadMode = false;
     uint64_t connection = 0;
     uintptr_t handle = 0;
     int openCount = 0;
@@ -61,6 +64,9 @@ struct Device
     ClockState clocks[clockSourceCount];
     uint8_t selectedPin = 1;
     uint32_t sampleRate = 48000;
+    // Until then the clocks re-lock after a rate or source change: they read invalid, and class
+    // requests to the other units wait for the lock.
+    std::chrono::steady_clock::time_point relockedAt;
     uint32_t streamingMode = 0;
     uint32_t streamingFlags = 0;
     int standaloneStores = 0;
@@ -134,10 +140,13 @@ public:
     uint32_t refusalCount();
     std::string refusal(uint32_t index);
     void clearRefusals();
+    std::optional<std::string> takeRefusal();
     uint32_t callCount(const std::string& operation);
     int setDfuPacing(bool manual, uint32_t stepMs);
     int dfuStep(uint32_t steps);
     int setDfuFailure(int32_t atBytes);
+    int setDfuReenumeration(bool leavesBus);
+    int setRelockTime(uint32_t milliseconds);
     std::string describeDevices();
     std::string describeSetLog();
     std::string describeDfu();
@@ -172,6 +181,9 @@ private:
     // Counts the call and finds a fault for it; the caller waits outside the lock.
     std::optional<Fault> callStarts(const char* operation, int deviceId, int entity = -1, int selector = -1);
     // Carries out a fault's wait; answers the status to return, or nothing to go on.
+    // A class request to a unit other than the clocks waits while the device re-locks its clock: as a
+    // delay, or a time-out when the lock takes longer than the request may wait.
+    std::optional<Fault> waitForLock(void* handle, uint8_t entity, uint32_t timeoutMs);
     static std::optional<uint32_t> sufferFault(const std::optional<Fault>& fault, uint32_t timeoutMs);
     int deviceIdOfHandle(void* handle);
     Device* openDevice(void* handle, uint32_t& status, const char* operation);
@@ -190,7 +202,12 @@ private:
     uint32_t memoryRead(Device& device, uint16_t offset, uint8_t* data, uint32_t length);
     void computeMeters(Device& device);
     void followSelectedClock(Device& device);
+    void startRelock(Device& device);
+    static bool relocking(const Device& device);
     void dfuAdvance();
+    bool dfuDevicePresent(const Device* device) const;
+    void dfuEnterDownloadMode(Device& device);
+    void dfuLeaveDownloadMode(Device& device, int32_t newRelease);
     void pacerLoop();
 
     std::mutex mutex;
@@ -239,6 +256,8 @@ private:
     bool dfuManual = false;
     uint32_t dfuStepMs = 20;
     int64_t dfuFailAt = -1;
+    bool dfuLeavesBus = true; // the device leaves the bus in download mode and comes back after it
+    uint32_t relockMs = 0;    // how long the clocks take to lock after a rate or source change
     std::condition_variable pacerWake;
     bool pacerStop = false;
     std::thread pacer;

@@ -16,6 +16,9 @@ struct LinkSettings
     // Every report the editor writes is checked against the protocol; what the unit refuses is
     // recorded (SimulatedUnit::violations, ProtocolViolations).
     bool strictInput = true;
+    // Each violation is also written to standard error once, as it happens (the units of a
+    // program started as a process, whose violations no test collects).
+    bool violationsToStandardError = false;
     // Time per report on the wire, each way, in microseconds: a report written by the editor is
     // taken at most once per toUnitMicros (the write waits for its turn, as on an endpoint that
     // takes one report per frame), and the unit's reports reach the editor at most once per

@@ -1,5 +1,6 @@
 #include "units/PresetStore.h"
 
+#include "units/ProtocolCheck.h"
 #include "units/UnitReports.h"
 #include "units/Wire.h"
 
@@ -55,9 +56,9 @@ void PresetStore::install(SimulatedUnit& unit)
     unit.setHandler(presetNameMode, SimulatedUnit::anyCommand,
                     [store](SimulatedUnit& u, const Report& request) { store->rename(u, request); });
     unit.setHandler(commandMode, speakerNameCommand,
-                    [store](SimulatedUnit&, const Report& request) { store->setSpeakerPart(request, false); });
+                    [store](SimulatedUnit& u, const Report& request) { store->setSpeakerPart(u, request, false); });
     unit.setHandler(commandMode, speakerPathCommand,
-                    [store](SimulatedUnit&, const Report& request) { store->setSpeakerPart(request, true); });
+                    [store](SimulatedUnit& u, const Report& request) { store->setSpeakerPart(u, request, true); });
     unit.setHandler(commandMode, saveCommand,
                     [store](SimulatedUnit& u, const Report& request) { store->save(u, request); });
     unit.setHandler(commandMode, moveCommand,
@@ -120,6 +121,12 @@ void PresetStore::setValues(SimulatedUnit& unit, const Report& request)
 {
     const int position = request[1];
     auto stored = content->preset(position);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (shortSpeakerName)
+            stored.speakerNames[0] = *shortSpeakerName;
+        shortSpeakerName.reset();
+    }
     const std::size_t count = std::min(stored.parameters.size(), reportSize - fullPresetValuesOffset);
     for (std::size_t w = 0; w < count; ++w)
         stored.parameters[w] = request[fullPresetValuesOffset + w];
@@ -145,19 +152,32 @@ void PresetStore::rename(SimulatedUnit& unit, const Report& request)
         announce(unit, position, position);
 }
 
-void PresetStore::setSpeakerPart(const Report& request, bool continuation)
+void PresetStore::setSpeakerPart(SimulatedUnit& unit, const Report& request, bool continuation)
 {
+    if (!continuation && ProtocolCheck(unit.description()).isShortSpeakerName(request))
+    {
+        // The short form names the single speaker of the preset whose full values come next.
+        std::lock_guard<std::mutex> lock(mutex);
+        shortSpeakerName = textAt(request, 2, partBytes);
+        return;
+    }
     const int position = request[2];
     const int speaker = request[3] == 0 ? 0 : 1;
     const std::size_t part = continuation ? request[4] : 0;
     const std::size_t offset = continuation ? 5 : 4;
 
+    // The name is a run of parts of at most 58 bytes, each cut at whole characters; a part takes
+    // its place and ends the name.
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto& parts = speakerNameParts[{position, speaker}];
+        parts.resize(part + 1);
+        parts[part] = textAt(request, offset, partBytes);
+        for (const auto& p : parts)
+            name += p;
+    }
     auto stored = content->preset(position);
-    // The name is a run of 58-byte parts; a part takes its place and ends the name.
-    auto name = stored.speakerNames[(std::size_t) speaker];
-    name.resize(std::max(name.size(), part * partBytes), '\0');
-    name = name.substr(0, part * partBytes) + textAt(request, offset, partBytes);
-    name = name.substr(0, name.find('\0'));
     stored.speakerNames[(std::size_t) speaker] = name;
     content->setPreset(position, std::move(stored));
 }

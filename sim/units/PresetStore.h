@@ -3,8 +3,11 @@
 #include "units/SimulatedUnit.h"
 #include "units/UnitContent.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,7 +65,7 @@ private:
     void setValue(const Report& request);
     void setValues(SimulatedUnit& unit, const Report& request);
     void rename(SimulatedUnit& unit, const Report& request);
-    void setSpeakerPart(const Report& request, bool continuation);
+    void setSpeakerPart(SimulatedUnit& unit, const Report& request, bool continuation);
     void save(SimulatedUnit& unit, const Report& request);
     void move(SimulatedUnit& unit, const Report& request);
     void clear(SimulatedUnit& unit, const Report& request);
@@ -78,5 +81,9 @@ private:
     std::vector<int> clearLog;
     std::vector<int> saveLog;
     int endOfBatches = 0;
+    // The parts of each speaker name being written, by {position, speaker}.
+    std::map<std::pair<int, int>, std::vector<std::string>> speakerNameParts;
+    // A short-form speaker name waiting for the full preset it belongs to.
+    std::optional<std::string> shortSpeakerName;
 };
 } // namespace sim

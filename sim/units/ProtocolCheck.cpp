@@ -107,6 +107,22 @@ std::string ProtocolCheck::checkText(const Report& report, std::size_t from, std
     return zerosFrom(report, end);
 }
 
+std::string ProtocolCheck::checkLongSpeakerName(const Report& report) const
+{
+    if (auto problem = checkPosition("preset position", report[2], true); !problem.empty())
+        return problem;
+    if (report[3] > 1)
+        return "speaker " + number(report[3]) + " on a unit with 2 speakers";
+    return checkText(report, 4, wire::speakerNamePartBytes);
+}
+
+bool ProtocolCheck::isShortSpeakerName(const Report& report) const
+{
+    // A name begins with a printable character, where a position or speaker number would not.
+    return report[2] >= 0x20 && !checkLongSpeakerName(report).empty() &&
+           checkText(report, 2, wire::speakerNamePartBytes).empty();
+}
+
 std::string ProtocolCheck::check(const Report& report, std::size_t length) const
 {
     if (length != wire::reportSize || report.size() != wire::reportSize)
@@ -221,6 +237,9 @@ std::string ProtocolCheck::checkCommand(const Report& report) const
             const int bank = report[2];
             if (bank < 1 || bank > wire::userIRBankCount || !hasUserIRBanks(type, description.subType))
                 return "read-back of bank " + number(bank) + ", which holds no user impulse responses on this unit";
+            if (report[3] >= wire::userIRSlotsPerBank)
+                return "read-back of slot " + number(report[3]) + ", outside the bank's slots 0 to " +
+                       number(wire::userIRSlotsPerBank - 1);
             return zerosFrom(report, 4);
         }
         case wire::presetCommand:
@@ -245,12 +264,10 @@ std::string ProtocolCheck::checkCommand(const Report& report) const
         }
         case wire::speakerNameCommand:
         {
-            // [4, 15, position, speaker, 58 bytes]
-            if (auto problem = checkPosition("preset position", report[2], true); !problem.empty())
-                return problem;
-            if (report[3] > 1)
-                return "speaker " + number(report[3]) + " on a unit with 2 speakers";
-            return checkText(report, 4, wire::speakerNamePartBytes);
+            // [4, 15, position, speaker, 58 bytes], or the short form [4, 15, 58 bytes] (the
+            // position -1) of a preset's single speaker name, which its full values follow.
+            const auto problem = checkLongSpeakerName(report);
+            return problem.empty() || isShortSpeakerName(report) ? std::string() : problem;
         }
         case wire::speakerPathCommand:
         {

@@ -25,9 +25,14 @@ public:
     static int cabinetSlotCountOf(int type);
     static bool hasUserIRBanks(int type, int subType);
 
+    // A speaker-name write [4, 15] in its short form [4, 15, 58 bytes of text] (the position -1
+    // of a preset with one speaker, whose full values follow), not a valid long form.
+    bool isShortSpeakerName(const Report& report) const;
+
 private:
     std::string checkCommand(const Report& report) const;
     std::string checkPosition(const char* what, int position, bool starAllowed) const;
+    std::string checkLongSpeakerName(const Report& report) const;
     std::string checkText(const Report& report, std::size_t from, std::size_t maxBytes) const;
     int versionCode() const;
 

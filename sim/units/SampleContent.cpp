@@ -4,6 +4,7 @@
 #include "units/ProtocolCheck.h"
 #include "units/UnitBanks.h"
 #include "units/UnitContent.h"
+#include "units/UnitTransfers.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ const char* const cabinetNames[] = {"British 4x12", "American 2x12", "Open Back 
 const char* const userIRNames[] = {"My Room", "Studio A Close", "Far Field"};
 } // namespace
 
-void SampleContent::install(SimulatedUnit& unit)
+std::shared_ptr<UnitTransfers> SampleContent::install(SimulatedUnit& unit)
 {
     const auto description = unit.description();
     auto content = UnitContent::create(description);
@@ -56,5 +57,9 @@ void SampleContent::install(SimulatedUnit& unit)
         banks->setUserIRs(1, irs);
     }
     banks->install(unit);
+    // The transfer engine on the same banks: every user IR listed reads back.
+    auto transfers = UnitTransfers::create(banks);
+    transfers->install(unit);
+    return transfers;
 }
 } // namespace sim

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "units/SimulatedUnit.h"
+#include "units/UnitTransfers.h"
+
+#include <memory>
 
 namespace sim
 {
 // Something real to show and edit on a unit that a program started as a process finds on the
 // bus: values, named presets with speaker names, the star preset, the speaker paths, cabinets
-// and (where the type has them) user IRs, with the preset store taking the editor's writes.
+// and (where the type has them) user IRs, with the preset store taking the editor's writes and
+// the transfer engine taking records and firmware and reading back every user IR listed.
 struct SampleContent
 {
-    static void install(SimulatedUnit& unit);
+    // Gives the transfer engine, for the faults and outcomes the unit's description asks for.
+    static std::shared_ptr<UnitTransfers> install(SimulatedUnit& unit);
 };
 } // namespace sim

@@ -3,6 +3,7 @@
 #include "units/Wire.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -191,13 +192,15 @@ void SimulatedUnit::replyInterleaved(const std::vector<Report>& reports, const s
     answerContext = saved;
 }
 
-void SimulatedUnit::reply(Report report, int acknowledgements, int delayMs)
+int SimulatedUnit::reply(Report report, int acknowledgements, int delayMs)
 {
+    int number = -1;
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto now = Clock::now();
-        const int number = replyCounter++;
+        number = replyCounter++;
         PendingReply pending;
+        pending.number = number;
         pending.acknowledgements = acknowledgements >= 0 ? acknowledgements : acknowledgementsOf(report);
         int index = -1;
         int mode = -1;
@@ -215,7 +218,7 @@ void SimulatedUnit::reply(Report report, int acknowledgements, int delayMs)
         if (faultProfile.dropReplies.count(number) > 0)
         {
             ++droppedReplies;
-            return;
+            return -1;
         }
         if (report.size() > reportSize)
             report.resize(reportSize);
@@ -235,7 +238,7 @@ void SimulatedUnit::reply(Report report, int acknowledgements, int delayMs)
             {
                 case ExchangeFault::Kind::dropReply:
                     ++droppedReplies;
-                    return;
+                    return -1;
                 case ExchangeFault::Kind::corruptReply:
                     corruptPayload(report);
                     break;
@@ -254,10 +257,36 @@ void SimulatedUnit::reply(Report report, int acknowledgements, int delayMs)
         }
         pending.bytes = std::move(report);
         pending.readyAt = readyAt;
+        if (pending.acknowledgements > 0)
+            unsettled.insert(number);
         replies.push_back(std::move(pending));
         transferLocked(now);
     }
     replyCondition.notify_all();
+    return number;
+}
+
+bool SimulatedUnit::isAcknowledged(int replyNumber) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return unsettled.count(replyNumber) == 0;
+}
+
+void SimulatedUnit::settleLocked()
+{
+    if (deliveredOwing.empty())
+        return;
+    auto& [number, left] = deliveredOwing.front();
+    if (--left > 0)
+        return;
+    unsettled.erase(number);
+    deliveredOwing.pop_front();
+}
+
+void SimulatedUnit::forgetOwedLocked()
+{
+    unsettled.clear();
+    deliveredOwing.clear();
 }
 
 bool SimulatedUnit::takeExchangeFault(int mode, int command, int index, bool write, ExchangeFault& fault)
@@ -284,6 +313,7 @@ void SimulatedUnit::transferLocked(Clock::time_point now)
     {
         lateAcknowledgements.pop_front();
         ++acknowledgements;
+        settleLocked();
         if (acknowledgementsOwed > 0)
             --acknowledgementsOwed;
         else
@@ -305,6 +335,11 @@ void SimulatedUnit::transferLocked(Clock::time_point now)
             replies.erase(std::remove_if(replies.begin(), replies.end(),
                                          [answer](const PendingReply& r) { return r.answer == answer; }),
                           replies.end());
+            // It waits for nothing it sent any more.
+            forgetOwedLocked();
+            for (const auto& r : replies)
+                if (r.acknowledgements > 0)
+                    unsettled.insert(r.number);
             continue;
         }
         auto& next = replies.front();
@@ -317,6 +352,7 @@ void SimulatedUnit::transferLocked(Clock::time_point now)
         if ((int) editorBuffer.size() >= std::max(link.editorBufferReports, 1))
         {
             ++overflows; // the editor's full buffer cannot take it
+            unsettled.erase(sent.number);
             continue;
         }
         if (link.acknowledgementPacing && sent.acknowledgements > 0)
@@ -356,6 +392,8 @@ SimulatedUnit::Clock::time_point SimulatedUnit::nextEventLocked() const
 void SimulatedUnit::violationLocked(const Report& report, const std::string& problem)
 {
     ProtocolViolation violation{desc.serialNumber, problem, report};
+    if (link.violationsToStandardError)
+        std::fprintf(stderr, "unitsim: protocol violation: %s\n", violation.describe().c_str());
     violationList.push_back(violation);
     ProtocolViolations::record(std::move(violation));
 }
@@ -486,12 +524,17 @@ void SimulatedUnit::handleAcknowledgement()
             }
         }
         ++acknowledgements;
+        settleLocked();
         if (link.acknowledgementPacing && acknowledgementsOwed > 0)
             --acknowledgementsOwed;
         if (awaitingAcknowledgement > 0)
             --awaitingAcknowledgement;
         else
+        {
             ++unexpectedAcknowledgements;
+            if (link.strictInput)
+                violationLocked(makeReport({acknowledgementByte}), "acknowledgement while no report owed one");
+        }
         transferLocked(now);
         rebootIfIdleLocked();
     }
@@ -517,6 +560,8 @@ int SimulatedUnit::deliver(std::uint8_t* buffer, std::size_t length, int timeout
             editorBuffer.pop_front();
             deliveredReports.push_back(next.bytes);
             awaitingAcknowledgement += next.acknowledgements;
+            if (next.acknowledgements > 0)
+                deliveredOwing.emplace_back(next.number, next.acknowledgements);
             if (link.acknowledgementPacing && next.acknowledgements > 0 && acknowledgementsOwed > 0 &&
                 editorBuffer.empty() && next.answer == owedAnswer)
             {
@@ -597,6 +642,7 @@ void SimulatedUnit::disconnectLocked()
     editorBuffer.clear();
     acknowledgementsOwed = 0;
     lateAcknowledgements.clear();
+    forgetOwedLocked();
 }
 
 void SimulatedUnit::disconnect()

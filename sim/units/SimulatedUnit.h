@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,7 +68,11 @@ public:
     // a speaker name [4, 15]); a test that sends a report the editor does not know gives 0.
     static constexpr int defaultAcknowledgements = -1;
     // A delay holds the report back that long before it can reach the editor.
-    void reply(Report report, int acknowledgements = defaultAcknowledgements, int delayMs = 0);
+    // Gives the reply's number (counted from 0 over the unit's life), -1 when a fault lost it.
+    int reply(Report report, int acknowledgements = defaultAcknowledgements, int delayMs = 0);
+    // Whether a reply is owed nothing more: read and acknowledged as often as it asked (or lost,
+    // given up, or owed nothing from the start).
+    bool isAcknowledged(int replyNumber) const;
     // Queues the reports of one answer, with the reports of `between` slipped in after each
     // of them but the last (as a unit that streams meters while it answers).
     // The speaker-name header [4, 15] of an answer owes speakerNameAcknowledgements (two as a
@@ -152,6 +157,7 @@ private:
     struct PendingReply
     {
         Report bytes;
+        int number = 0;
         Clock::time_point readyAt; // the earliest time it reaches the editor
         int acknowledgements = 1;  // owed by the editor
         std::uint64_t answer = 0;  // the answer it belongs to
@@ -175,6 +181,9 @@ private:
     // When something may next change for a waiting reader.
     Clock::time_point nextEventLocked() const;
     void violationLocked(const Report& report, const std::string& problem);
+    // One acknowledgement counted against the oldest delivered report that owes one.
+    void settleLocked();
+    void forgetOwedLocked();
     bool takeExchangeFault(int mode, int command, int index, bool write, ExchangeFault& fault);
 
     mutable std::mutex mutex;
@@ -214,6 +223,11 @@ private:
     std::deque<Clock::time_point> lateAcknowledgements;
 
     std::map<std::pair<int, int>, int> writesByRequest;
+
+    // Replies that still owe acknowledgements, and of them the delivered ones in order with the
+    // number each still owes.
+    std::set<int> unsettled;
+    std::deque<std::pair<int, int>> deliveredOwing;
 
     std::vector<Report> receivedReports;
     std::vector<std::size_t> receivedByteCounts;

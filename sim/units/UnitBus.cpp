@@ -3,6 +3,7 @@
 #include "units/SampleContent.h"
 
 #include "units/UnitList.h"
+#include "units/UnitReports.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,11 +35,36 @@ void UnitBus::plugEnvironmentUnits()
     {
         auto unit = std::make_shared<SimulatedUnit>(spec.description); // validated by the parser
         unit->setFaults(spec.faults);
-        unit->setLinkSettings(spec.link);
+        auto link = spec.link;
+        link.violationsToStandardError = true; // no test collects them
+        unit->setLinkSettings(link);
         if (spec.content)
-            SampleContent::install(*unit);
+        {
+            auto transfers = SampleContent::install(*unit);
+            transfers->setFault(spec.transferFault);
+            transfers->setFirmwareOutcome(spec.firmwareOutcome);
+        }
+        for (const auto& [mode, command] : spec.unknownCommands)
+            unit->setHandler(mode, command,
+                             [](SimulatedUnit& u, const Report& request)
+                             { u.refuse(request.data(), request.size(), "request unknown to this unit's firmware"); });
         plug(unit);
+        startStreams(unit, spec);
     }
+}
+
+void UnitBus::startStreams(const std::shared_ptr<SimulatedUnit>& unit, const UnitSpec& spec)
+{
+    const auto description = unit->description();
+    const std::pair<int, Report> streams[] = {
+        {spec.meterRate, UnitReports::information(description, 90, 80, 0x01, 0)},
+        {spec.statusRate, UnitReports::status(1, 7, 3)},
+        {spec.pingRate, UnitReports::ping()},
+    };
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [rate, report] : streams)
+        if (rate > 0)
+            floods.push_back(std::make_unique<ReportFlood>(unit, std::vector<Report>{report}, 1000 / rate));
 }
 
 ListedDevice UnitBus::listingOf(const UnitDescription& d)

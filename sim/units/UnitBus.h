@@ -1,7 +1,9 @@
 #pragma once
 
 #include "units/ListedDevice.h"
+#include "units/ReportFlood.h"
 #include "units/SimulatedUnit.h"
+#include "units/UnitList.h"
 
 #include <chrono>
 #include <cstdint>
@@ -76,6 +78,8 @@ private:
     static ListedDevice listingOf(const UnitDescription& description);
 
     void plugEnvironmentUnits();
+    // The meter, status and ping reports a unit of the environment streams at its rates.
+    void startStreams(const std::shared_ptr<SimulatedUnit>& unit, const UnitSpec& spec);
 
     std::string environmentError;
     mutable std::mutex mutex;
@@ -84,5 +88,6 @@ private:
     int enumerations = 0;
     std::vector<std::chrono::steady_clock::time_point> enumerationMoments;
     int hidInits = 0;
+    std::vector<std::unique_ptr<ReportFlood>> floods;
 };
 } // namespace sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct UnitDescription
     Version bootLoader{1, 2};
     int answerCode = 2; // byte 1 of the identification answer
     BuildDate buildDate;
+    // Bytes 0 and 1 of the continuation reports of a speaker name the unit sends; the editor
+    // does not examine bytes 0 to 3 of them.
+    std::array<std::uint8_t, 2> continuationHeader{4, 49};
 
     // A description of a unit of the type as it comes from the factory.
     static UnitDescription forType(int type, const std::string& serialNumber, int subType = -1);

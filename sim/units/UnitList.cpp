@@ -1,5 +1,6 @@
 #include "units/UnitList.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -74,6 +75,113 @@ bool toId(const std::string& text, std::uint16_t& id)
     return true;
 }
 
+// "<kind>[:<ms>]@<where>": the kind with its optional delay, and what follows the "@".
+bool splitFault(const std::string& text, std::string& kind, int& delayMs, std::string& where)
+{
+    const auto at = text.find('@');
+    if (at == std::string::npos)
+        return false;
+    kind = text.substr(0, at);
+    where = text.substr(at + 1);
+    delayMs = 0;
+    if (const auto colon = kind.find(':'); colon != std::string::npos)
+    {
+        long ms = 0;
+        if (!toInteger(kind.substr(colon + 1), ms) || ms < 0)
+            return false;
+        delayMs = (int) ms;
+        kind.resize(colon);
+    }
+    return true;
+}
+
+// transfer-fault=<kind>[:<ms>]@<report>, e.g. "refuse@12" or "delay-answer:300@3".
+bool toTransferFault(const std::string& text, std::optional<TransferFault>& fault)
+{
+    static const std::map<std::string, TransferFault::Kind> kinds{{"drop-answer", TransferFault::Kind::dropAnswer},
+                                                                  {"garble", TransferFault::Kind::garbleReport},
+                                                                  {"delay-answer", TransferFault::Kind::delayAnswer},
+                                                                  {"disconnect", TransferFault::Kind::disconnect},
+                                                                  {"refuse", TransferFault::Kind::refuse}};
+    std::string kind, where;
+    int delayMs = 0;
+    long report = 0;
+    if (!splitFault(text, kind, delayMs, where) || kinds.count(kind) == 0 || !toInteger(where, report) || report < 0)
+        return false;
+    fault = TransferFault{kinds.at(kind), (int) report, delayMs};
+    return true;
+}
+
+// exchange-fault=<kind>[:<ms>]@<mode>.<command>[.<index>], several joined by "+"; the command
+// "*" is any command of the mode.
+bool toExchangeFaults(const std::string& text, std::vector<ExchangeFault>& faults)
+{
+    using Kind = ExchangeFault::Kind;
+    static const std::map<std::string, Kind> kinds{
+        {"drop-reply", Kind::dropReply},           {"corrupt-reply", Kind::corruptReply},
+        {"delay-reply", Kind::delayReply},         {"lose-ack", Kind::loseAcknowledgement},
+        {"delay-ack", Kind::delayAcknowledgement}, {"lose-write", Kind::loseWrite}};
+    for (const auto& one : split(text, '+'))
+    {
+        std::string kind, where;
+        ExchangeFault fault;
+        if (!splitFault(one, kind, fault.delayMs, where) || kinds.count(kind) == 0)
+            return false;
+        fault.kind = kinds.at(kind);
+        const auto numbers = split(where, '.');
+        long mode = 0, command = ExchangeFault::anyCommand, index = 0;
+        if (numbers.size() < 2 || numbers.size() > 3 || !toInteger(numbers[0], mode) ||
+            (numbers[1] != "*" && !toInteger(numbers[1], command)) ||
+            (numbers.size() == 3 && !toInteger(numbers[2], index)) || mode < 0 || mode > 255 || index < 0)
+            return false;
+        fault.mode = (int) mode;
+        fault.command = (int) command;
+        fault.index = (int) index;
+        faults.push_back(fault);
+    }
+    return true;
+}
+
+// continuation=<byte 0>.<byte 1> of the speaker-name continuation reports, e.g. "0x2A.0".
+bool toContinuation(const std::string& text, std::array<std::uint8_t, 2>& header)
+{
+    const auto parts = split(text, '.');
+    long first = 0, second = 0;
+    if (parts.size() != 2 || !toInteger(parts[0], first) || !toInteger(parts[1], second) || first < 0 || first > 255 ||
+        second < 0 || second > 255)
+        return false;
+    header = {(std::uint8_t) first, (std::uint8_t) second};
+    return true;
+}
+
+// unknown-command=<mode>.<command>, several joined by "+".
+bool toCommands(const std::string& text, std::vector<std::pair<int, int>>& commands)
+{
+    for (const auto& one : split(text, '+'))
+    {
+        const auto numbers = split(one, '.');
+        long mode = 0, command = 0;
+        if (numbers.size() != 2 || !toInteger(numbers[0], mode) || !toInteger(numbers[1], command) || mode < 0 ||
+            mode > 255 || command < 0 || command > 255)
+            return false;
+        commands.emplace_back((int) mode, (int) command);
+    }
+    return true;
+}
+
+bool toFirmwareOutcome(const std::string& text, FirmwareOutcome& outcome)
+{
+    static const std::map<std::string, FirmwareOutcome> outcomes{
+        {"confirm", FirmwareOutcome::confirm},
+        {"drop-off", FirmwareOutcome::dropOffSilently},
+        {"drop-off-unchanged", FirmwareOutcome::dropOffNotApplied}};
+    const auto it = outcomes.find(text);
+    if (it == outcomes.end())
+        return false;
+    outcome = it->second;
+    return true;
+}
+
 // Parses one unit; the type (and sub-type) come first so that forType gives the defaults that
 // the other fields then change.
 bool parseUnit(const std::string& text, UnitSpec& spec, std::string& error)
@@ -129,6 +237,8 @@ bool parseUnit(const std::string& text, UnitSpec& spec, std::string& error)
             target = (int) number;
             return true;
         };
+        // Reports per second, at most one per millisecond.
+        auto toRate = [&toInt](int& target) { return toInt(target) && target >= 0 && target <= 1000; };
         bool ok = true;
         if (key == "type" || key == "subtype" || key == "serial")
             continue;
@@ -173,6 +283,22 @@ bool parseUnit(const std::string& text, UnitSpec& spec, std::string& error)
             ok = toInt(spec.link.toUnitMicros) && spec.link.toUnitMicros >= 0;
             spec.link.toEditorMicros = spec.link.toUnitMicros;
         }
+        else if (key == "transfer-fault")
+            ok = toTransferFault(value, spec.transferFault);
+        else if (key == "firmware-outcome")
+            ok = toFirmwareOutcome(value, spec.firmwareOutcome);
+        else if (key == "exchange-fault")
+            ok = toExchangeFaults(value, f.exchangeFaults);
+        else if (key == "meter-rate")
+            ok = toRate(spec.meterRate);
+        else if (key == "status-rate")
+            ok = toRate(spec.statusRate);
+        else if (key == "ping-rate")
+            ok = toRate(spec.pingRate);
+        else if (key == "unknown-command")
+            ok = toCommands(value, spec.unknownCommands);
+        else if (key == "continuation")
+            ok = toContinuation(value, d.continuationHeader);
         else if (key == "fw-after-reboot")
         {
             Version v;

@@ -3,8 +3,10 @@
 #include "units/FaultProfile.h"
 #include "units/LinkSettings.h"
 #include "units/UnitDescription.h"
+#include "units/UnitTransfers.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim
@@ -21,8 +23,17 @@ struct UnitSpec
     UnitDescription description;
     FaultProfile faults;
     LinkSettings link;
-    // Values, presets with speaker names and banks to show (SampleContent).
+    // Values, presets with speaker names and banks to show, and the transfers (SampleContent).
     bool content = true;
+    // The transfer engine's fault and firmware outcome (units with content).
+    std::optional<TransferFault> transferFault;
+    FirmwareOutcome firmwareOutcome = FirmwareOutcome::confirm;
+    // Reports the unit streams of its own accord, per second (0: none).
+    int meterRate = 0;
+    int statusRate = 0;
+    int pingRate = 0;
+    // Requests {mode, command} the unit's firmware does not know: each one written is a violation.
+    std::vector<std::pair<int, int>> unknownCommands;
 };
 
 class UnitList

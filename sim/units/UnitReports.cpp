@@ -19,9 +19,10 @@ void put(Report& report, std::size_t offset, const std::string& text, std::size_
         report[offset + i] = (std::uint8_t) text[i];
 }
 
-Report continuation(int speaker, int part, const std::string& name)
+Report continuation(int speaker, int part, const std::string& name,
+                    std::array<std::uint8_t, 2> header = {commandMode, speakerContinuationAnswer})
 {
-    auto report = makeReport({commandMode, speakerContinuationAnswer, speaker, part});
+    auto report = makeReport({header[0], header[1], speaker, part});
     put(report, 4, UnitReports::namePart(name, part), UnitReports::speakerNamePartBytes);
     return report;
 }
@@ -103,7 +104,7 @@ std::vector<Report> UnitReports::speakerName(const UnitDescription& description,
     }
     const int continuations = speakerNameContinuations(description);
     for (int part = 1; part <= continuations; ++part)
-        reports.push_back(continuation(speaker, part, name));
+        reports.push_back(continuation(speaker, part, name, description.continuationHeader));
     return reports;
 }
 
@@ -119,9 +120,21 @@ std::vector<Report> UnitReports::speakerPath(int speaker, const std::string& pat
 
 std::string UnitReports::namePart(const std::string& name, int part)
 {
-    const auto start = (std::size_t) part * (std::size_t) speakerNamePartBytes;
-    if (part < 0 || start >= name.size())
+    // Each part holds as many whole UTF-8 characters as fit in its bytes: a character is never
+    // split between two parts.
+    if (part < 0)
         return {};
-    return name.substr(start, (std::size_t) speakerNamePartBytes);
+    std::size_t start = 0;
+    for (int p = 0;; ++p)
+    {
+        if (start >= name.size())
+            return {};
+        auto end = std::min(name.size(), start + (std::size_t) speakerNamePartBytes);
+        while (end > start + 1 && end < name.size() && ((std::uint8_t) name[end] & 0xC0) == 0x80)
+            --end;
+        if (p == part)
+            return name.substr(start, end - start);
+        start = end;
+    }
 }
 } // namespace sim

@@ -45,7 +45,8 @@ struct UnitReports
     // The answer to a speaker-path query: the first part, then always three continuations.
     static std::vector<Report> speakerPath(int speaker, const std::string& path);
 
-    // Bytes [part * 58, (part + 1) * 58) of a text; empty past its end.
+    // Part `part` of a text cut into parts of at most 58 bytes of whole UTF-8 characters; empty
+    // past its end.
     static std::string namePart(const std::string& name, int part);
 };
 } // namespace sim

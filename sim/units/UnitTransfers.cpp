@@ -131,6 +131,7 @@ void UnitTransfers::storeUserIR(int bank, int slot, const std::string& name, con
     record.samples = samples;
     record.record = fixtures::userIRVersion3(record.name, samples);
     std::lock_guard<std::mutex> lock(mutex);
+    list(record);
     records[{bank, slot}] = std::move(record);
 }
 
@@ -178,11 +179,34 @@ std::vector<Report> UnitTransfers::readBackReports(const StoredRecord& stored)
     return reports;
 }
 
+std::optional<StoredRecord> UnitTransfers::readableRecord(int bank, int slot) const
+{
+    auto record = stored(bank, slot);
+    if (banks == nullptr)
+        return record;
+    // With banks, what the bank lists is what reads back: a cleared slot reads as empty, and a
+    // listed user IR that was never sent gets samples of its own.
+    const auto entries = banks->userIRs(bank);
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [slot](const StoredUserIR& e) { return e.slot == slot; });
+    if (entry == entries.end())
+        return std::nullopt;
+    if (record && record->code == wire::userIRCode)
+        return record;
+    StoredRecord listed;
+    listed.code = wire::userIRCode;
+    listed.bank = bank;
+    listed.slot = slot;
+    listed.name = entry->name.substr(0, wire::userIRNameBytes);
+    listed.samples = fixtures::testSamples(wire::userIRVersion2Samples, (std::uint32_t)(bank * 256 + slot));
+    return listed;
+}
+
 void UnitTransfers::onReadBack(SimulatedUnit& unit, const Report& request)
 {
     const int bank = request[2];
     const int slot = request[3];
-    const auto record = stored(bank, slot);
+    const auto record = readableRecord(bank, slot);
     if (!record || record->code != wire::userIRCode)
     {
         unit.reply(makeReport({wire::statusMode, wire::refusalLevel, wire::transferRefusal, wire::refusedEmptySlot}));
@@ -209,6 +233,12 @@ void UnitTransfers::onReport(SimulatedUnit& unit, Report report)
     {
         std::lock_guard<std::mutex> lock(mutex);
         const int mode = report[0];
+        if (const auto problem = checkThrottle(unit, mode); !problem.empty())
+        {
+            // Not taken: the report came before the unit could take it.
+            unit.refuse(report.data(), report.size(), problem);
+            return;
+        }
         const bool headerComplete = reception.active && reception.bytes.size() >= reception.headerSize;
         const bool firstHeader = mode == wire::transferHeaderMode && (!reception.active || headerComplete);
         if (firstHeader)
@@ -231,7 +261,11 @@ void UnitTransfers::onReport(SimulatedUnit& unit, Report report)
                 const std::size_t from = mode == wire::transferDataMode ? 1
                                          : firstHeader                  ? wire::firstHeaderPayloadOffset
                                                                         : wire::furtherHeaderPayloadOffset;
-                for (std::size_t i = from; i < report.size(); ++i)
+                // The record's bytes only: a data report's zeros after the record's end stay.
+                const auto left = reception.length - std::min(reception.length, reception.bytes.size());
+                const std::size_t to =
+                    mode == wire::transferDataMode ? 1 + std::min(wire::dataPayloadBytes, left) : report.size();
+                for (std::size_t i = from; i < to; ++i)
                     report[i] = static_cast<std::uint8_t>(report[i] ^ (0x5A + i));
             }
 
@@ -257,9 +291,33 @@ void UnitTransfers::onReport(SimulatedUnit& unit, Report report)
         return;
     }
     for (auto& answer : answers)
-        unit.reply(std::move(answer), SimulatedUnit::defaultAcknowledgements, delayMs);
+    {
+        const bool partAnswer = answer == partAcknowledgement();
+        const int number = unit.reply(std::move(answer), SimulatedUnit::defaultAcknowledgements, delayMs);
+        if (partAnswer)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            owedPartAcknowledgement = number;
+        }
+    }
     if (restart)
         unit.rebootAfterReplies(newFirmware);
+}
+
+std::string UnitTransfers::checkThrottle(SimulatedUnit& unit, int mode)
+{
+    if (mode == wire::transferHeaderMode || owedPartAcknowledgement < 0 || !unit.linkSettings().strictInput)
+        return {};
+    // The firmware's end report follows its last data report without waiting.
+    if (mode == wire::transferEndMode && reception.code == wire::firmwareCode)
+        return {};
+    if (unit.isAcknowledged(owedPartAcknowledgement))
+    {
+        owedPartAcknowledgement = -1;
+        return {};
+    }
+    return std::string("transfer ") + (mode == wire::transferDataMode ? "data" : "end") +
+           " report before the editor acknowledged the unit's [4, 0x70] for the previous report";
 }
 
 std::vector<Report> UnitTransfers::takeHeader(SimulatedUnit& unit, const Report& report)
@@ -356,7 +414,13 @@ std::vector<Report> UnitTransfers::takeData(SimulatedUnit& unit, const Report& r
         return {};
     }
     const auto count = std::min(wire::dataPayloadBytes, r.length - r.bytes.size());
-    r.bytes.insert(r.bytes.end(), report.begin() + 1, report.begin() + 1 + static_cast<long>(count));
+    const auto end = report.begin() + 1 + static_cast<long>(count);
+    if (std::any_of(end, report.end(), [](std::uint8_t b) { return b != 0; }))
+    {
+        unit.refuse(report.data(), report.size(), "transfer data report with bytes after the record's end");
+        return {};
+    }
+    r.bytes.insert(r.bytes.end(), report.begin() + 1, end);
     return {partAcknowledgement()};
 }
 
@@ -439,28 +503,32 @@ void UnitTransfers::keepRecord()
     }
     else
         record.name = textAt(r.bytes, 2, 55);
-    records[{r.bank, r.slot}] = record;
+    list(record);
+    records[{r.bank, r.slot}] = std::move(record);
+}
 
+void UnitTransfers::list(const StoredRecord& record)
+{
     if (banks == nullptr)
         return;
-    if (r.code == wire::userIRCode && r.bank >= 1 && r.bank <= wire::userIRBankCount)
+    if (record.code == wire::userIRCode && record.bank >= 1 && record.bank <= wire::userIRBankCount)
     {
-        auto entries = banks->userIRs(r.bank);
-        entries.erase(
-            std::remove_if(entries.begin(), entries.end(), [&](const StoredUserIR& e) { return e.slot == r.slot; }),
-            entries.end());
-        entries.push_back({r.slot, record.name, {}, 0, false});
+        auto entries = banks->userIRs(record.bank);
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const StoredUserIR& e) { return e.slot == record.slot; }),
+                      entries.end());
+        entries.push_back({record.slot, record.name, {}, 0, false});
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });
-        banks->setUserIRs(r.bank, entries);
+        banks->setUserIRs(record.bank, entries);
     }
-    else if (r.code == wire::cabinetCode && r.bank == wire::cabinetBank)
+    else if (record.code == wire::cabinetCode && record.bank == wire::cabinetBank)
     {
         auto cabinets = banks->cabinets();
-        cabinets.erase(
-            std::remove_if(cabinets.begin(), cabinets.end(), [&](const StoredCabinet& c) { return c.slot == r.slot; }),
-            cabinets.end());
+        cabinets.erase(std::remove_if(cabinets.begin(), cabinets.end(),
+                                      [&](const StoredCabinet& c) { return c.slot == record.slot; }),
+                       cabinets.end());
         StoredCabinet cabinet;
-        cabinet.slot = r.slot;
+        cabinet.slot = record.slot;
         cabinet.name = record.name;
         cabinets.push_back(cabinet);
         std::sort(cabinets.begin(), cabinets.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });

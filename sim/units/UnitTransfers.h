@@ -65,7 +65,9 @@ struct ReceivedFirmware
 // Like the device it checks what arrives: a header it cannot take (unknown record version, bank
 // or size) is answered with [4, 13] before any data; a record whose size or checksums are wrong
 // is refused with a level-3 status [8, 3, 20, detail] and not stored. A report that breaks the
-// sequence (data without a header, a second header) is a protocol violation. Stored user IRs
+// sequence (data without a header, a second header), that comes before the editor acknowledged
+// the [4, 0x70] of the previous report (in strict mode; the firmware's end report does not wait),
+// or whose bytes after the record's end are not zero is a protocol violation and is dropped. Stored user IRs
 // also appear in the bank listing when banks are given. Thread-safe.
 class UnitTransfers : public std::enable_shared_from_this<UnitTransfers>
 {
@@ -80,7 +82,7 @@ public:
 
     // What is stored at a bank and slot (banks 5 to 7: the last record selected there).
     std::optional<StoredRecord> stored(int bank, int slot) const;
-    // Puts a user IR into a slot, as if it had been sent.
+    // Puts a user IR into a slot (and the bank's listing), as if it had been sent.
     void storeUserIR(int bank, int slot, const std::string& name, const std::vector<int>& samples);
     std::vector<ReceivedFirmware> firmware() const;
     // Transfers refused (level-3 status or an early [4, 13]), in order: the detail codes.
@@ -108,14 +110,21 @@ private:
 
     void onReport(SimulatedUnit& unit, Report report);
     void onReadBack(SimulatedUnit& unit, const Report& request);
+    // The user IR a read-back of the slot gives, if any.
+    std::optional<StoredRecord> readableRecord(int bank, int slot) const;
     // Under the lock; each gives the answers to send.
     std::vector<Report> takeHeader(SimulatedUnit& unit, const Report& report);
     std::vector<Report> takeData(SimulatedUnit& unit, const Report& report);
     std::vector<Report> takeEnd(SimulatedUnit& unit, bool& restart, std::optional<Version>& newFirmware);
     std::vector<Report> refuse(int detail);
+    // Under the lock: why a data or end report comes too early (before the editor acknowledged
+    // the unit's [4, 0x70] for the previous report), empty when it may come.
+    std::string checkThrottle(SimulatedUnit& unit, int mode);
     // The detail code of what is wrong with the complete record, 0 when it is sound.
     int verifyRecord() const;
     void keepRecord();
+    // Lists a stored record in the banks, when there are banks.
+    void list(const StoredRecord& record);
 
     const std::shared_ptr<UnitBanks> banks;
     mutable std::mutex mutex;
@@ -125,5 +134,7 @@ private:
     std::map<std::pair<int, int>, StoredRecord> records;
     std::vector<ReceivedFirmware> firmwareParts;
     std::vector<int> refusalList;
+    // The number of the last [4, 0x70] sent while it may still be owed its acknowledgement.
+    int owedPartAcknowledgement = -1;
 };
 } // namespace sim

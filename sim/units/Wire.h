@@ -121,6 +121,7 @@ constexpr std::size_t userIRNameBytes = 58;
 constexpr std::size_t userIRSecondTextBytes = 32;
 constexpr int speakerPathContinuations = 3;
 constexpr int userIRBankCount = 4;
+constexpr int userIRSlotsPerBank = 64;
 
 // Firmware version codes (major * 10000 + minor * 100) from which a unit knows a feature.
 constexpr int speakerPathsFromVersion = 41300;

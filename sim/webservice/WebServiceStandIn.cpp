@@ -203,6 +203,7 @@ struct WebServiceStandIn::State
     std::deque<std::string> loginScript;
     std::map<std::string, std::string> folderScript;
     std::optional<HttpResponse> productListAnswer, detailListAnswer;
+    std::map<std::string, std::deque<ScriptedAnswer>> scripts;
 
     std::vector<std::string> refusals;
     std::vector<UsageReport> usageReports;
@@ -210,10 +211,96 @@ struct WebServiceStandIn::State
     std::vector<std::string> resendRequests;
     std::map<std::string, int> apiCounts;
 
+    // Set by refuse on the thread that answers: a refused request takes no scripted answer.
+    static thread_local bool refusedHere;
+
     HttpResponse refuse(const std::string& reason)
     {
+        refusedHere = true;
         refusals.push_back(reason);
         return textAnswer("Bad request: " + reason, 400);
+    }
+
+    // The route's key for scripted answers: the path, for the API with its kind.
+    static std::string routeOf(const HttpRequestRecord& request)
+    {
+        const auto opt = request.query.find("opt");
+        if (request.path.size() >= 8 && request.path.compare(request.path.size() - 8, 8, "/api.php") == 0 &&
+            opt != request.query.end())
+            return request.path + "?opt=" + opt->second;
+        return request.path;
+    }
+
+    // Every request of the stand-in: the checks of the grammar every route shares, the route's
+    // own answer, then the next scripted answer of the route.
+    HttpResponse serve(const HttpRequestRecord& request,
+                       const std::function<HttpResponse(const HttpRequestRecord&)>& route)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!hasWellFormedEscapes(request.target))
+                return refuse("malformed percent escape in " + request.target);
+            if (const auto repeated = repeatedParameter(request.target); !repeated.empty())
+                return refuse("parameter " + repeated + " given twice");
+        }
+        refusedHere = false;
+        auto response = route(request);
+        if (refusedHere)
+            return response;
+        std::lock_guard<std::mutex> guard(lock);
+        auto script = scripts.find(routeOf(request));
+        if (script == scripts.end() || script->second.empty())
+            return response;
+        const auto answer = script->second.front();
+        script->second.pop_front();
+        if (answer.status != 0)
+            response.status = answer.status;
+        response.delay += answer.delay;
+        if (!answer.gate.empty())
+            response.gate = answer.gate;
+        if (answer.htmlPage)
+        {
+            response.body = "<!DOCTYPE html><html><head><title>Network login</title></head><body><h1>Sign in to "
+                            "continue</h1><form method=\"post\"><input name=\"user\"></form></body></html>";
+            response.contentType = "text/html; charset=utf-8";
+            response.bodyFile.clear();
+        }
+        if (answer.cutAfter >= 0)
+            response.truncateAfter = answer.cutAfter;
+        return response;
+    }
+
+    // A parameter written twice in the query as sent, empty when none is (the server's parser
+    // keeps a repeated identical one once, so this looks at the request line).
+    static std::string repeatedParameter(const std::string& target)
+    {
+        const auto question = target.find('?');
+        if (question == std::string::npos)
+            return {};
+        std::set<std::string> names;
+        std::size_t start = question + 1;
+        while (start <= target.size())
+        {
+            auto end = target.find('&', start);
+            if (end == std::string::npos)
+                end = target.size();
+            const auto item = target.substr(start, end - start);
+            const auto name = item.substr(0, item.find('='));
+            if (!name.empty() && !names.insert(name).second)
+                return name;
+            start = end + 1;
+        }
+        return {};
+    }
+
+    // Every "%" is followed by two hexadecimal digits.
+    static bool hasWellFormedEscapes(const std::string& target)
+    {
+        for (std::size_t i = 0; i < target.size(); ++i)
+            if (target[i] == '%' && (i + 2 >= target.size() || !std::isxdigit((unsigned char) target[i + 1]) ||
+                                     !std::isxdigit((unsigned char) target[i + 2])))
+                return false;
+        return true;
     }
 
     std::optional<std::string> decipher(const std::string& hex) const
@@ -467,6 +554,10 @@ struct WebServiceStandIn::State
                                           [&](const Country& c) { return c.name == query.at("country"); });
         if (country == countries.end())
             return textAnswer("Invalid country");
+        const auto& stateName = query.at("state");
+        if (!stateName.empty() &&
+            std::find(country->states.begin(), country->states.end(), stateName) == country->states.end())
+            return refuse("state " + stateName + " does not belong to " + country->name);
         for (const char* required : {"phone", "address1", "city", "postcode"})
             if (query.at(required).empty())
                 return textAnswer("Empty field");
@@ -500,8 +591,10 @@ struct WebServiceStandIn::State
         return textAnswer("OK");
     }
 
-    HttpResponse products() const
+    HttpResponse products(const HttpRequestRecord& request)
     {
+        if (!request.query.empty() || request.target.find('?') != std::string::npos)
+            return refuse("products.xml takes no query");
         if (productListAnswer)
             return *productListAnswer;
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<products>\n";
@@ -565,25 +658,22 @@ struct WebServiceStandIn::State
     }
 };
 
+thread_local bool WebServiceStandIn::State::refusedHere = false;
+
 WebServiceStandIn::WebServiceStandIn(HttpTestServer& httpServer, const std::string& keyFile)
     : state(std::make_shared<State>()), server(httpServer)
 {
     state->key = readOrMakeKey(keyFile);
     auto s = state;
     auto route = [this](const std::string& path, std::function<HttpResponse(const HttpRequestRecord&)> responder)
-    {
-        HttpRoute r;
-        r.path = path;
-        r.responder = std::move(responder);
-        server.addRoute(std::move(r));
-    };
+    { addServedRoute(path, std::move(responder)); };
     route(std::string(apiPath) + "api.php", [s](const HttpRequestRecord& r) { return s->api(r); });
     route(std::string(apiPath) + "update.php", [s](const HttpRequestRecord& r) { return s->updateFeed(r); });
     route(std::string(apiPath) + "products.xml",
-          [s](const HttpRequestRecord&)
+          [s](const HttpRequestRecord& r)
           {
               std::lock_guard<std::mutex> guard(s->lock);
-              return s->products();
+              return s->products(r);
           });
     route("/index.php", [s](const HttpRequestRecord& r) { return s->checkout(r); });
     route("/modules/emailverify/resend.php", [s](const HttpRequestRecord& r) { return s->resend(r); });
@@ -597,6 +687,64 @@ WebServiceStandIn::WebServiceStandIn(HttpTestServer& httpServer, const std::stri
 }
 
 WebServiceStandIn::~WebServiceStandIn() = default;
+
+void WebServiceStandIn::addServedRoute(const std::string& path,
+                                       std::function<HttpResponse(const HttpRequestRecord&)> responder)
+{
+    HttpRoute r;
+    r.path = path;
+    r.responder = [s = state, responder = std::move(responder)](const HttpRequestRecord& request)
+    { return s->serve(request, responder); };
+    server.addRoute(std::move(r));
+}
+
+void WebServiceStandIn::scriptAnswers(const std::string& route, std::vector<ScriptedAnswer> answers)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    auto& queue = state->scripts[route];
+    queue.insert(queue.end(), answers.begin(), answers.end());
+}
+
+bool WebServiceStandIn::parseScriptedAnswer(const std::string& text, ScriptedAnswer& answer)
+{
+    answer = ScriptedAnswer{};
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        auto end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const auto item = text.substr(start, end - start);
+        start = end + 1;
+        const auto equals = item.find('=');
+        const auto name = item.substr(0, equals);
+        const auto value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+        const auto number = [&value](long long low, long long high, long long& out)
+        {
+            if (value.empty() || value.size() > 12 ||
+                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            out = std::stoll(value);
+            return out >= low && out <= high;
+        };
+        long long n = 0;
+        if (name == "status" && number(100, 599, n))
+            answer.status = (int) n;
+        else if (name == "delay" && number(0, 3600000, n))
+            answer.delay = std::chrono::milliseconds(n);
+        else if (name == "cut" && number(0, (long long) 1 << 40, n))
+            answer.cutAfter = n;
+        else if (name == "gate" && !value.empty())
+            answer.gate = value;
+        else if (name == "html" && equals == std::string::npos)
+            answer.htmlPage = true;
+        else
+            return false;
+        if (end == text.size())
+            break;
+    }
+    return true;
+}
 
 bool WebServiceStandIn::isReady() const
 {
@@ -667,21 +815,19 @@ void WebServiceStandIn::addStoreCabinet(const StoreCabinet& cabinet)
     const auto name = cabinet.name;
     auto serve = [this, s, name](const std::string& path, std::string StoreCabinet::*body)
     {
-        HttpRoute r;
-        r.path = path;
-        r.responder = [s, name, body](const HttpRequestRecord&)
-        {
-            std::lock_guard<std::mutex> guard(s->lock);
-            for (const auto& c : s->cabinets)
-                if (c.name == name)
-                {
-                    auto response = makeResponse(c.fileStatus, c.*body);
-                    response.delay = c.fileDelay;
-                    return response;
-                }
-            return makeResponse(404, "Not Found", "text/plain");
-        };
-        server.addRoute(std::move(r));
+        addServedRoute(path,
+                       [s, name, body](const HttpRequestRecord&)
+                       {
+                           std::lock_guard<std::mutex> guard(s->lock);
+                           for (const auto& c : s->cabinets)
+                               if (c.name == name)
+                               {
+                                   auto response = makeResponse(c.fileStatus, c.*body);
+                                   response.delay = c.fileDelay;
+                                   return response;
+                               }
+                           return makeResponse(404, "Not Found", "text/plain");
+                       });
     };
     serve("/sarnet_data/cabinets/" + name + ".vqcab", &StoreCabinet::fileBody);
     serve("/sarnet_data/previews/" + name + ".vqcab", &StoreCabinet::previewBody);
@@ -702,7 +848,8 @@ void WebServiceStandIn::setUpdateFeed(const std::string& xml)
 
 void WebServiceStandIn::setLibraryFile(const std::string& name, const std::string& body)
 {
-    server.addRoute(makeRoute("/modules/vqMordane/files/" + name, body));
+    addServedRoute("/modules/vqMordane/files/" + name,
+                   [body](const HttpRequestRecord&) { return makeResponse(200, body); });
 }
 
 void WebServiceStandIn::setProbePage(const std::string& html)

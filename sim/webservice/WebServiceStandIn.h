@@ -3,6 +3,8 @@
 #include "httpserver/HttpTestServer.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,7 +23,9 @@ namespace sim
 //
 // A strict partner: every API request must come from the expected program and version, carry
 // exactly the parameters of its kind, well formed, each once; anything else is refused with
-// status 400 and recorded (getRefusals), as the real service refuses it. Passwords arrive
+// status 400 and recorded (getRefusals), as the real service refuses it. So is a malformed
+// percent escape in any request, a query on the product list and a state that does not belong
+// to the chosen country. Passwords arrive
 // enciphered with the stand-in's own RSA key pair (512 bits, made at construction or read
 // from a PEM file): the editor must be given publicKeyDer as its key.
 //
@@ -78,6 +82,17 @@ public:
         std::vector<std::string> states;
     };
 
+    // How one answer of a route departs from what the stand-in would send, applied after the
+    // request has been checked (a refused request keeps its refusal and takes no answer).
+    struct ScriptedAnswer
+    {
+        int status = 0;                     // not 0: this status instead
+        std::chrono::milliseconds delay{0}; // held back this long
+        std::string gate;                   // held until the gate is opened (HttpTestServer::openGate)
+        std::int64_t cutAfter = -1;         // not negative: the body is cut after this many bytes
+        bool htmlPage = false;              // an HTML page (a proxy's or a portal's) in place of the answer
+    };
+
     // Installs the routes on the server (which may already run); they stay there, served
     // from the stand-in's data, for the server's life. With an empty key file a
     // new key pair is made; otherwise the PEM private key of the file is read, or made and
@@ -120,6 +135,13 @@ public:
     void scriptDetailListAnswer(const HttpResponse& answer);
     // Answers of the folder requests ("opt=prvpth", "opt=infopth") instead of the stand-in's.
     void scriptFolderAnswer(const std::string& opt, const std::string& answer);
+    // Queues scripted answers of a route, used one per accepted request, in turn. The route is
+    // the request's path ("/modules/vqTallis/products.xml", "/sarnet_data/infos/Room.infocab"),
+    // for the API with its kind: "/modules/vqTallis/api.php?opt=clp".
+    void scriptAnswers(const std::string& route, std::vector<ScriptedAnswer> answers);
+    // One scripted answer written as "status=503,delay=200,gate=g,cut=10,html" (any of them);
+    // false when the text is not of that form.
+    static bool parseScriptedAnswer(const std::string& text, ScriptedAnswer& answer);
 
     // What arrived.
     std::vector<std::string> getRefusals() const;
@@ -131,6 +153,9 @@ public:
     static constexpr const char* apiPath = "/modules/vqTallis/";
 
 private:
+    // A route whose answers pass the shared checks and the route's scripted answers.
+    void addServedRoute(const std::string& path, std::function<HttpResponse(const HttpRequestRecord&)> responder);
+
     struct State;
     std::shared_ptr<State> state; // shared with the routes, which may answer after the stand-in is gone
     HttpTestServer& server;

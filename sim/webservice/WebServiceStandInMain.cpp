@@ -3,7 +3,12 @@
 // editor's "WebService" configuration section (server addresses and the public key that
 // matches its private key) into its state folder.
 //
-//   WebServiceStandIn [--port N] [--state FOLDER]
+//   WebServiceStandIn [--port N] [--state FOLDER] [--answer ROUTE SPEC]...
+//
+// Each --answer queues one scripted answer of a route (see WebServiceStandIn::scriptAnswers),
+// e.g. --answer /modules/vqTallis/products.xml status=503,delay=2000 or
+// --answer "/modules/vqTallis/api.php?opt=clp" html. A gate named in a SPEC starts closed and
+// opens when the line "open NAME" is read from standard input.
 #include "cabinets/CabinetFileGenerator.h"
 #include "webservice/WebServiceStandIn.h"
 
@@ -16,6 +21,9 @@
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,7 +48,8 @@ std::string defaultStateFolder()
 
 int usage()
 {
-    std::cerr << "Usage: WebServiceStandIn [--port N] [--state FOLDER]\n";
+    std::cerr << "Usage: WebServiceStandIn [--port N] [--state FOLDER] [--answer ROUTE SPEC]...\n"
+                 "  SPEC: any of status=CODE,delay=MS,gate=NAME,cut=BYTES,html\n";
     return 2;
 }
 
@@ -87,6 +96,7 @@ int main(int argc, char** argv)
 {
     int port = 8088;
     std::string stateFolder = defaultStateFolder();
+    std::vector<std::pair<std::string, sim::WebServiceStandIn::ScriptedAnswer>> answers;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -94,6 +104,14 @@ int main(int argc, char** argv)
             port = std::atoi(argv[++i]);
         else if (arg == "--state" && i + 1 < argc)
             stateFolder = argv[++i];
+        else if (arg == "--answer" && i + 2 < argc)
+        {
+            const std::string route = argv[++i];
+            sim::WebServiceStandIn::ScriptedAnswer answer;
+            if (route.empty() || route[0] != '/' || !sim::WebServiceStandIn::parseScriptedAnswer(argv[++i], answer))
+                return usage();
+            answers.emplace_back(route, answer);
+        }
         else
             return usage();
     }
@@ -125,6 +143,12 @@ int main(int argc, char** argv)
         return 1;
     }
     addDemoData(standIn);
+    for (const auto& [route, answer] : answers)
+    {
+        if (!answer.gate.empty())
+            server.closeGate(answer.gate);
+        standIn.scriptAnswers(route, {answer});
+    }
     if (!server.start(port))
     {
         std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";
@@ -148,6 +172,17 @@ int main(int argc, char** argv)
     std::cout << "Configuration section for the editor: " << sectionFile << std::endl;
     std::cout << "Demo accounts (password \"standin\"): demo@example.com, pending@example.com, banned@example.com"
               << std::endl;
+
+    // "open NAME" on standard input opens a gate; the reader ends with its input.
+    std::thread(
+        [&server]
+        {
+            std::string line;
+            while (std::getline(std::cin, line))
+                if (line.rfind("open ", 0) == 0)
+                    server.openGate(line.substr(5));
+        })
+        .detach();
 
     int received = 0;
     sigwait(&signals, &received);

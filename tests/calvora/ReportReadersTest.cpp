@@ -136,6 +136,35 @@ TEST(ReportReaders, ContinuationsExtendOnlyANameWhosePartsWereFull)
     EXPECT_EQ(full.getBytes().size(), 174u);
 }
 
+TEST(ReportReaders, APartCutBeforeAWholeCharacterStillTakesTheNextPart)
+{
+    auto unit = identifiedFakeUnit(3, 4, 13);
+    const auto& description = unit->getHardwareDescription();
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    const struct
+    {
+        const char* what;
+        std::size_t firstPartBytes;
+        bool continues;
+    } cases[] = {
+        {"56 bytes, a 3-byte character did not fit", 56, true},
+        {"55 bytes, a 4-byte character may not have fitted", 55, true},
+        {"54 bytes: every character would have fitted", 54, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto name =
+            CalvoraUnmarshaller(reportWithText({4, 15, 0}, 3, std::string(c.firstPartBytes, 'a')).data(), &description)
+                .readSpeakerName();
+        const auto continuation = reportWithText({4, 49, 0, 1}, 4, euro + "b");
+        EXPECT_EQ(CalvoraUnmarshaller(continuation.data(), &description).appendSpeakerNameContinuation(name),
+                  c.continues)
+            << c.what;
+        const auto expected = std::string(c.firstPartBytes, 'a') + (c.continues ? euro + "b" : "");
+        EXPECT_EQ(name.getBytes(), expected) << c.what;
+    }
+}
+
 TEST(ReportReaders, FullPresetsHoldEveryParameterFromFirmware4AndTheFirst35Before)
 {
     Bytes preset(64, 0);

@@ -148,4 +148,22 @@ inline int countLines(const juce::String& text, const juce::String& fragment)
             ++count;
     return count;
 }
+
+// Counts the log lines in which `function` wrote this message, whatever the source line
+// the logger names ("function@<line>: message").
+inline int countLogLines(const juce::String& text, const juce::String& function, const juce::String& message)
+{
+    int count = 0;
+    for (const auto& line : juce::StringArray::fromLines(text))
+    {
+        const auto origin = line.indexOf(function + "@");
+        if (origin < 0)
+            continue;
+        const auto afterAt = line.substring(origin + function.length() + 1);
+        const auto digits = afterAt.initialSectionContainingOnly("0123456789");
+        if (digits.isNotEmpty() && afterAt.substring(digits.length()).startsWith(": " + message))
+            ++count;
+    }
+    return count;
+}
 } // namespace guitest

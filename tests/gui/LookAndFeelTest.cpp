@@ -57,8 +57,8 @@ TEST(SarnetLookAndFeel, OneWarningLinePerWarningBox)
         std::unique_ptr<juce::AlertWindow> box(
             lf.createAlertWindow("Title", "Something failed", "OK", {}, {}, icon, 1, nullptr));
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(guitest::countLines(log.text(), "gui::SarnetLookAndFeel::createAlertWindow@63: Alert window 'Title' "
-                                                  "pops up: Something failed"),
+        EXPECT_EQ(guitest::countLogLines(log.text(), "gui::SarnetLookAndFeel::createAlertWindow",
+                                         "Alert window 'Title' pops up: Something failed"),
                   lines)
             << (int) icon;
         EXPECT_EQ(guitest::countLines(log.text(), "[Warning]"), lines) << log.text();

@@ -107,10 +107,11 @@ TEST(ResourceLoader, MissingResourcesAreLoggedWithOrWithoutFallbacks)
             EXPECT_EQ(loader.load(name).getSize(), 0u) << name;
             EXPECT_EQ(loader.getRealPath(name), juce::String()) << name;
             const auto& text = log.text();
-            EXPECT_EQ(guitest::countLines(text, "gui::ResourceLoader::load@57: Fail to load resource panel/" + name), 1)
+            EXPECT_EQ(guitest::countLogLines(text, "gui::ResourceLoader::load", "Fail to load resource panel/" + name),
+                      1)
                 << text;
             EXPECT_EQ(
-                guitest::countLines(text, "gui::ResourceLoader::getRealPath@34: Fail to find resource panel/" + name),
+                guitest::countLogLines(text, "gui::ResourceLoader::getRealPath", "Fail to find resource panel/" + name),
                 1)
                 << text;
         }

@@ -49,4 +49,9 @@ std::uint32_t ScopedRequestBudget::timeoutForNextGet()
         return 0;
     return (std::uint32_t) juce::jmin((double) ControlRequest::timeoutMs, std::floor(left));
 }
+
+bool ScopedRequestBudget::isResting()
+{
+    return now() < restUntil;
+}
 } // namespace UacLib

@@ -30,6 +30,9 @@ public:
     // outside a budget, what is left inside one, 0 when the budget is spent.
     static std::uint32_t timeoutForNextGet();
 
+    // Whether this thread is in the rest that follows a pass that spent its whole budget.
+    static bool isResting();
+
 private:
     double previousDeadline;
     int length;

@@ -1,5 +1,6 @@
 #include "UacLib/UacUnitBase.h"
 
+#include "UacLib/RefusedWrites.h"
 #include "UacLib/UacTopology.h"
 #include "UacLib/UsbDevice.h"
 
@@ -71,7 +72,9 @@ int UacUnitBase::setControl(std::uint8_t selector, std::uint8_t channel, const v
     auto request = makeRequest(requestTypeSet, requestCur, (std::uint16_t)((selector << 8) | channel), length);
     if (!request.data.empty())
         std::memcpy(request.data.data(), source, request.data.size());
-    return sendRequest(&request);
+    const int result = sendRequest(&request);
+    refusedWrites::note(getDevice(), getId(), selector, channel, result);
+    return result;
 }
 
 int UacUnitBase::getBool(std::uint8_t selector, std::uint8_t channel, bool& flag)

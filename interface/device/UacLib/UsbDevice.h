@@ -20,6 +20,8 @@ class UsbDevice
 {
 public:
     explicit UsbDevice(UsbDeviceImplBase& implementation) : impl(&implementation) {}
+    // Forgets the device's traced write failures: another device may get the same address.
+    ~UsbDevice();
     UsbDevice(const UsbDevice&) = delete;
     UsbDevice& operator=(const UsbDevice&) = delete;
 

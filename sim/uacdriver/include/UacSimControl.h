@@ -74,9 +74,10 @@ extern "C"
 
     // --- Devices ---------------------------------------------------------------------------------
 
-    // Unplugs every device (signalling removal), clears faults, logs, refusals, quirks, the firmware
+    // Unplugs every device (signalling removal), clears faults, the SET log, quirks, the firmware
     // procedure and call counts, and restores the driver's settings. Devices plugged afterwards start
-    // from their defaults.
+    // from their defaults. Refusals stay until they are taken or cleared: a test's reset in its
+    // tear-down does not hide what the driver refused during the test.
     int32_t UACSIM_Reset(void);
     // Plugs an interface and signals its arrival; returns its id (> 0).
     int32_t UACSIM_Plug(const UacSimDeviceSpec* spec);
@@ -119,6 +120,13 @@ extern "C"
     int32_t UACSIM_SetIndicator(int32_t deviceId, int32_t output, uint32_t index, int32_t lit);
     // Validity and rate of a clock source (41 internal follows the driver's rate and is always valid).
     int32_t UACSIM_SetClock(int32_t deviceId, uint8_t clockId, int32_t valid, uint32_t sampleRate);
+    // After a change of the sample rate or of the clock source, the device re-locks its clock for
+    // this long: every clock source reads invalid, and class requests to the other units wait for
+    // the lock (a request whose time-out is shorter than the rest of it gets TSTATUS_TIMEOUT). 0
+    // after UACSIM_Reset; a program run starts with 300 ms, or UACSIM_RELOCK_MS. At most 10000 ms.
+    // Selecting an external clock source that carries no valid signal is refused with
+    // TSTATUS_INVALID_STATE: the device stays on its clock.
+    int32_t UACSIM_SetRelockTime(uint32_t milliseconds);
     // The driver's current sample rate and the selected clock source unit of the device.
     int32_t UACSIM_GetSampleRate(int32_t deviceId, uint32_t* sampleRate);
     int32_t UACSIM_GetSelectedClock(int32_t deviceId, uint8_t* clockId);
@@ -141,10 +149,14 @@ extern "C"
     int32_t UACSIM_GetSetLogEntry(uint32_t index, UacSimSetRecord* record);
     int32_t UACSIM_ClearSetLog(void);
     // Requests the device refused because they were malformed or not allowed (the strict partner's
-    // findings), as texts.
+    // findings), as texts. With the environment variable UACSIM_REFUSALS=stderr each one is also
+    // written to standard error as it happens ("uacsim refused: " and the text), for program runs.
     uint32_t UACSIM_GetRefusalCount(void);
     int32_t UACSIM_GetRefusal(uint32_t index, char* text, uint32_t textSize);
     int32_t UACSIM_ClearRefusals(void);
+    // Takes the oldest refusal out of the record and copies its text (cut to textSize - 1 bytes);
+    // returns 1 when one was taken, 0 when the record is empty, -2 without a buffer.
+    int32_t UACSIM_TakeRefusal(char* text, uint32_t textSize);
     // Calls of a driver function (name without the prefix) since the last reset.
     uint32_t UACSIM_GetCallCount(const char* operation);
 
@@ -155,6 +167,13 @@ extern "C"
     int32_t UACSIM_DfuStep(uint32_t steps);
     // The procedure fails (state TUSBAUDIO_DFU_STATE_FAILED) once this many bytes are done; -1 never.
     int32_t UACSIM_SetDfuFailure(int32_t atBytes);
+    // 1 (the default): as a real interface does, the device leaves the bus when the procedure enters
+    // download mode (its removal is signalled, its handle answers TSTATUS_DEVICE_NOT_CONNECTED) and
+    // comes back when it leaves it, on a new handle and, after a download or revert, with the new
+    // release (after a failure with the old one). 0: it stays on the bus with its handle and takes
+    // the new release at UACSIM_Reboot(id, -1). The environment variable UACSIM_DFU_IN_PLACE=1 makes
+    // 0 the default of a program run. Refused (-3) while a procedure runs.
+    int32_t UACSIM_SetDfuReenumeration(int32_t leavesBus);
     // A firmware image that the simulated device accepts: "UACSIMFW", the release (16 bits, little
     // endian) and filler up to size bytes. After the download the device reboots into that release
     // when UACSIM_Reboot is called with -1.

@@ -18,7 +18,6 @@ namespace
 {
 using namespace calvora::symbolic;
 
-constexpr int unityPresetLevel = 95;
 constexpr int oldProductCode = 3;
 constexpr int firstNewSoftwareVersion = 50000; // 5.0.0
 constexpr int oldEqualiserValue = 63;

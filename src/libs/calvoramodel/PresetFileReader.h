@@ -14,6 +14,9 @@ namespace calvoramodel
 {
 class Model;
 
+// The preset level travels in the file in decibels around this unity value.
+inline constexpr int unityPresetLevel = 95;
+
 // Turns the document of a unit preset file (".kvp") into a preset for one unit: defaults for
 // what older files lack, the file's names translated to the unit's parameters, and the values
 // of older software converted (product code 3, or written before 5.0.0). The read succeeds when

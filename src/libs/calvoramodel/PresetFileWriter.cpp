@@ -1,6 +1,7 @@
 #include "calvoramodel/PresetFileWriter.h"
 
 #include "calvoramodel/PresetFileNameTable.h"
+#include "calvoramodel/PresetFileReader.h"
 
 #include "calvora/protocol/PresetKind.h"
 #include "common/RuntimeEnvironment.h"
@@ -9,9 +10,6 @@ namespace calvoramodel
 {
 namespace
 {
-// The preset level travels in the file in decibels around its unity value.
-constexpr int unityPresetLevel = 95;
-
 void addValue(juce::XmlElement& parent, const juce::String& name, int value)
 {
     parent.createNewChildElement(name)->setAttribute("value", value);

@@ -50,10 +50,11 @@ AlertWindow::AlertWindow(const juce::String& folder, const juce::String& title, 
         const int result = resultOfButton(i, count);
         button->onClick = [this, result] { exitModalState(result); };
         addAndMakeVisible(*button);
-        row.items.add(juce::FlexItem(*button)
-                          .withMinWidth((float) button->getWidthForHeight(DialogButton::height))
-                          .withHeight((float) DialogButton::height)
-                          .withMargin(juce::FlexItem::Margin(0.0f, 10.0f, 0.0f, 10.0f)));
+        row.items.add(
+            juce::FlexItem(*button)
+                .withMinWidth((float) juce::jmax(minimumButtonWidth, button->getWidthForHeight(DialogButton::height)))
+                .withHeight((float) DialogButton::height)
+                .withMargin(juce::FlexItem::Margin(0.0f, 10.0f, 0.0f, 10.0f)));
     }
     row.performLayout(buttonRow);
 

@@ -19,6 +19,8 @@ class AlertWindow : public juce::AlertWindow, public ModalBox
 {
 public:
     static constexpr int contentHeight = 235;
+    // Short words ("OK") still get a button a finger or a pointer hits comfortably.
+    static constexpr int minimumButtonWidth = 90;
 
     AlertWindow(const juce::String& resourceFolder, const juce::String& title, const juce::String& message,
                 juce::MessageBoxIconType icon, const juce::StringArray& buttonTexts,

@@ -203,12 +203,15 @@ TEST_F(BulkTransferLink, FaultsAtSingleReportsOfATransfer)
         transfers->setFault(sim::TransferFault{c.kind, c.atReport, 100});
         SendAudioDataCommand send(blockOf(record), 1, ++slot, SendAudioDataCommand::userIRVersion2);
         run(send, 1500);
-        EXPECT_EQ(send.isFailed(), !c.expectDone) << (int) c.kind << " at " << c.atReport << ": " << send.getErrorMessage();
+        EXPECT_EQ(send.isFailed(), !c.expectDone)
+            << (int) c.kind << " at " << c.atReport << ": " << send.getErrorMessage();
         EXPECT_TRUE(send.getErrorMessage().startsWith(c.error)) << send.getErrorMessage();
         const auto stored = transfers->stored(1, slot);
         ASSERT_EQ(stored.has_value(), c.expectStored) << (int) c.kind << " at " << c.atReport;
         if (stored)
+        {
             EXPECT_EQ(stored->record, record);
+        }
         transfers->setFault(std::nullopt);
 
         // The link still works: whatever the unit still had to say about the failed transfer has

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ protected:
         description = sim::UnitDescription::forType(
             type, "Q" + std::to_string(type) + std::to_string(major) + std::to_string(minor), subType);
         description.firmware = {major, minor};
+        description.continuationHeader = continuationHeader;
         std::string error;
         simulated = sim::UnitBus::instance().plug(description, &error);
         ASSERT_NE(simulated, nullptr) << error;
@@ -110,6 +112,8 @@ protected:
     }
 
     sim::BusScope bus;
+    // Bytes 0 and 1 of the unit's speaker-name continuations (set before start).
+    std::array<std::uint8_t, 2> continuationHeader{4, 49};
     sim::UnitDescription description;
     std::shared_ptr<sim::SimulatedUnit> simulated;
     std::shared_ptr<sim::UnitContent> content;
@@ -366,6 +370,33 @@ TEST_F(SimulatedUnitQueries, UnsolicitedSpeakerNameStatusAndMetersReachTheirObse
     // The name report twice, every other report once.
     EXPECT_EQ(simulated->acknowledgementCount(), 1 + 6);
     EXPECT_EQ(simulated->unacknowledgedCount(), 0);
+}
+
+TEST_F(SimulatedUnitQueries, ContinuationsWithOtherHeaderBytesAndPartsCutAtWholeCharactersAreRead)
+{
+    // Bytes 0 to 3 of a continuation are not examined; the unit cuts its parts before a
+    // character that does not fit, so the first part here is 57 bytes long.
+    continuationHeader = {0x2A, 0x07};
+    start(3, 4, 13);
+    Published published(*unit);
+    const std::string name = std::string(57, 'a') + "\xC3\xA9" + std::string(40, 'b');
+    sim::StoredPreset stored = content->preset(4);
+    stored.speakerNames = {name, "Second \xE2\x82\xAC"};
+    ASSERT_TRUE(content->setPreset(4, stored));
+
+    auto query = queryPreset(4);
+    ASSERT_FALSE(query->isFailed()) << query->getErrorMessage();
+    ASSERT_NE(query->getResult(), nullptr);
+    EXPECT_EQ(query->getResult()->speakerNames[0], juce::String::fromUTF8(name.c_str()));
+    EXPECT_EQ(query->getResult()->speakerNames[1], juce::String::fromUTF8("Second \xE2\x82\xAC"));
+
+    // The same name announced by the unit of its own accord.
+    for (auto& report : UnitReports::speakerName(description, 0, name))
+        simulated->reply(report);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !published.speakerNames.empty(); }));
+    EXPECT_EQ(published.speakerNames[0].name, juce::String::fromUTF8(name.c_str()));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return simulated->unacknowledgedCount() == 0; }));
+    EXPECT_EQ(simulated->missedAcknowledgementCount(), 0);
 }
 
 TEST_F(SimulatedUnitQueries, InformationIsReadInBothLayouts)

@@ -25,6 +25,8 @@ protected:
             "UACSIM_CONTROL_SOCKET", folder.getChildFile("sim.sock").getFullPathName().toRawUTF8());
         devices = std::make_unique<testsupport::ScopedEnvironmentVariable>("UACSIM_DEVICES", "0");
         meters = std::make_unique<testsupport::ScopedEnvironmentVariable>("UACSIM_METERS", "static");
+        // The program's driver writes what it refuses into the program's output: a test fails on it.
+        refusals = std::make_unique<testsupport::ScopedEnvironmentVariable>("UACSIM_REFUSALS", "stderr");
         feed = std::make_unique<testsupport::ScopedEnvironmentVariable>("OSTRID_PRODUCT_FEED",
                                                                         "http://127.0.0.1:9/products.json");
     }
@@ -35,6 +37,15 @@ protected:
             if (p->isRunning())
                 p->kill();
         processes.clear();
+        for (const auto& output : folder.findChildFiles(juce::File::findFiles, false, "out*.txt"))
+        {
+            juce::StringArray lines;
+            output.readLines(lines);
+            for (const auto& line : lines)
+                if (line.startsWith("uacsim refused: "))
+                    ADD_FAILURE() << "The program's simulated driver refused a request: " << line;
+        }
+        refusals.reset();
         feed.reset();
         meters.reset();
         devices.reset();
@@ -81,7 +92,7 @@ protected:
 
     juce::File folder;
     std::vector<std::unique_ptr<juce::ChildProcess>> processes;
-    std::unique_ptr<testsupport::ScopedEnvironmentVariable> home, runtime, socket, devices, meters, feed;
+    std::unique_ptr<testsupport::ScopedEnvironmentVariable> home, runtime, socket, devices, meters, feed, refusals;
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // Pictures of the modern mixer on the simulated interface, written into the build folder
-// ("gallery/dravik-mixer*.png") for a person to look at; the test checks they were painted.
+// ("gallery/dravik-mixer*.png") for a person to look at; the test checks that every part is laid out
+// inside its parent with its text fitting.
 #include "SimulatedInterface.h"
 #include "ViewsTestSupport.h"
 
@@ -47,7 +48,6 @@ TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
     mixer.getInputChannel(1)->setNodeLevel(0, -12.0);
     mixer.getInputChannel(1)->setNodePan(0, 0.3);
     mixer.getInputChannel(1)->setSolo(true, false);
-    mixer.getInputChannel(11)->setMode(InputChannelModel::stereoRightMode + 0);
     mixer.getInputChannel(12)->setMode(InputChannelModel::stereoRightMode);
     mixer.getInputChannel(11)->setMode(InputChannelModel::stereoLeftMode);
     mixer.getInputChannel(13)->setNodeLevel(0, -6.0);
@@ -63,7 +63,9 @@ TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
     settle(800);
     const auto whole = viewstest::paint(content);
     save(whole, "dravik-mixer.png");
-    EXPECT_GT(whole.getWidth(), 420);
+    EXPECT_EQ(whole.getBounds(),
+              juce::Rectangle<int>(content.getStripsWidth() + 420, ModernWindowContent::contentHeight));
+    EXPECT_EQ(juce::String(), viewstest::layoutProblems(content).joinIntoString("\n"));
 
     // Mix 2 selected: its master expanded, every strip showing its sends and colour, and the
     // talkback strip showing its fader.
@@ -74,6 +76,7 @@ TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
         settle(40);
     }
     save(viewstest::paint(content), "dravik-mixer-mix2.png");
+    EXPECT_EQ(juce::String(), viewstest::layoutProblems(content).joinIntoString("\n"));
     save(viewstest::paint(content.getMonitorSection()), "dravik-mixer-monitor.png");
     save(viewstest::paint(content.getMasterSection()), "dravik-mixer-masters.png");
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <typeinfo>
+
 namespace viewstest
 {
 // Makes the modern look the default for the lifetime of the object, as the window manager
@@ -41,5 +43,40 @@ inline bool near(juce::Colour a, juce::Colour b, int tolerance = 3)
 inline std::string describe(juce::Colour c)
 {
     return c.toDisplayString(true).toStdString();
+}
+
+// What a person would see wrong in a laid-out component tree: a visible component without area
+// or reaching outside its parent (the content of a scrolled view may), a fixed label whose text is
+// wider than its one-line box (squeezed or cut short; names a user edits are squeezed by design). Empty when everything
+// shows as laid out.
+inline juce::StringArray layoutProblems(const juce::Component& parent, const juce::String& path = {})
+{
+    juce::StringArray problems;
+    const bool scrolled = dynamic_cast<const juce::Viewport*>(parent.getParentComponent()) != nullptr;
+    for (auto* child : parent.getChildren())
+    {
+        if (!child->isVisible())
+            continue;
+        const auto name =
+            path + "/" + (child->getName().isNotEmpty() ? child->getName() : juce::String(typeid(*child).name()));
+        const auto bounds = child->getBounds();
+        if (bounds.isEmpty())
+            problems.add(name + " has no area: " + bounds.toString());
+        else if (!scrolled && !parent.getLocalBounds().contains(bounds))
+            problems.add(name + " " + bounds.toString() + " reaches outside its parent " +
+                         parent.getLocalBounds().toString());
+        if (auto* label = dynamic_cast<const juce::Label*>(child))
+        {
+            const auto font = label->getLookAndFeel().getLabelFont(const_cast<juce::Label&>(*label));
+            const auto box = label->getBorderSize().subtractedFrom(label->getLocalBounds());
+            const auto width = font.getStringWidthFloat(label->getText());
+            const bool oneLine = (float) box.getHeight() < 2.0f * font.getHeight();
+            if (!label->isEditable() && oneLine && width > (float) box.getWidth() + 0.5f)
+                problems.add(name + " text '" + label->getText() + "' is " + juce::String(width, 1) +
+                             " px wide in a box of " + juce::String(box.getWidth()));
+        }
+        problems.addArray(layoutProblems(*child, name));
+    }
+    return problems;
 }
 } // namespace viewstest

@@ -41,7 +41,9 @@ TEST_F(ClocksTest, SampleRateChangesShowThroughTheInternalClockSource)
         ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, r));
         EXPECT_EQ(r, rateOf(h, 41));
     }
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_SetSampleRate(h, 32000));
+    EXPECT_EQ(expected.count("32000 Hz is not supported"), 1);
     EXPECT_EQ(48000u, rateOf(h, 41));
     const auto log = setLog();
     ASSERT_EQ(5u, log.size());
@@ -76,6 +78,7 @@ TEST_F(ClocksTest, ClockRecordsNameTheClockSourcesAndSelectThem)
     TUSBAUDIO_GetCurrentSampleRate(h, &rate);
     EXPECT_EQ(44100u, rate);
     // While following it, the driver cannot run at another rate.
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_INVALID_STATE, TUSBAUDIO_SetSampleRate(h, 48000));
     // The signal goes: the clock is no longer valid and reads rate 0.
     ASSERT_EQ(0, UACSIM_SetClock(id, 44, 0, 0));
@@ -85,6 +88,8 @@ TEST_F(ClocksTest, ClockRecordsNameTheClockSourcesAndSelectThem)
 
     // Ids are the driver's, not unit ids.
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_SetCurrentClockSource(h, 41));
+    EXPECT_EQ(expected.count("follows an external clock"), 1);
+    EXPECT_EQ(expected.count("no clock-source id this driver gave out"), 1);
     uint8_t clock = 0;
     UACSIM_GetSelectedClock(id, &clock);
     EXPECT_EQ(44, clock);
@@ -126,6 +131,7 @@ TEST_F(ClocksTest, AsioBufferSizeIsSetWithTheRecordsKey)
     EXPECT_EQ(32u, info.bufferSizes[0]);
     EXPECT_EQ(2048u, info.bufferSizes[6]);
     EXPECT_EQ(0u, info.bufferSizes[7]);
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_GetASIOInstanceInfo(1, &info));
 
     struct Case
@@ -148,6 +154,7 @@ TEST_F(ClocksTest, AsioBufferSizeIsSetWithTheRecordsKey)
     ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_GetASIOInstanceInfo(0, &info));
     EXPECT_EQ(128u, info.currentBufferSize);
     EXPECT_EQ(std::size(cases), setLog().size());
+    EXPECT_EQ(expected.refusals().size(), std::size(cases));
 }
 
 TEST_F(ClocksTest, NoAsioInstanceWithoutAnInterface)
@@ -165,7 +172,71 @@ TEST_F(ClocksTest, StreamingModeIsKeptPerDevice)
     UACSIM_GetStreamingMode(id, &mode, &flags);
     EXPECT_EQ(2u, mode);
     EXPECT_EQ(1u, flags);
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_SetDeviceStreamingMode(h, 3, 0));
+    EXPECT_EQ(expected.count("SetDeviceStreamingMode: mode 0 to 2"), 1);
 }
 
+} // namespace
+
+namespace
+{
+// --- Re-locking after a rate or source change ------------------------------------------------
+
+TEST_F(ClocksTest, AfterARateChangeTheClocksReadInvalidAndOtherRequestsWaitForTheLock)
+{
+    TUsbAudioHandle h = plugAndOpen();
+    ASSERT_EQ(0, UACSIM_SetRelockTime(400));
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, 96000));
+    EXPECT_EQ(0, validOf(h, 41)) << "the clock re-locks";
+    EXPECT_EQ(96000u, rateOf(h, 41));
+
+    // A request that may wait less than the lock takes times out; one that may wait longer is
+    // answered once the clock has locked.
+    uint8_t mute = 0xAA;
+    uint32_t transferred = 0;
+    EXPECT_EQ(TSTATUS_TIMEOUT,
+              TUSBAUDIO_AudioControlRequestGet(h, 22, TUSBAUDIO_REQUEST_CUR, 1, 0x0101, &mute, 1, &transferred, 1));
+    EXPECT_EQ(TSTATUS_SUCCESS,
+              TUSBAUDIO_AudioControlRequestGet(h, 22, TUSBAUDIO_REQUEST_CUR, 1, 0x0101, &mute, 1, &transferred, 1000));
+    EXPECT_EQ(0, mute);
+    EXPECT_EQ(1, validOf(h, 41)) << "locked";
+
+    // Setting the rate it already runs at changes nothing and needs no lock.
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, 96000));
+    EXPECT_EQ(1, validOf(h, 41));
+}
+
+TEST_F(ClocksTest, WithoutARelockTimeTheClockStaysValid)
+{
+    TUsbAudioHandle h = plugAndOpen();
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetSampleRate(h, 44100));
+    EXPECT_EQ(1, validOf(h, 41));
+    EXPECT_EQ(-2, UACSIM_SetRelockTime(20000));
+}
+
+TEST_F(ClocksTest, AnExternalSourceWithoutASignalIsNotSelected)
+{
+    int32_t id = 0;
+    TUsbAudioHandle h = plugAndOpen(&id);
+    TUsbAudioClockSource records[10];
+    uint32_t count = 0;
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_GetSupportedClockSources(h, 10, records, &count));
+    ASSERT_EQ(0, UACSIM_SetRelockTime(400));
+    EXPECT_EQ(TSTATUS_INVALID_STATE, TUSBAUDIO_SetCurrentClockSource(h, records[4].clockSourceId));
+    EXPECT_EQ(1, selectedPin(h));
+    EXPECT_EQ(1, validOf(h, 41)) << "no change, no re-lock";
+    const auto log = setLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(TSTATUS_INVALID_STATE, log[0].status);
+
+    // With a signal the switch takes place, and the device locks to it.
+    ASSERT_EQ(0, UACSIM_SetClock(id, 45, 1, 88200));
+    EXPECT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_SetCurrentClockSource(h, records[4].clockSourceId));
+    EXPECT_EQ(5, selectedPin(h));
+    EXPECT_EQ(0, validOf(h, 45));
+    uint32_t rate = 0;
+    TUSBAUDIO_GetCurrentSampleRate(h, &rate);
+    EXPECT_EQ(88200u, rate);
+}
 } // namespace

@@ -155,6 +155,7 @@ TEST_F(DescriptorTest, StringRequestsAreCheckedLikeTheDevicesOwn)
         {200, 0, sizeof buffer, TSTATUS_REQUEST_STALLED},
         {2, 0, 8, TSTATUS_BUFFER_TOO_SMALL},
     };
+    uacsim::ExpectedRefusals expected;
     for (const auto& c : cases)
         EXPECT_EQ(c.status, TUSBAUDIO_GetUsbStringDescriptorString(h, c.index, c.language, buffer, c.bytes))
             << "index " << int(c.index) << " language " << c.language;
@@ -168,6 +169,7 @@ TEST_F(DescriptorTest, StringRequestsAreCheckedLikeTheDevicesOwn)
 
     TUSBAUDIO_CloseDevice(h);
     EXPECT_EQ(TSTATUS_INVALID_HANDLE, TUSBAUDIO_GetUsbStringDescriptorString(h, 2, 0, buffer, sizeof buffer));
+    EXPECT_EQ(expected.refusals().size(), 4u) << "language, index 0, unknown index, handle not open";
 }
 
 TEST_F(DescriptorTest, VariantsAreMalformedTheWayTheyClaim)

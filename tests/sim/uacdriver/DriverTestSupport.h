@@ -2,6 +2,8 @@
 // open a device as a caller of the driver would.
 #pragma once
 
+#include "support/DriverRefusals.h"
+
 #include <UacSimControl.h>
 #include <gtest/gtest.h>
 
@@ -27,16 +29,6 @@ protected:
         TUsbAudioHandle handle = nullptr;
         EXPECT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_OpenDeviceByIndex(TUSBAUDIO_GetDeviceCount() - 1, &handle));
         return handle;
-    }
-
-    static std::vector<std::string> refusals()
-    {
-        std::vector<std::string> texts;
-        char text[512];
-        for (uint32_t i = 0; i < UACSIM_GetRefusalCount(); ++i)
-            if (UACSIM_GetRefusal(i, text, sizeof text) == 0)
-                texts.emplace_back(text);
-        return texts;
     }
 
     static std::vector<UacSimSetRecord> setLog()

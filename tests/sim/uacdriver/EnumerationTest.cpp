@@ -34,7 +34,11 @@ TEST_F(EnumerationTest, HandleStaysTheSameWhileConnectedAndChangesAfterAReboot)
     TUsbAudioDeviceProperties p;
     EXPECT_EQ(TSTATUS_DEVICE_NOT_CONNECTED, TUSBAUDIO_GetDeviceProperties(second, &p));
     EXPECT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_CloseDevice(second));
-    EXPECT_EQ(TSTATUS_INVALID_HANDLE, TUSBAUDIO_CloseDevice(second));
+    {
+        uacsim::ExpectedRefusals expected;
+        EXPECT_EQ(TSTATUS_INVALID_HANDLE, TUSBAUDIO_CloseDevice(second));
+        EXPECT_EQ(expected.count("CloseDevice: unknown or already closed handle"), 1);
+    }
     // The snapshot taken before the reboot no longer opens.
     TUsbAudioHandle stale = nullptr;
     EXPECT_EQ(TSTATUS_DEVICE_NOT_CONNECTED, TUSBAUDIO_OpenDeviceByIndex(0, &stale));
@@ -113,6 +117,7 @@ TEST_F(EnumerationTest, HandlesThatAreNotOpenAreRefused)
 {
     const int32_t id = UACSIM_PlugDefault();
     TUSBAUDIO_EnumerateDevices();
+    uacsim::ExpectedRefusals expected;
     TUsbAudioDeviceProperties p;
     EXPECT_EQ(TSTATUS_INVALID_HANDLE, TUSBAUDIO_GetDeviceProperties(UACSIM_GetHandle(id), &p));
     EXPECT_EQ(TSTATUS_INVALID_HANDLE, TUSBAUDIO_CloseDevice(UACSIM_GetHandle(id)));
@@ -120,7 +125,7 @@ TEST_F(EnumerationTest, HandlesThatAreNotOpenAreRefused)
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_OpenDeviceByIndex(0, nullptr));
     TUsbAudioHandle h = nullptr;
     EXPECT_EQ(TSTATUS_NO_SUCH_DEVICE, TUSBAUDIO_OpenDeviceByIndex(5, &h));
-    EXPECT_EQ(4u, refusals().size());
+    EXPECT_EQ(4u, expected.refusals().size());
 }
 
 TEST_F(EnumerationTest, CountIsThatOfTheLatestEnumeration)
@@ -176,6 +181,7 @@ TEST_F(EnumerationTest, RegistrationIsCheckedLikeTheRealOne)
 {
     const int event = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     int window = 0;
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_RegisterPnpNotification(event, event, &window, 0, 0));
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_RegisterPnpNotification(event, event, nullptr, 0x400, 0));
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER, TUSBAUDIO_RegisterPnpNotification(-1, event, nullptr, 0, 0));
@@ -183,6 +189,7 @@ TEST_F(EnumerationTest, RegistrationIsCheckedLikeTheRealOne)
     ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_RegisterPnpNotification(event, event, nullptr, 0, 0));
     EXPECT_EQ(TSTATUS_INVALID_STATE, TUSBAUDIO_RegisterPnpNotification(event, event, nullptr, 0, 0));
     EXPECT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_UnregisterPnpNotification());
+    EXPECT_EQ(expected.refusals().size(), 5u);
     ::close(event);
 }
 

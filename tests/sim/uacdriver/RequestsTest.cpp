@@ -53,7 +53,6 @@ TEST_F(RequestsTest, WhatIsSetIsReadBack)
                   curGet(h, c.entity, c.selector, c.channel, back.data(), static_cast<uint32_t>(back.size())));
         EXPECT_EQ(c.value, back);
     }
-    EXPECT_TRUE(refusals().empty());
     EXPECT_EQ(std::size(cases), setLog().size());
 }
 
@@ -96,6 +95,7 @@ TEST_F(RequestsTest, TheDeviceRefusesWhatARealOneWould)
         {"MEM short read", 20, 3, 0, 0x0000, Bytes(20), false, TSTATUS_REQUEST_STALLED},
     };
     size_t refused = 0;
+    uacsim::ExpectedRefusals expected;
     for (auto c : cases)
     {
         uint32_t transferred = 99;
@@ -106,7 +106,7 @@ TEST_F(RequestsTest, TheDeviceRefusesWhatARealOneWould)
                                                      static_cast<uint32_t>(c.value.size()), &transferred, 1000);
         EXPECT_EQ(c.status, status) << c.what;
         EXPECT_EQ(0u, transferred) << c.what;
-        EXPECT_EQ(++refused, refusals().size()) << c.what;
+        EXPECT_EQ(++refused, expected.refusals().size()) << c.what;
     }
     // Every SET reached the log, refused or not.
     size_t sets = 0;
@@ -208,8 +208,11 @@ TEST_F(RequestsTest, ClockCorrectionTakesAFiniteFloat)
         return b;
     };
     EXPECT_EQ(TSTATUS_SUCCESS, curSet(h, 41, 255, 0, asBytes(12.5f)));
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_REQUEST_STALLED, curSet(h, 41, 255, 0, asBytes(std::nanf(""))));
     EXPECT_EQ(TSTATUS_REQUEST_STALLED, curSet(h, 42, 255, 0, asBytes(1.0f)));
+    EXPECT_EQ(expected.count("clock correction does not take"), 1);
+    EXPECT_EQ(expected.count("no such control on that channel"), 1);
 }
 
 TEST_F(RequestsTest, RequestsNeedAnOpenHandleAndAData)
@@ -217,6 +220,7 @@ TEST_F(RequestsTest, RequestsNeedAnOpenHandleAndAData)
     int32_t id = 0;
     TUsbAudioHandle h = plugAndOpen(&id);
     uint32_t transferred = 0;
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(TSTATUS_INVALID_PARAMETER,
               TUSBAUDIO_AudioControlRequestSet(h, 54, 1, 5, 0x0500, nullptr, 1, &transferred, 1000));
     uint8_t one = 1;
@@ -226,6 +230,11 @@ TEST_F(RequestsTest, RequestsNeedAnOpenHandleAndAData)
     EXPECT_EQ(TSTATUS_INVALID_HANDLE, curSet(h, 54, 5, 0, {1}));
     UACSIM_Unplug(id);
     EXPECT_EQ(TSTATUS_DEVICE_NOT_CONNECTED, curSet(h, 54, 5, 0, {1}));
+    EXPECT_EQ(
+        expected.refusals(),
+        (std::vector<std::string>{"AudioControlRequestSet: no data buffer", "AudioControlRequestSet: time-out of 0 ms",
+                                  "AudioControlRequestSet: handle used while it is not open"}))
+        << "a handle whose device left answers \"not connected\" without a refusal";
 }
 
 // --- Meters --------------------------------------------------------------------------------

@@ -225,7 +225,7 @@ struct ProcessResult
     juce::String output;
 };
 
-ProcessResult runProbeProgram(const char* units)
+ProcessResult runProbeProgram(const char* units, const juce::StringArray& command = {VQ_SIMHID_PROBE_PROGRAM})
 {
     testsupport::ScopedEnvironmentVariable preload("LD_PRELOAD", VQ_SIMHID_LIBRARY);
     testsupport::ScopedEnvironmentVariable description("VQ_SIM_UNITS", units);
@@ -237,10 +237,10 @@ ProcessResult runProbeProgram(const char* units)
 
     ProcessResult result;
     juce::ChildProcess process;
-    if (!process.start(juce::StringArray{VQ_SIMHID_PROBE_PROGRAM}, juce::ChildProcess::wantStdOut))
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
     result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(30000);
+    process.waitForProcessToFinish(60000);
     result.exitCode = (int) process.getExitCode();
     return result;
 }
@@ -277,4 +277,37 @@ TEST(SimulatedHidProcess, InvalidDescriptionFailsTheInitialisationAndPlugsNothin
     EXPECT_EQ(result.exitCode, 2) << result.output;
     EXPECT_TRUE(result.output.contains("hid_init failed: VQ_SIM_UNITS: unit 2")) << result.output;
     EXPECT_TRUE(result.output.contains("unknown unit type 12")) << result.output;
+}
+
+TEST(SimulatedHidProcess, AViolationOfAProgramsUnitShowsOnStandardErrorOnce)
+{
+    // The unit's firmware knows no preset query: the probe's query is refused.
+    const auto result = runProbeProgram("type=7,serial=VM000001,unknown-command=4.107");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto line = juce::String("unitsim: protocol violation: VM000001: request unknown to this unit's firmware "
+                                   "[04 6B 00...]");
+    EXPECT_TRUE(result.output.contains(line)) << result.output;
+    EXPECT_EQ(result.output.indexOf(line), result.output.lastIndexOf(line)) << result.output;
+}
+
+TEST(SimulatedHidProcess, AProgramSendsAUserIRToItsUnitAndReadsItBack)
+{
+    const auto result = runProbeProgram("type=7,serial=VM000001,meter-rate=50,status-rate=5,ping-rate=2",
+                                        {VQ_UNIT_IR_TRANSFER_PROGRAM, "--bank", "1", "--slot", "10"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(result.output.contains("read back \"Transfer check 10\", 896 samples: identical")) << result.output;
+    // The sample content's user IRs are listed before, the new one after.
+    EXPECT_TRUE(result.output.contains("  bank 1: 3 user IRs")) << result.output;
+    EXPECT_TRUE(result.output.contains("  bank 1: 4 user IRs")) << result.output;
+    EXPECT_TRUE(result.output.contains("    slot 10: Transfer check 10")) << result.output;
+    EXPECT_FALSE(result.output.contains("protocol violation")) << result.output;
+}
+
+TEST(SimulatedHidProcess, ATransferFaultOfTheEnvironmentReachesTheProgram)
+{
+    const auto result =
+        runProbeProgram("type=7,serial=VM000002,transfer-fault=refuse@5", {VQ_UNIT_IR_TRANSFER_PROGRAM, "--slot", "3"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(result.output.contains("send failed")) << result.output;
+    EXPECT_FALSE(result.output.contains("protocol violation")) << result.output;
 }

@@ -214,8 +214,13 @@ TEST(Protocol, OpenProbeAndAcknowledgementsAreBookedNotAnswered)
     EXPECT_EQ(unit->probeCount(), 1);
     EXPECT_EQ(unit->pendingReplyCount(), 0);
 
-    // An acknowledgement with nothing delivered is booked as unexpected.
-    send(*unit, makeReport({0x7E}));
+    // An acknowledgement with nothing delivered is booked as unexpected, and is a violation.
+    {
+        sim::ExpectedViolations expected;
+        send(*unit, makeReport({0x7E}));
+        ASSERT_EQ(expected.violations().size(), 1u);
+        EXPECT_EQ(expected.violations()[0].problem, "acknowledgement while no report owed one");
+    }
     EXPECT_EQ(unit->acknowledgementCount(), 1);
     EXPECT_EQ(unit->unexpectedAcknowledgementCount(), 1);
 

@@ -52,6 +52,45 @@ TEST(UnitList, ParsesUnitsWithDefaultsAndOverrides)
     EXPECT_EQ(other.faults.firmwareAfterReboot->minorNumber, 15);
 }
 
+TEST(UnitList, TransferAndExchangeFaultsRatesAndContinuationBytes)
+{
+    std::vector<UnitSpec> units;
+    std::string error;
+    ASSERT_TRUE(UnitList::parse("type=7,serial=VM000001,transfer-fault=delay-answer:300@3,firmware-outcome=drop-off,"
+                                "exchange-fault=drop-reply@4.9.2+lose-ack@6.*,meter-rate=50,status-rate=2,ping-rate=1,"
+                                "continuation=0x2A.0,unknown-command=4.107+4.21;"
+                                "type=3,serial=ARVO0001,transfer-fault=refuse@0,firmware-outcome=drop-off-unchanged",
+                                units, error))
+        << error;
+    ASSERT_EQ(units.size(), 2u);
+    const auto& vm = units[0];
+    ASSERT_TRUE(vm.transferFault.has_value());
+    EXPECT_EQ(vm.transferFault->kind, sim::TransferFault::Kind::delayAnswer);
+    EXPECT_EQ(vm.transferFault->atReport, 3);
+    EXPECT_EQ(vm.transferFault->delayMs, 300);
+    EXPECT_EQ(vm.firmwareOutcome, sim::FirmwareOutcome::dropOffSilently);
+    ASSERT_EQ(vm.faults.exchangeFaults.size(), 2u);
+    EXPECT_EQ(vm.faults.exchangeFaults[0].kind, sim::ExchangeFault::Kind::dropReply);
+    EXPECT_EQ(vm.faults.exchangeFaults[0].mode, 4);
+    EXPECT_EQ(vm.faults.exchangeFaults[0].command, 9);
+    EXPECT_EQ(vm.faults.exchangeFaults[0].index, 2);
+    EXPECT_EQ(vm.faults.exchangeFaults[1].kind, sim::ExchangeFault::Kind::loseAcknowledgement);
+    EXPECT_EQ(vm.faults.exchangeFaults[1].command, sim::ExchangeFault::anyCommand);
+    EXPECT_EQ(vm.faults.exchangeFaults[1].index, 0);
+    EXPECT_EQ(vm.meterRate, 50);
+    EXPECT_EQ(vm.statusRate, 2);
+    EXPECT_EQ(vm.pingRate, 1);
+    EXPECT_EQ(vm.description.continuationHeader[0], 0x2A);
+    EXPECT_EQ(vm.description.continuationHeader[1], 0);
+    EXPECT_EQ(vm.unknownCommands, (std::vector<std::pair<int, int>>{{4, 107}, {4, 21}}));
+
+    const auto& arvo = units[1];
+    ASSERT_TRUE(arvo.transferFault.has_value());
+    EXPECT_EQ(arvo.transferFault->kind, sim::TransferFault::Kind::refuse);
+    EXPECT_EQ(arvo.firmwareOutcome, sim::FirmwareOutcome::dropOffNotApplied);
+    EXPECT_EQ(arvo.description.continuationHeader[1], sim::wire::speakerContinuationAnswer);
+}
+
 TEST(UnitList, EmptyTextDescribesNoUnit)
 {
     std::vector<UnitSpec> units;
@@ -83,6 +122,19 @@ TEST(UnitList, AnyErrorRefusesTheWholeList)
         {"type=3,subtype=4,serial=A", "sub-type"},
         {"type=3,serial=A;type=4,serial=A", "already used"},
         {"type=3,serial=A;type=4,serial=B,fw=300.1", "unit 2"},
+        {"type=3,serial=A,transfer-fault=melt@3", "field transfer-fault"},
+        {"type=3,serial=A,transfer-fault=refuse", "field transfer-fault"},
+        {"type=3,serial=A,transfer-fault=refuse@-1", "field transfer-fault"},
+        {"type=3,serial=A,transfer-fault=delay-answer:x@1", "field transfer-fault"},
+        {"type=3,serial=A,firmware-outcome=explode", "field firmware-outcome"},
+        {"type=3,serial=A,exchange-fault=drop-reply@4", "field exchange-fault"},
+        {"type=3,serial=A,exchange-fault=drop-reply@4.9+", "field exchange-fault"},
+        {"type=3,serial=A,exchange-fault=drop-reply@4.x.1", "field exchange-fault"},
+        {"type=3,serial=A,meter-rate=1001", "field meter-rate"},
+        {"type=3,serial=A,ping-rate=-1", "field ping-rate"},
+        {"type=3,serial=A,continuation=4.256", "field continuation"},
+        {"type=3,serial=A,continuation=4", "field continuation"},
+        {"type=3,serial=A,unknown-command=4", "field unknown-command"},
     };
     for (const auto& c : cases)
     {

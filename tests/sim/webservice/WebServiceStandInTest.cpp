@@ -1,9 +1,13 @@
 #include "webservice/WebServiceStandIn.h"
-#include "support/TestSupport.h"
 
+#include "support/TestSupport.h"
+#include <httplib.h>
+
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <thread>
 
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
@@ -29,6 +33,17 @@ Answer get(const std::string& url)
     if (stream != nullptr)
         answer.body = stream->readEntireStreamAsString().toStdString();
     return answer;
+}
+
+// The status of a request whose target goes out exactly as written: no client library in
+// between repairs an escape or merges a repeated parameter.
+int getExactly(int port, const std::string& target)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    client.set_connection_timeout(10);
+    const auto result = client.Get(target.c_str());
+    return result ? result->status : 0;
 }
 
 // What the editor sends as an enciphered password: the stand-in's public key, PKCS#1 v1.5.
@@ -90,6 +105,11 @@ TEST_F(StandIn, RefusesWhatTheServiceRefuses)
         {"feed with a parameter", server.urlFor("/modules/vqTallis/update.php?device=remote&ver=5.0.9&x=1")},
         {"checkout without login", server.urlFor("/index.php?controller=vqFillBasket&add=0")},
         {"resend without e-mail", server.urlFor("/modules/emailverify/resend.php")},
+        {"query on the product list", server.urlFor("/modules/vqTallis/products.xml?x=1")},
+        {"state of another country", api("opt=cna&email=s%40example.com&pwdR=" + pwd +
+                                         "&firstName=A&lastName=B&birthDay=1&birthMonth=0&birthYear=1990&phone=1"
+                                         "&country=France&state=Texas&address1=x&address2=&city=Paris&postcode=1"
+                                         "&activationByUrl=true&newsletter=0")},
     };
     size_t refused = 0;
     for (const auto& [what, url] : requests)
@@ -98,6 +118,21 @@ TEST_F(StandIn, RefusesWhatTheServiceRefuses)
         EXPECT_EQ(400, answer.status) << what;
         EXPECT_EQ(++refused, standIn.getRefusals().size()) << what;
     }
+
+    // Requests as a faulty client would write them.
+    const std::string apiTarget = "/modules/vqTallis/api.php?device=remote&ver=5.0.9&";
+    const std::pair<const char*, std::string> exact[] = {
+        {"repeated identical parameter", apiTarget + "opt=gac&opt=gac"},
+        {"malformed percent escape", apiTarget + "opt=iev&email=a%zzb"},
+        {"percent escape cut short", apiTarget + "opt=iev&email=ab%4"},
+        {"malformed escape in the feed's query", "/modules/vqTallis/update.php?device=remote&ver=5.0.9%"},
+    };
+    for (const auto& [what, target] : exact)
+    {
+        EXPECT_EQ(400, getExactly(server.getPort(), target)) << what;
+        EXPECT_EQ(++refused, standIn.getRefusals().size()) << what;
+    }
+    EXPECT_EQ(200, getExactly(server.getPort(), apiTarget + "opt=iev&email=a%40b")) << "a sound escape";
 }
 
 TEST_F(StandIn, AnswersEveryLoginKind)
@@ -197,6 +232,51 @@ TEST_F(StandIn, PlaysTheStoresFailures)
     EXPECT_EQ(1u, standIn.getRefusals().size());
 }
 
+// Scripted answers of one route, in turn, after the request's checks.
+TEST_F(StandIn, ScriptedAnswersReplaceARoutesAnswersInTurn)
+{
+    using Scripted = sim::WebServiceStandIn::ScriptedAnswer;
+    const std::string route = "/modules/vqTallis/products.xml";
+    Scripted failing, slow, cut, html, gated;
+    ASSERT_TRUE(sim::WebServiceStandIn::parseScriptedAnswer("status=503", failing));
+    ASSERT_TRUE(sim::WebServiceStandIn::parseScriptedAnswer("delay=150", slow));
+    ASSERT_TRUE(sim::WebServiceStandIn::parseScriptedAnswer("cut=10", cut));
+    ASSERT_TRUE(sim::WebServiceStandIn::parseScriptedAnswer("html", html));
+    ASSERT_TRUE(sim::WebServiceStandIn::parseScriptedAnswer("gate=list,status=202", gated));
+    EXPECT_EQ(gated.gate, "list");
+    EXPECT_EQ(gated.status, 202);
+    standIn.scriptAnswers(route, {failing, slow, cut, html, gated});
+    sim::WebServiceStandIn::StoreCabinet cabinet;
+    cabinet.name = "Room";
+    cabinet.fileBody = std::string(100, 'r');
+    standIn.addStoreCabinet(cabinet);
+
+    // A refused request takes no scripted answer.
+    EXPECT_EQ(400, get(server.urlFor(route + "?x=1")).status);
+    EXPECT_EQ(503, get(server.urlFor(route)).status);
+    const auto start = std::chrono::steady_clock::now();
+    const auto late = get(server.urlFor(route));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_NE(std::string::npos, late.body.find("<name>Room</name>")) << late.body;
+    EXPECT_LE(get(server.urlFor(route)).body.size(), 10u);
+    EXPECT_EQ(0u, get(server.urlFor(route)).body.rfind("<!DOCTYPE html>", 0));
+
+    server.closeGate("list");
+    std::atomic<int> held{0};
+    std::thread client([&] { held = get(server.urlFor(route)).status; });
+    const bool arrived = server.waitForHits(route, 6, std::chrono::seconds(10));
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(0, held.load()) << "held at the gate";
+    server.openGate("list");
+    client.join();
+    EXPECT_EQ(202, held.load());
+    EXPECT_NE(std::string::npos, get(server.urlFor(route)).body.find("<vqcab>")) << "the queue is used up";
+    EXPECT_EQ(1u, standIn.getRefusals().size());
+
+    for (const char* bad : {"status=99", "delay=x", "cut=", "gate=", "html=1", "colour=red", "status=200,"})
+        EXPECT_FALSE(sim::WebServiceStandIn::parseScriptedAnswer(bad, failing)) << bad;
+}
+
 TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
 {
     const auto pwd = encipher(standIn.publicKeyDer(), "newpass");
@@ -243,12 +323,15 @@ TEST(StandInProgram, ServesUntilStopped)
     const testsupport::TempFolder temp;
     const auto state = temp.file("standin-state");
     juce::ChildProcess program;
-    const auto base = startStandIn(program, {"--port", "0", "--state", state.getFullPathName()});
+    const auto base = startStandIn(program, {"--port", "0", "--state", state.getFullPathName(), "--answer",
+                                             "/modules/vqTallis/products.xml", "status=503,delay=10"});
     ASSERT_FALSE(base.empty());
 
     const auto countries = get(base + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&opt=gac");
     EXPECT_EQ(200, countries.status);
     EXPECT_NE(std::string::npos, countries.body.find("countryName=\"France\""));
+    // The scripted answer first, then the demo store's list.
+    EXPECT_EQ(503, get(base + "/modules/vqTallis/products.xml").status);
     EXPECT_NE(std::string::npos, get(base + "/modules/vqTallis/products.xml").body.find("<vqcab>"));
 
     const auto section = state.getChildFile("WebService.section.xml").loadFileAsString();

@@ -12,7 +12,6 @@ namespace
 {
 constexpr std::uint8_t presetCommand = 107;
 constexpr std::uint8_t speakerNameAnswer = 15;
-constexpr std::uint8_t speakerContinuationAnswer = 49;
 } // namespace
 
 PresetQuery::PresetQuery(int presetPosition) : position(presetPosition) {}
@@ -65,7 +64,7 @@ int PresetQuery::step(Calvora& unit, int readTimeoutMs)
 // One report per step, within the loop's read time-out, so that the unit's deadline applies to
 // the speaker names as to every other part of the answer: first the speaker-name report [4, 15]
 // (acknowledged twice, as the unit waits for two acknowledgements), then its continuation
-// reports [4, 49] (acknowledged once each).
+// reports (acknowledged once each).
 int PresetQuery::readSpeakerName(Calvora& unit, int readTimeoutMs)
 {
     auto& channel = unit.getChannel();
@@ -81,7 +80,9 @@ int PresetQuery::readSpeakerName(Calvora& unit, int readTimeoutMs)
         return pending; // the unit's deadline decides
 
     const bool firstPart = report[0] == 4 && report[1] == speakerNameAnswer;
-    const bool continuation = report[0] == 4 && report[1] == speakerContinuationAnswer;
+    // Bytes 0 to 3 of a continuation are not examined: while parts are owed, the next report
+    // that can be a part (SpeakerName::readPart) is the next part.
+    const bool continuation = continuationsLeft > 0 && !firstPart;
     if (continuationsLeft == 0)
     {
         if (!firstPart)

@@ -47,8 +47,10 @@ void SpeakerName::appendPart(const std::uint8_t* part, int available)
     if (part == nullptr)
         return;
     const int limit = std::min(available, partLength);
-    for (int i = 0; i < limit && part[i] != 0; ++i)
-        bytes.push_back((char) part[i]);
+    int count = 0;
+    while (count < limit && part[count] != 0)
+        bytes.push_back((char) part[count++]);
+    lastPartBytes = count;
 }
 
 int SpeakerName::continuationCount(const HardwareDescription& description)

@@ -16,7 +16,8 @@ namespace calvora::protocol
 {
 // A speaker name (the name or path of a speaker file) as a unit sends it: UTF-8 text in parts
 // of at most 58 bytes, the first in a speaker-name report and, on newer firmware, the others in
-// continuation reports. A part shorter than 58 bytes ends the name.
+// continuation reports. A unit cuts the parts at whole characters, so a part may end up to three
+// bytes short of 58 when the next character did not fit; a part shorter than that ends the name.
 //
 // The parts are gathered as bytes and decoded once, so that a character whose bytes are split
 // between two parts survives and a full part of multi-byte characters still counts as full.
@@ -30,9 +31,9 @@ public:
 
     // Appends at most partLength bytes of the available ones, stopping before the first zero.
     void appendPart(const std::uint8_t* bytes, int available);
-    // Whether every part so far was full (an empty name counts as full): only then does the
-    // next continuation part belong to the name.
-    bool expectsContinuation() const { return bytes.size() % (std::size_t) partLength == 0; }
+    // Whether every part so far was full, as far as whole characters fill it (an empty name
+    // counts as full): only then does the next continuation part belong to the name.
+    bool expectsContinuation() const { return bytes.empty() || lastPartBytes > partLength - maxCharacterBytes; }
 
     juce::String toString() const { return decode(bytes); }
     const std::string& getBytes() const { return bytes; }
@@ -56,6 +57,10 @@ public:
     static juce::String decode(const std::string& utf8);
 
 private:
+    // The longest UTF-8 character: a part cut before one may lack up to one byte less.
+    static constexpr int maxCharacterBytes = 4;
+
     std::string bytes;
+    int lastPartBytes = 0;
 };
 } // namespace calvora::protocol

@@ -1,4 +1,5 @@
 #include "SimulatedInterface.h"
+#include "support/DriverRefusals.h"
 
 #include "KivoModel/MixerModel.h"
 #include "KivoModel/MonitorControllerModel.h"
@@ -91,8 +92,13 @@ TEST_F(OstridInterfaceTest, CommandListFollowsTheProduct)
         product.opticalInputs = c.opticalInputs;
         product.standalone = c.standalone;
         product.mixerMode = c.mixerMode;
+        // The simulated interface has one optical port: the second port's mode, written when the
+        // models start, is refused by the device and only that.
+        uacsim::ExpectedRefusals expected;
         SimulatedInterface device(product);
         EXPECT_EQ(commandsOf(device.getInterface()), c.expected) << c.opticalInputs;
+        EXPECT_EQ(expected.refusals().size(), c.opticalInputs > 1 ? 1u : 0u) << c.opticalInputs;
+        EXPECT_EQ(expected.count("SET CUR entity 3 selector 0 wValue 0x1"), c.opticalInputs > 1 ? 1 : 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "DescriptorBuilder.h"
+#include "DiagnosticLines.h"
 #include "FakeDevice.h"
 
 #include "UacLib/UacExtensionUnits.h"
@@ -140,6 +141,53 @@ TEST(UnitRequestsTest, FailuresAndBlockedDevices)
     EXPECT_EQ(unit->setBool(4, 1, true), 2);
     EXPECT_EQ(f.device.requests.size(), sent) << "a blocked device never sees the request";
     EXPECT_EQ(unit->sendRequest(nullptr), 2);
+}
+
+TEST(UnitRequestsTest, AFailedWriteIsLoggedOncePerControlAndKindUntilAWriteOfItSucceeds)
+{
+    Fixture f;
+    auto* unit = f.topology.getExtensionUnit(0);
+    DiagnosticLines diagnostics;
+    struct
+    {
+        DiagnosticLines& all;
+        int count(const juce::String& text) const
+        {
+            int n = 0;
+            for (const auto& line : all.get())
+                n += line.contains(text) ? 1 : 0;
+            return n;
+        }
+        juce::StringArray get() const { return all.get(); }
+    } lines{diagnostics};
+    const juce::String refused = "Write of unit 51 control 4 channel 1 refused by the device (status 2);";
+    const juce::String notOpen = "Write of unit 51 control 4 channel 1 not sent, the device is not open (status 5);";
+
+    f.device.failing = true;
+    EXPECT_EQ(unit->setBool(4, 1, true), 2);
+    EXPECT_EQ(unit->setBool(4, 1, false), 2);
+    EXPECT_EQ(lines.count(refused), 1) << lines.get().joinIntoString("\n");
+    EXPECT_EQ(unit->setBool(4, 2, true), 2) << "another channel is another control";
+    EXPECT_EQ(lines.count("control 4 channel 2 refused"), 1);
+    f.device.isOpen = false;
+    EXPECT_EQ(unit->setBool(4, 1, true), 5);
+    EXPECT_EQ(unit->setBool(4, 1, true), 5);
+    EXPECT_EQ(lines.count(notOpen), 1) << "another kind of failure";
+    bool flag = false;
+    unit->getBool(4, 1, flag);
+    EXPECT_EQ(lines.get().size(), 3) << "reads are not traced";
+
+    f.device.isOpen = true;
+    f.device.failing = false;
+    EXPECT_EQ(unit->setBool(4, 1, true), 0);
+    f.device.failing = true;
+    EXPECT_EQ(unit->setBool(4, 1, true), 2);
+    EXPECT_EQ(lines.count(refused), 2) << "a success starts the trace again";
+    EXPECT_EQ(unit->setBool(4, 2, true), 2);
+    EXPECT_EQ(lines.count("control 4 channel 2 refused"), 1) << "only for the control that succeeded";
+    f.device.failing = false;
+    unit->setBool(4, 1, false);
+    unit->setBool(4, 2, false);
 }
 
 TEST(UnitRequestsTest, MixerControlNumbering)

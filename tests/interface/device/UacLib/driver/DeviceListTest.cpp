@@ -268,7 +268,11 @@ TEST_F(SimDriverTest, ControlRequestOnAClosedDeviceNeverReachesTheDriver)
     EXPECT_EQ(device->getImpl().controlRequest(request), 0);
     EXPECT_EQ(request.data, (std::vector<std::uint8_t>{0x80, 0xBB, 0, 0})) << "48000 Hz";
     request.wIndex = 99 << 8;
-    EXPECT_EQ(device->getImpl().controlRequest(request), 2) << "any driver refusal is 2";
+    {
+        uacsim::ExpectedRefusals expected;
+        EXPECT_EQ(device->getImpl().controlRequest(request), 2) << "any driver refusal is 2";
+        EXPECT_EQ(expected.count("entity 99"), 1);
+    }
     EXPECT_EQ(device->getImpl().close(), 0);
     EXPECT_EQ(UACSIM_GetOpenCount(id), 0);
 }

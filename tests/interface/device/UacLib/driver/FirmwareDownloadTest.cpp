@@ -80,6 +80,30 @@ private:
     DfuRecorder& recorder;
 };
 
+// What the device list tells while a procedure runs: removals, and arrivals with the release and
+// driver handle the arriving device has.
+class BusRecorder : public UsbDevices::Listener
+{
+public:
+    explicit BusRecorder(UsbDevices& d) : devices(d) { devices.addListener(this); }
+    ~BusRecorder() override { devices.removeListener(this); }
+    BusRecorder(const BusRecorder&) = delete;
+    BusRecorder& operator=(const BusRecorder&) = delete;
+
+    void deviceAdded(UsbDevice* device) override
+    {
+        events.push_back("added " + juce::String::toHexString(device->getImpl().getReleaseNumber()));
+        arrivalHandle = device->getImpl().getHandle();
+    }
+    void deviceRemoved(UsbDevice*) override { events.push_back("removed"); }
+
+    std::vector<juce::String> events;
+    void* arrivalHandle = nullptr;
+
+private:
+    UsbDevices& devices;
+};
+
 juce::MemoryBlock firmwareImage(std::uint16_t release, std::uint32_t size)
 {
     juce::MemoryBlock image(size);
@@ -127,6 +151,47 @@ TEST_F(SimDriverTest, DownloadReportsEveryStateAndDistinctProgress)
         << "the device runs the downloaded release";
 }
 
+TEST_F(SimDriverTest, DownloadTakesTheDeviceOffTheBusAndItReturnsWithTheNewReleaseOnANewHandle)
+{
+    UACSIM_PlugDefault();
+    auto devices = makeDevices();
+    auto* device = onlyDevice(*devices);
+    ASSERT_NE(device, nullptr);
+    // The program uses the device, then closes it before the download, as the window manager does.
+    ASSERT_EQ(device->getImpl().open(), 0);
+    void* const oldHandle = device->getImpl().getHandle();
+    ASSERT_EQ(device->getImpl().close(), 0);
+    BusRecorder bus(*devices);
+    UsbDfu dfu(device);
+    DfuRecorder recorder(dfu);
+    dfu.getImage() = firmwareImage(0x0200, 5000);
+    UACSIM_SetDfuPacing(1, 20);
+
+    ASSERT_EQ(dfu.getImpl().startDownload(), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return recorder.saw(1); }));
+    UACSIM_DfuStep(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !bus.events.empty() && recorder.saw(2); }))
+        << "entering download mode";
+    EXPECT_EQ(bus.events, std::vector<juce::String>{"removed"});
+    EXPECT_TRUE(devices->getDevices(0x2708, 4).isEmpty());
+    TUsbAudioDeviceProperties properties;
+    EXPECT_EQ(TUSBAUDIO_GetDeviceProperties(oldHandle, &properties), TSTATUS_DEVICE_NOT_CONNECTED);
+
+    // The procedure goes on without the device on the bus; it comes back as download mode ends.
+    UACSIM_SetDfuPacing(0, 2);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return recorder.saw(5) && bus.events.size() == 2; }));
+    EXPECT_EQ(bus.events, (std::vector<juce::String>{"removed", "added 200"}));
+    EXPECT_TRUE(recorder.saw(3)) << "the download, with the device away";
+    EXPECT_FALSE(recorder.saw(6));
+    auto* returned = onlyDevice(*devices);
+    ASSERT_NE(returned, nullptr);
+    EXPECT_EQ(returned->getImpl().getReleaseNumber(), 0x0200);
+    EXPECT_NE(bus.arrivalHandle, oldHandle);
+    ASSERT_EQ(returned->getImpl().open(), 0);
+    EXPECT_NE(returned->getImpl().getHandle(), oldHandle);
+    EXPECT_EQ(returned->getImpl().close(), 0);
+}
+
 TEST_F(SimDriverTest, FailureDuringTheProcedureIsReportedAsSix)
 {
     UACSIM_PlugDefault();
@@ -158,7 +223,7 @@ TEST_F(SimDriverTest, RevertWhileAProcedureRunsIsRefusedWithoutTheDriver)
     EXPECT_EQ(revert.getImpl().revertToFactoryImage(), 13);
     EXPECT_EQ(UACSIM_GetCallCount("StartDfuRevertToFactoryImage"), 0u);
 
-    UacSimFault refuse{"GetDfuStatus", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1};
+    UacSimFault refuse{"GetDfuStatus", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     EXPECT_EQ(revert.getImpl().revertToFactoryImage(), 12) << "the state cannot be read";
 }
@@ -219,10 +284,14 @@ TEST_F(SimDriverTest, RefusedStartsCallNoListener)
     UsbDfu dfu(onlyDevice(*devices));
     DfuRecorder recorder(dfu);
 
-    EXPECT_EQ(dfu.getImpl().startDownload(), 2) << "an empty image is refused by the driver";
+    {
+        uacsim::ExpectedRefusals expected;
+        EXPECT_EQ(dfu.getImpl().startDownload(), 2) << "an empty image is refused by the driver";
+        EXPECT_EQ(expected.count("LoadFirmwareImageFromBuffer"), 1);
+    }
 
     dfu.getImage() = firmwareImage(0x0200, 5000);
-    UacSimFault refuse{"StartDfuDownload", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, TSTATUS_BUSY, 0, 1};
+    UacSimFault refuse{"StartDfuDownload", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, TSTATUS_BUSY, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     DiagnosticLines lines;
     EXPECT_EQ(dfu.getImpl().startDownload(), 2);

@@ -34,6 +34,20 @@ public:
     bool parsed = false;
 };
 
+// Waits until the rest that follows a spent pass has ended on this thread, so that a pass is given
+// time again; false when it has not ended within five seconds.
+bool waitForTheRestToEnd()
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+    while (ScopedRequestBudget::isResting())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+        juce::Thread::sleep(1);
+    }
+    return true;
+}
+
 UacSimFault getFault(int kind, int count)
 {
     UacSimFault f{};
@@ -125,7 +139,7 @@ TEST_F(SimDriverTest, ARequestThatNeverAnswersTakesOnlyTheRestOfThePass)
     UACSIM_ClearFaults();
     EXPECT_EQ(opened.readRate(), 0);
     // The rest that follows the spent pass ends before the next test.
-    juce::Thread::sleep(ScopedRequestBudget::pollMs + 20);
+    EXPECT_TRUE(waitForTheRestToEnd());
 }
 
 TEST_F(SimDriverTest, BudgetsBelongToTheThreadThatMadeThem)
@@ -173,7 +187,7 @@ TEST_F(SimDriverTest, APassThatSpendsItsBudgetIsFollowedByARestInWhichPassesRead
     }
     // Reads outside every budget are not held back.
     EXPECT_EQ(opened.readRate(), 0);
-    juce::Thread::sleep(250);
+    ASSERT_TRUE(waitForTheRestToEnd());
     {
         const ScopedRequestBudget afterTheRest(200);
         EXPECT_EQ(opened.readRate(), 0);

@@ -3,6 +3,7 @@
 #include "UacLib/UsbDevices.h"
 
 #include "interface/device/UacLib/DiagnosticLines.h"
+#include "support/DriverRefusals.h"
 #include "support/TestSupport.h"
 
 #include <UacSimControl.h>

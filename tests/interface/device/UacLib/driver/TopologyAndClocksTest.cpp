@@ -157,6 +157,9 @@ TEST_F(SimDriverTest, ClockSourceIsSelectedByItsExactName)
     EXPECT_EQ(source, opened.topology.findClockSource(43));
 
     EXPECT_EQ(selector->selectSource(77), 2) << "no clock source with that id";
+    EXPECT_EQ(selector->selectSource(45), 2) << "the device refuses a source without a signal";
+    UACSIM_GetSelectedClock(id, &selected);
+    EXPECT_EQ(selected, 43);
     const auto calls = UACSIM_GetCallCount("SetCurrentClockSource");
     EXPECT_EQ(ClockManager::getImpl().setClockSource(opened.topology, "optical 1 adat"), 2) << "letter case counts";
     EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource"), calls);
@@ -173,7 +176,7 @@ TEST_F(SimDriverTest, FailedSelectorReadLeavesTheSource)
     ASSERT_EQ(selector->getSelectedSource(source), 0);
     EXPECT_EQ(source, opened.topology.findClockSource(41));
 
-    UacSimFault refuse{"AudioControlRequestGet", 0, 40, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1};
+    UacSimFault refuse{"AudioControlRequestGet", 0, 40, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     source = opened.topology.getClockSource(3);
     EXPECT_EQ(selector->getSelectedSource(source), 2);
@@ -183,7 +186,8 @@ TEST_F(SimDriverTest, FailedSelectorReadLeavesTheSource)
 TEST_F(SimDriverTest, ClockRecordsBeyondTenAreIgnored)
 {
     UACSIM_SetQuirks(UACSIM_QUIRK_CLOCK_COUNT_OVERFLOW);
-    UACSIM_PlugDefault();
+    const int id = UACSIM_PlugDefault();
+    UACSIM_SetClock(id, 42, 1, 48000);
     auto devices = makeDevices();
     OpenedTopology opened(onlyDevice(*devices));
     ASSERT_TRUE(opened.parsed);
@@ -207,7 +211,7 @@ TEST_F(SimDriverTest, SampleRateThroughTheDriverIsSeenByTheClockSource)
     EXPECT_EQ(simulated, 96000u);
     EXPECT_EQ(rateOf(*opened.topology.findClockSource(41)), 96000u);
 
-    UacSimFault refuse{"SetSampleRate", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1};
+    UacSimFault refuse{"SetSampleRate", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, 1, 0};
     UACSIM_AddFault(&refuse);
     EXPECT_EQ(clocks.setSampleRate(opened.topology, 44100), 2);
 }
@@ -241,7 +245,7 @@ TEST_F(SimDriverTest, AsioBufferSizes)
     EXPECT_EQ(isAsioBufferSizeSupported(333, supported), 0);
     EXPECT_FALSE(supported);
 
-    UacSimFault refuse{"GetASIOInstanceInfo", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, -1};
+    UacSimFault refuse{"GetASIOInstanceInfo", 0, -1, -1, UACSIM_FAULT_REFUSE, 0, 0, 0, -1, 0};
     UACSIM_AddFault(&refuse);
     juce::Array<std::uint32_t> untouched{7u};
     EXPECT_EQ(getAsioBufferSizes(untouched), 2);
@@ -264,5 +268,7 @@ TEST_F(SimDriverTest, StreamingModeIsSetForTheDevice)
     EXPECT_EQ(mode, 2u);
     EXPECT_EQ(flags, 1u);
     device->getImpl().close();
+    uacsim::ExpectedRefusals expected;
     EXPECT_EQ(setDeviceStreamingMode(nullptr), 2) << "no device behind the handle";
+    EXPECT_EQ(expected.count("SetDeviceStreamingMode: unknown handle"), 1);
 }
