@@ -117,6 +117,8 @@ void presetMove()
     progress.setSize(400, 110);
     auto* window = new gui::ProgressWindow("ui/default/dialogs/common", "Moving presets", &progress, nullptr);
     window->enterModalState(true, nullptr, true);
+    // The window's first drawing (fonts, pictures) is done before the move is measured.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     StallMeter meter;
     bool ended = false;
     model::Command::Status status = model::Command::Status::notRun;
