@@ -3,7 +3,10 @@
 // firmware-download procedure, faults and the record of what the host sent.
 //
 // One process-wide instance; every entry point takes its lock, and waits (delays, time-outs)
-// happen outside it.
+// happen outside it. Its parts live by concern: the device table (DeviceTable.cpp), class requests
+// (ControlRequests.cpp), clocks and streaming settings (Clocks.cpp), the firmware procedure
+// (FirmwareDownload.cpp), and the bookkeeping and record (SimDriver.cpp); the control socket and
+// its language have classes of their own.
 #pragma once
 
 #include "DeviceModel.h"
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -201,6 +205,8 @@ private:
                                 uint16_t wValue, uint8_t* data, uint32_t length);
     uint32_t memoryRead(Device& device, uint16_t offset, uint8_t* data, uint32_t length);
     void computeMeters(Device& device);
+    // Changes one input's or output's meter or lamp of a plugged device: -1 no device, -2 no such slot.
+    int setMeterSlot(int id, bool output, uint32_t index, const std::function<void(Device&)>& change);
     void followSelectedClock(Device& device);
     void startRelock(Device& device);
     static bool relocking(const Device& device);

@@ -606,6 +606,7 @@ bool SimulatedUnit::presentLocked()
         rebooting = true;
         replies.clear();
         editorBuffer.clear();
+        forgetOwedLocked();
         backAt = leaveAt + std::chrono::milliseconds(std::max(rebootDownMs, 0));
     }
     if (!present && rebooting && !rebootUntilFinished && now >= backAt)
@@ -726,6 +727,8 @@ void SimulatedUnit::rebootLocked()
         // Still on the bus for a while: it takes reports and answers none.
         leaving = true;
         leaveAt = Clock::now() + std::chrono::milliseconds(faultProfile.rebootStayMs);
+        for (const auto& r : replies)
+            unsettled.erase(r.number); // never sent: owed nothing
         replies.clear();
     }
     else

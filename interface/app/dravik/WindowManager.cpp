@@ -41,6 +41,7 @@ bool isBelow(std::uint16_t release, int minimum)
 WindowManager::WindowManager(juce::ApplicationCommandManager& commands) : commandManager(commands)
 {
     quitProgram = [] { juce::JUCEApplicationBase::quit(); };
+    runSourceChooser = [](UpdateSourceDialogueWindow& chooser) { return chooser.runModal(); };
     showMessage = [this](const juce::String& title, const juce::String& text, bool withCancel)
     {
         GenericDialogueWindow dialogue(title, text, style, 1);
@@ -68,6 +69,9 @@ WindowManager::~WindowManager()
     setApplicationCommandManagerToWatch(nullptr);
     if (commandManager.getFirstCommandTarget(0) == this)
         commandManager.setFirstCommandTarget(nullptr);
+    // A firmware run still there is stopped before the device goes.
+    firmwareDialogue.reset();
+    sourceChooser.reset();
     // The state is written while the models still hold the device's values; then the device is
     // closed and everything built on it goes.
     saveState();
@@ -100,7 +104,8 @@ int WindowManager::message(const juce::String& title, const juce::String& text, 
 
 void WindowManager::deviceAdded(UacLib::UsbDevice*)
 {
-    if (device != nullptr)
+    // During the firmware flow the interface leaves and comes back: the flow takes it up itself.
+    if (device != nullptr || isFirmwareFlowActive())
         return;
     if (!connectDevice())
         return;
@@ -113,9 +118,10 @@ void WindowManager::deviceAdded(UacLib::UsbDevice*)
     const bool firstRun = offerMixerOnFirstRun && fromState && gui == nullptr;
     if (!createInterface())
         return;
-    if (gui != nullptr && gui->getIntAttribute("window-open") != 0)
+    if (gui != nullptr && gui->getIntAttribute("window-open") != 0 && !reopenMixerAfterFirmware)
         openConsoleWindow();
-    else if (firstRun)
+    else if (firstRun || reopenMixerAfterFirmware)
+        // After a firmware update the interface starts in its own mixing mode: asked again.
         showMixerCommand(); // asks before the software mixer takes over from the device's own mixing
 }
 
@@ -275,7 +281,7 @@ void WindowManager::loadGuiType()
 
 void WindowManager::openConsoleWindow()
 {
-    if (device == nullptr || product == nullptr)
+    if (device == nullptr || product == nullptr || isFirmwareFlowActive())
         return;
     if (isBelow((*device)->getReleaseNumber(), product->getMinimumDeviceRelease()))
     {
@@ -366,28 +372,123 @@ bool WindowManager::isFirmwareUpdateAvailable() const
 {
     if (device == nullptr || product == nullptr)
         return false;
-    const auto latest = getLatestReleaseDeviceNumber(product->getName(), product->getFirmwareComponentName());
+    return isReleaseNewer(findLatestRelease(product->getName(), product->getFirmwareComponentName()));
+}
+
+bool WindowManager::isReleaseNewer(const juce::var& release) const
+{
+    if (device == nullptr)
+        return false;
+    // Without a number (no release, the feed unreadable) an update is offered: the file option
+    // stays.
+    const auto latest = getReleaseDeviceNumber(release);
     return static_cast<std::int16_t>(latest) == -1 || isBelow((*device)->getReleaseNumber(), latest);
 }
 
 void WindowManager::checkForUpdates()
 {
-    if (device == nullptr || product == nullptr)
+    if (isFirmwareFlowActive() || device == nullptr || product == nullptr)
         return;
-    if (!isFirmwareUpdateAvailable())
+    // One read of the feed serves the whole check: the comparison, the chooser's version label
+    // and its download.
+    const auto release = findLatestRelease(product->getName(), product->getFirmwareComponentName());
+    if (!isReleaseNewer(release))
     {
         const int result = message("Firmware is up to date", "Your firmware is already up to date.");
         if (result != 1 + okWithControl)
             return;
     }
-    // Installing firmware needs the update panels, which this program does not carry yet: say
-    // what is known instead of starting a download.
-    const auto latest = getLatestReleaseVersion(product->getName(), product->getFirmwareComponentName());
-    message("Firmware Update", latest.isEmpty()
-                                   ? "The latest firmware release of your " + product->getDisplayName() +
-                                         " could not be found. Please try again later."
-                                   : "Firmware " + latest + " is available for your " + product->getDisplayName() +
-                                         ". Installing it is not possible from this version of the program.");
+    if (device == nullptr)
+        return;
+
+    reopenMixerAfterFirmware = reopenMixerAfterFirmware || mixerWindow != nullptr;
+    mixerWindow.reset();
+    commandManager.commandStatusChanged();
+
+    sourceChooser = std::make_unique<UpdateSourceDialogueWindow>(product->getName(),
+                                                                 product->getFirmwareComponentName(), style, release);
+    const auto path = runSourceChooser != nullptr ? runSourceChooser(*sourceChooser) : juce::String();
+    sourceChooser.reset();
+    if (path.isNotEmpty())
+        message("Warning", "Please Quit any applications currently using the interface.");
+    // The interface may have left while the boxes were up.
+    if (path.isEmpty() || device == nullptr)
+    {
+        diag(path.isEmpty() ? "No firmware chosen" : "The interface left before the firmware update");
+        if (reopenMixerAfterFirmware)
+            commandManager.invoke(juce::ApplicationCommandTarget::InvocationInfo(CommandIds::showMixer), true);
+        return;
+    }
+    diag("Firmware chosen: " + path);
+    firmwareDialogue =
+        std::make_unique<FirmwareUpdateDialogue>(path, device, style, product->revertsToFactoryImage(), devices);
+    firmwareDialogue->addListener(this);
+    if (firmwareDialogueCreated != nullptr)
+        firmwareDialogueCreated(*firmwareDialogue);
+    firmwareDialogue->centreWithSize(firmwareDialogue->getWidth(), firmwareDialogue->getHeight());
+    firmwareDialogue->setVisible(true);
+    firmwareDialogue->toFront(true);
+}
+
+void WindowManager::firmwareUpdateStarting()
+{
+    // The run needs the device to itself: the models go and the device is closed.
+    mixerWindow.reset();
+    factory.reset();
+    interface.reset();
+    // The device is let go of for good: it may leave and come back as a new entry, and it is
+    // closed only once.
+    topology.reset();
+    if (device != nullptr)
+        (*device)->close();
+    device = nullptr;
+    firmwareDownloadStarted = true;
+    menuItemsChanged();
+    commandManager.commandStatusChanged();
+    diag("Firmware update starting");
+}
+
+void WindowManager::firmwareDialogueClosed()
+{
+    // Called from inside the dialogue's own button handling: it goes once that has returned.
+    juce::WeakReference<WindowManager> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (auto* manager = self.get())
+                manager->finishFirmwareDialogue();
+        });
+}
+
+void WindowManager::finishFirmwareDialogue()
+{
+    if (firmwareDialogue == nullptr)
+        return;
+    const bool completed = firmwareDialogue->getPhase() == FirmwareUpdateDialogue::complete;
+    firmwareDialogue.reset();
+    if (!firmwareDownloadStarted)
+    {
+        if (reopenMixerAfterFirmware)
+            commandManager.invoke(juce::ApplicationCommandTarget::InvocationInfo(CommandIds::showMixer), true);
+        return;
+    }
+    firmwareDownloadStarted = false;
+    const auto name = product != nullptr ? product->getDisplayName() : juce::String("interface");
+    if (completed)
+        message("Firmware Update Complete", "Please reboot your " + name + " to apply the firmware update.");
+    else
+        message("Firmware Update Failed",
+                "The firmware update did not complete. Please reboot your " + name + " and try again.");
+    // The interface is taken up again (in the in-place case it stayed listed, closed); the models
+    // are built, and the mixer reopened when it was open, when it arrives after the reboot.
+    if (device != nullptr)
+    {
+        topology.reset();
+        device = nullptr;
+    }
+    connectDevice();
+    menuItemsChanged();
+    commandManager.commandStatusChanged();
 }
 
 void WindowManager::showFirmwareRequired()

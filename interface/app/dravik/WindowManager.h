@@ -4,6 +4,9 @@
 #include "KivoSystemTrayIcon.h"
 #include "UpdateManager.h"
 
+#include "firmware/FirmwareUpdateDialogue.h"
+#include "firmware/UpdateSourcePanels.h"
+
 #include "UacLib/UsbDevices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,6 +30,7 @@ class UacTopology;
 // and is the first command target and the menu-bar model. Message thread only.
 class WindowManager : public juce::MenuBarModel,
                       public juce::ApplicationCommandTarget,
+                      public FirmwareUpdateDialogue::Listener,
                       public UacLib::UsbDevices::Listener,
                       public KivoSystemTrayIcon::Listener,
                       public ConsoleWindow::Listener,
@@ -59,6 +63,10 @@ public:
     void showFirmwareRequired();
     void addHelpItems(juce::PopupMenu& menu, juce::ApplicationCommandManager& commandManager);
 
+    // FirmwareUpdateDialogue::Listener
+    void firmwareDialogueClosed() override;
+    void firmwareUpdateStarting() override;
+
     // UacLib::UsbDevices::Listener
     void deviceAdded(UacLib::UsbDevice* device) override;
     void deviceRemoved(UacLib::UsbDevice* device) override;
@@ -90,6 +98,16 @@ public:
     int getStyle() const { return style; }
     const juce::File& getPresetFile() const { return presetFile; }
 
+    FirmwareUpdateDialogue* getFirmwareDialogue() const { return firmwareDialogue.get(); }
+    UpdateSourceDialogueWindow* getSourceChooser() const { return sourceChooser.get(); }
+    bool isFirmwareDownloadStarted() const { return firmwareDownloadStarted; }
+
+    // How the source chooser runs: modal, returning the chosen path (empty when cancelled);
+    // replaced by tests, which work the chooser's panel instead.
+    std::function<juce::String(UpdateSourceDialogueWindow&)> runSourceChooser;
+    // Told of every firmware dialogue made, before it shows; for tests.
+    std::function<void(FirmwareUpdateDialogue&)> firmwareDialogueCreated;
+
     // How the program ends (the application's quit); replaced by tests.
     std::function<void()> quitProgram;
     // How messages are shown: modal unless told otherwise; replaced by tests. Returns 1 for OK.
@@ -107,6 +125,9 @@ private:
     void showAbout();
     void writeClockCorrection();
     void freeInterface();
+    void finishFirmwareDialogue();
+    bool isReleaseNewer(const juce::var& release) const;
+    bool isFirmwareFlowActive() const { return firmwareDialogue != nullptr || sourceChooser != nullptr; }
 
     int style = 0;
     float clockCorrection = 0.0f;
@@ -122,6 +143,8 @@ private:
     std::unique_ptr<OstridInterface> interface;
     std::unique_ptr<ConsoleWindow> mixerWindow;
     std::unique_ptr<KivoSystemTrayIcon> trayIcon;
+    std::unique_ptr<UpdateSourceDialogueWindow> sourceChooser;
+    std::unique_ptr<FirmwareUpdateDialogue> firmwareDialogue;
     std::unique_ptr<ProductFactory> factory;
     juce::XmlElement systemSettings{"system"};
     std::unique_ptr<juce::LookAndFeel> look;

@@ -4,6 +4,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace
@@ -19,6 +20,8 @@ constexpr int maxFeedNesting = 64;
 constexpr juce::uint64 maxReleaseBytes = 256ull * 1024 * 1024;
 
 std::mutex addressLock;
+constexpr int defaultFeedTimeoutMs = 10000;
+std::atomic<int> feedTimeoutMs{defaultFeedTimeoutMs};
 
 juce::String& feedAddress()
 {
@@ -76,7 +79,7 @@ juce::var fetchFeed()
 {
     const auto address = getProductFeedAddress();
     juce::MemoryBlock data;
-    const auto read = common::readWholeResource(address, data, true);
+    const auto read = common::readWholeResource(address, data, true, getProductFeedTimeoutMs());
     if (read.outcome != common::NetworkReadResult::complete)
     {
         writeDiagnostic(common::describeNetworkFailure(read, address));
@@ -135,6 +138,16 @@ void setProductFeedAddress(const juce::String& address)
     feedAddress() = address;
 }
 
+int getProductFeedTimeoutMs()
+{
+    return feedTimeoutMs.load();
+}
+
+void setProductFeedTimeoutMs(int milliseconds)
+{
+    feedTimeoutMs = milliseconds > 0 ? milliseconds : defaultFeedTimeoutMs;
+}
+
 juce::File getReleaseDownloadFolder()
 {
     return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Ostrid/Kivo/Update");
@@ -171,17 +184,13 @@ juce::var findLatestRelease(const juce::String& productName, const juce::String&
     return {};
 }
 
-juce::String getLatestReleaseVersion(const juce::String& productName, const juce::String& componentName)
+juce::String getReleaseVersion(const juce::var& release)
 {
-    const auto release = findLatestRelease(productName, componentName);
-    if (!release.isObject())
-        return {};
-    return release["version"].toString();
+    return release.isObject() ? release["version"].toString() : juce::String();
 }
 
-juce::uint16 getLatestReleaseDeviceNumber(const juce::String& productName, const juce::String& componentName)
+juce::uint16 getReleaseDeviceNumber(const juce::var& release)
 {
-    const auto release = findLatestRelease(productName, componentName);
     if (!release.isObject())
         return 0xFFFF;
     const auto number = (juce::int64) release["device_release_number"];
@@ -190,12 +199,25 @@ juce::uint16 getLatestReleaseDeviceNumber(const juce::String& productName, const
     return (juce::uint16) number;
 }
 
+juce::String getLatestReleaseVersion(const juce::String& productName, const juce::String& componentName)
+{
+    return getReleaseVersion(findLatestRelease(productName, componentName));
+}
+
+juce::uint16 getLatestReleaseDeviceNumber(const juce::String& productName, const juce::String& componentName)
+{
+    return getReleaseDeviceNumber(findLatestRelease(productName, componentName));
+}
+
 juce::String downloadLatestRelease(const juce::String& productName, const juce::String& componentName)
 {
-    const auto release = findLatestRelease(productName, componentName);
+    return downloadRelease(findLatestRelease(productName, componentName));
+}
+
+juce::String downloadRelease(const juce::var& release)
+{
     if (!release.isObject())
         return {};
-
     const auto checksum = release["checksum"].toString();
     const auto binary = release["binary"];
     const auto url = binary["url"];
@@ -212,7 +234,7 @@ juce::String downloadLatestRelease(const juce::String& productName, const juce::
         return {};
 
     juce::MemoryBlock bytes;
-    const auto read = common::readWholeResource(address, bytes, true);
+    const auto read = common::readWholeResource(address, bytes, true, getProductFeedTimeoutMs());
     if (read.outcome != common::NetworkReadResult::complete || bytes.getSize() > maxReleaseBytes)
     {
         writeDiagnostic(common::describeNetworkFailure(read, address));

@@ -13,6 +13,11 @@
 juce::String getProductFeedAddress();
 void setProductFeedAddress(const juce::String& address);
 
+// How long a feed read or a release download waits for the server to connect or to go on
+// sending: a setting, 10 s unless set otherwise (0 or less restores that).
+int getProductFeedTimeoutMs();
+void setProductFeedTimeoutMs(int milliseconds);
+
 // The folder that downloaded release files are stored in: the system's temporary folder
 // followed by "Ostrid/Kivo/Update".
 juce::File getReleaseDownloadFolder();
@@ -28,6 +33,11 @@ juce::String getLatestReleaseVersion(const juce::String& productName, const juce
 // The latest release's "device_release_number": 0 when the release lacks it, 0xFFFF when there
 // is no release or the number does not fit 16 bits.
 juce::uint16 getLatestReleaseDeviceNumber(const juce::String& productName, const juce::String& componentName);
+
+// The same read from a release found before, so that one check reads the feed once.
+juce::String getReleaseVersion(const juce::var& release);
+juce::uint16 getReleaseDeviceNumber(const juce::var& release);
+juce::String downloadRelease(const juce::var& release);
 
 // Downloads the latest release's file into the download folder under the last segment of its
 // address and returns the file's full path. The received bytes and the file written must both

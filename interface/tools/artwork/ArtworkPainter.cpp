@@ -252,6 +252,16 @@ juce::Image ArtworkPainter::dialogueBackground() const
     return img;
 }
 
+juce::Image ArtworkPainter::titledDialogueBackground(const juce::String& title) const
+{
+    auto img = dialogueBackground();
+    juce::Graphics g(img);
+    g.setFont(boldFont(30.0f));
+    g.setColour(Colour(0xFFFFFFFF));
+    g.drawText(title, 0, 0, 800, 112, juce::Justification::centred);
+    return img;
+}
+
 juce::Image ArtworkPainter::channelLink(bool on, bool hover, bool pressed) const
 {
     juce::Image img(juce::Image::ARGB, 70, 70, true);
@@ -360,6 +370,8 @@ std::map<juce::String, juce::Image> ArtworkPainter::paintAll() const
     out["DeleteButton-1.png"] = deleteCross(false);
     out["DeleteButton-2.png"] = deleteCross(true);
     out["DialogueBackground.png"] = dialogueBackground();
+    out["FirmwareUpdateBackground.png"] = titledDialogueBackground("UPDATE FIRMWARE");
+    out["UpdateSourceBackground.png"] = titledDialogueBackground("FIRMWARE SOURCE");
     // Link button: off normal, hover, pressed, then on normal, hover, pressed.
     for (int i = 0; i < 6; ++i)
         out["ChannelLinkButton-" + juce::String(i + 1) + ".png"] = channelLink(i >= 3, i % 3 == 1, i % 3 == 2);

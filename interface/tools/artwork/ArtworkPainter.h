@@ -32,6 +32,8 @@ public:
     juce::Image browse(bool hover) const;
     juce::Image deleteCross(bool hover) const;
     juce::Image dialogueBackground() const;
+    // The message box background with a title lettered into its band (the firmware panels).
+    juce::Image titledDialogueBackground(const juce::String& title) const;
     // The strips' link button, 35 x 35: a round key with a chain, apart when off, joined when on.
     juce::Image channelLink(bool on, bool hover, bool pressed) const;
 

@@ -33,17 +33,18 @@ void setNetworkSizeLimit(juce::uint64 bytes)
     networkSizeLimit = bytes > 0 ? bytes : defaultNetworkSizeLimit;
 }
 
-NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlock& data, bool checkHttpStatus)
+NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlock& data, bool checkHttpStatus,
+                                    int timeoutMs)
 {
     NetworkReadResult result;
     data.reset();
 
     int status = 0;
-    auto stream =
-        juce::URL(address).createInputStream(juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
-                                                 .withConnectionTimeoutMs(getNetworkTimeoutMs())
-                                                 .withNumRedirectsToFollow(maxRedirects)
-                                                 .withStatusCode(&status));
+    auto stream = juce::URL(address).createInputStream(
+        juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
+            .withConnectionTimeoutMs(timeoutMs > 0 ? timeoutMs : getNetworkTimeoutMs())
+            .withNumRedirectsToFollow(maxRedirects)
+            .withStatusCode(&status));
     result.statusCode = status > 0 ? status : 0;
     if (stream == nullptr)
         return result;

@@ -23,8 +23,9 @@ struct NetworkReadResult
 // Reads the whole body of a GET request on the address into data (replacing it) through
 // JUCE's URL streams, following redirects. With checkHttpStatus, an answer whose status is
 // not 2xx is a failure: an error page is never taken for the resource. Data is left empty
-// unless the read is complete.
-NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlock& data, bool checkHttpStatus);
+// unless the read is complete. A time-out above 0 replaces the process-wide one for this read.
+NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlock& data, bool checkHttpStatus,
+                                    int timeoutMs = 0);
 
 // The error text of a read that did not complete ("Failed to open ...", "Failed to read ...");
 // empty for a complete read.

@@ -11,10 +11,7 @@
 
 namespace gui
 {
-namespace
-{
-const juce::String roomNames = "Common/RoomNames";
-}
+using valuemenu::roomNames;
 
 Reverb::Screen::Screen(model::NumericalParameter<int>& r, model::NumericalParameter<int>& o, const juce::String& folder)
     : room(r), onOff(o), screenFont(loadFontResource(folder, "screen_font.ttf", 19.0f))

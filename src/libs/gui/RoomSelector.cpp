@@ -5,10 +5,7 @@
 
 namespace gui
 {
-namespace
-{
-const juce::String roomNames = "Common/RoomNames";
-}
+using valuemenu::roomNames;
 
 RoomSelector::RoomSelector(model::ParameterSet* set) : ParameterSetComponent(set, "ui/default")
 {

@@ -10,6 +10,9 @@ namespace gui
 // (a room, a power-amplifier model). Message thread only.
 namespace valuemenu
 {
+// The scope of the room names.
+inline const char* const roomNames = "Common/RoomNames";
+
 // The user message of the scope whose key is the value in decimal ("Common/RoomNames", 3).
 juce::String nameOf(const juce::String& scope, int value);
 
