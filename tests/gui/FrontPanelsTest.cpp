@@ -307,7 +307,8 @@ TEST(RoomSelector, ArrowsAndWheelWrapAndTheMenuCountsFromOne)
     EXPECT_EQ(selector.getChangeRoomButton().getPosition(), juce::Point<int>(200, 40));
     EXPECT_EQ(selector.getLeftArrow().getBounds(), juce::Rectangle<int>(0, 39, 32, 32));
     EXPECT_EQ(selector.getRightArrow().getBounds(), juce::Rectangle<int>(368, 39, 32, 32));
-    EXPECT_EQ(selector.getRoomLabel().getBounds(), juce::Rectangle<int>(200, 80, 200, 50));
+    EXPECT_EQ(selector.getRoomLabel().getBounds(), juce::Rectangle<int>(36, 30, 160, 50));
+    EXPECT_TRUE(selector.getLocalBounds().contains(selector.getRoomLabel().getBounds()));
 
     selector.getLeftArrow().triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return room.getValue() == 0; }));

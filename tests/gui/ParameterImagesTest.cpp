@@ -110,6 +110,12 @@ TEST(IntParameterImage, ShowsThePictureOfTheValueOrNone)
         EXPECT_EQ(shownState(image), shown) << value;
         EXPECT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 8, 6)) << value;
     }
+
+    // Built on a value outside the pictures: none shown, sized by the first.
+    parameter->setValue(183);
+    gui::IntParameterImage outside(*parameter, "pi", {"s0.png", "s1.png"});
+    EXPECT_EQ(shownState(outside), -1);
+    EXPECT_EQ(outside.getBounds(), juce::Rectangle<int>(0, 0, 8, 6));
 }
 
 TEST(ThresholdedImage, IsVisibleWhileItsComparisonHolds)

@@ -44,6 +44,7 @@ MixMasterComponent::MixMasterComponent(MixerOutputChannelModel& l, MixerOutputCh
     {
         solo = std::make_unique<IlluminatedButton>("Master Solo Button", 3);
         solo->setButtonText("S");
+        solo->lightAsSolo();
         solo->setClickingTogglesState(true);
         solo->addListener(static_cast<ModifierKeyButton::Listener*>(this));
         addAndMakeVisible(*solo);

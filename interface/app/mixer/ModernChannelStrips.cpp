@@ -277,6 +277,8 @@ SoloMuteStrip::SoloMuteStrip(const juce::String& componentName, InputChannelMode
     muteButton.setButtonText(muteText);
     soloButton.setClickingTogglesState(true);
     muteButton.setClickingTogglesState(true);
+    soloButton.lightAsSolo();
+    muteButton.lightAsMute();
     addAndMakeVisible(soloButton);
     addAndMakeVisible(muteButton);
     soloButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));

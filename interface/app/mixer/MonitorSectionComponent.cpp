@@ -5,7 +5,10 @@
 #include "KivoModel/MixerModel.h"
 #include "KivoModel/MixerOutputChannelModel.h"
 #include "KivoModel/OstridInterface.h"
+#include "KivoModel/ProductArtwork.h"
 #include "views/KivoModernLookAndFeel.h"
+
+#include <tuple>
 
 namespace
 {
@@ -70,13 +73,15 @@ juce::Path headphoneIcon(bool on)
     return toUnitIcon(p, 100.0f, 81.0f);
 }
 
-juce::Path textPath(const juce::String& text, const juce::Font& font)
+// A logo drawn from its SVG document, its white replaced by the translucent black that shades the
+// light panel; null when the document cannot be read.
+std::unique_ptr<juce::Drawable> logo(const std::string& svg)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
-    juce::Path p;
-    glyphs.createPath(p);
-    return p;
+    const auto xml = juce::XmlDocument::parse(juce::String(svg));
+    auto drawable = xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    if (drawable != nullptr)
+        drawable->replaceColour(juce::Colours::white, juce::Colour(0x6F000000));
+    return drawable;
 }
 } // namespace
 
@@ -88,17 +93,25 @@ dravikMonitorControls::dravikMonitorControls(MonitorControllerModel& m)
     talk.setButtonText("TB");
     mono.setButtonText("MONO");
     polarity.setOffColour(juce::Colour(0xFFD5D6DA));
-    speaker.setIconPath(speakerIcon(true), true);
-    headphones.setIconPath(headphoneIcon(true), true);
+    polarity.strokeThickness = 1.5f;
+    polarity.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    // Filled icons on the button: crossed out while the sound is cut, with waves while it plays.
+    for (auto [button, off, on] : {std::tuple{&speaker, speakerIcon(false), speakerIcon(true)},
+                                   std::tuple{&headphones, headphoneIcon(false), headphoneIcon(true)}})
+    {
+        button->setButtonText({});
+        button->setIconPath(off, false);
+        button->onIcon = on;
+        button->strokeThickness = 0.0f;
+    }
     for (auto* b : {(IlluminatedButton*) &talk, (IlluminatedButton*) &polarity, &mono, &speaker, &headphones})
     {
         b->setClickingTogglesState(false);
         b->addListener(static_cast<ModifierKeyButton::Listener*>(this));
         addAndMakeVisible(*b);
     }
-    wordMark = textPath("DRAVIK", juce::Font("T-Star Pro Bold", 60.0f, juce::Font::bold).withExtraKerningFactor(0.12f));
-    makerLogo =
-        textPath("OSTRID", juce::Font("T-Star Pro Regular", 30.0f, juce::Font::plain).withExtraKerningFactor(0.3f));
+    wordMark = logo(ProductArtwork::dravikWordMarkSvg());
+    makerLogo = logo(ProductArtwork::makerLogoSvg());
     monitor.addListener(this);
 }
 
@@ -112,7 +125,7 @@ void dravikMonitorControls::resized()
     auto area = getLocalBounds().reduced(25, 0).withTrimmedBottom(25);
     const int a = area.getWidth();
     const int top = area.getY() + 104;
-    logoArea = juce::Rectangle<int>(area.getX() + 60, top, a - 60, 40).toFloat();
+    makerLogoArea = juce::Rectangle<int>(area.getX() + 60, top, a - 60, 40).toFloat();
     wordMarkArea = juce::Rectangle<int>(area.getX(), top + 16, a, 85).toFloat();
     auto bottomRow = area.removeFromBottom(34);
     speaker.setBounds(bottomRow.removeFromLeft(a / 2));
@@ -127,12 +140,12 @@ void dravikMonitorControls::resized()
 
 void dravikMonitorControls::paint(juce::Graphics& g)
 {
-    g.setColour(juce::Colour(0x6F000000));
-    if (!makerLogo.isEmpty() && !logoArea.isEmpty())
-        g.fillPath(makerLogo, makerLogo.getTransformToScaleToFit(logoArea.reduced(0.0f, 10.0f), true,
-                                                                 juce::Justification::centredRight));
-    if (!wordMark.isEmpty() && !wordMarkArea.isEmpty())
-        g.fillPath(wordMark, wordMark.getTransformToScaleToFit(wordMarkArea.reduced(0.0f, 20.0f), true));
+    // Drawn here rather than as child components, whose bounds would be those of the drawings
+    // before they are scaled into their rectangles.
+    if (makerLogo != nullptr)
+        makerLogo->drawWithin(g, makerLogoArea, juce::RectanglePlacement::centred, 1.0f);
+    if (wordMark != nullptr)
+        wordMark->drawWithin(g, wordMarkArea, juce::RectanglePlacement::centred, 1.0f);
 }
 
 void dravikMonitorControls::propertyChanged(int property, const juce::var& value)
@@ -144,7 +157,6 @@ void dravikMonitorControls::propertyChanged(int property, const juce::var& value
     {
         case MonitorControllerModel::cutProperty:
             speaker.setToggleState(!on, juce::dontSendNotification);
-            speaker.setIconPath(speakerIcon(!on), true);
             break;
         case MonitorControllerModel::monoProperty:
             mono.setToggleState(on, juce::dontSendNotification);
@@ -157,7 +169,6 @@ void dravikMonitorControls::propertyChanged(int property, const juce::var& value
             break;
         case MonitorControllerModel::headphoneCutProperty:
             headphones.setToggleState(!on, juce::dontSendNotification);
-            headphones.setIconPath(headphoneIcon(!on), true);
             break;
         default:
             break;
@@ -175,15 +186,9 @@ void dravikMonitorControls::modifierKeyButtonClicked(ModifierKeyButton* button, 
     else if (button == &mono)
         monitor.setMono(s);
     else if (button == &speaker)
-    {
-        speaker.setIconPath(speakerIcon(s), true);
         monitor.setCut(!s);
-    }
     else if (button == &headphones)
-    {
-        headphones.setIconPath(headphoneIcon(s), true);
         monitor.setHeadphoneCut(!s);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,6 +35,12 @@ public:
     IlluminatedButton& getSpeakerButton() { return speaker; }
     IlluminatedButton& getHeadphonesButton() { return headphones; }
 
+    juce::Drawable* getWordMark() const { return wordMark.get(); }
+    juce::Drawable* getMakerLogo() const { return makerLogo.get(); }
+    // Where the drawings are fitted, centred.
+    juce::Rectangle<float> getWordMarkArea() const { return wordMarkArea; }
+    juce::Rectangle<float> getMakerLogoArea() const { return makerLogoArea; }
+
     void resized() override;
     void paint(juce::Graphics&) override;
 
@@ -48,8 +54,8 @@ private:
     IlluminatedButton mono;
     IlluminatedButton speaker;
     IlluminatedButton headphones;
-    juce::Path wordMark, makerLogo;
-    juce::Rectangle<float> wordMarkArea, logoArea;
+    std::unique_ptr<juce::Drawable> wordMark, makerLogo;
+    juce::Rectangle<float> wordMarkArea, makerLogoArea;
 };
 
 class MonitorSectionComponent : public juce::Component,

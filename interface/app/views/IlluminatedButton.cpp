@@ -61,6 +61,25 @@ void IlluminatedButton::setOffColour(juce::Colour c)
     transition = juce::ColourGradient(offColour, 0.0f, 0.0f, onColour, 1.0f, 0.0f, false);
 }
 
+void IlluminatedButton::setLitColours(juce::Colour on, juce::Colour onContent)
+{
+    onColour = on;
+    onContentColour = onContent;
+    litTextColour = onContent;
+    transition = juce::ColourGradient(offColour, 0.0f, 0.0f, onColour, 1.0f, 0.0f, false);
+    repaint();
+}
+
+void IlluminatedButton::lightAsSolo()
+{
+    setLitColours(findColour(Ids::meterMiddleColourId), findColour(Ids::buttonOffColourId));
+}
+
+void IlluminatedButton::lightAsMute()
+{
+    setLitColours(findColour(Ids::meterTopColourId), findColour(Ids::primaryTextColourId));
+}
+
 juce::Colour IlluminatedButton::getCurrentBackgroundColour() const
 {
     if (animationStep >= 4)

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 // The push and toggle button of the modern view: its background glides from the off to the
 // on colour in four steps of 33 ms when its toggle state changes, and it can carry a vector
 // icon drawn in unit coordinates, stroked or filled.
@@ -24,6 +26,14 @@ public:
 
     void setIconPath(const juce::Path& unitPath, bool iconOnly);
     void setOffColour(juce::Colour);
+    // Lights the button in another colour of the look when it is on, with the content colour (icon
+    // and text) that reads on it (the solo and mute buttons: a state seen at a glance).
+    void setLitColours(juce::Colour on, juce::Colour onContent);
+    // The text colour of the lit button when setLitColours chose one.
+    std::optional<juce::Colour> getLitTextColour() const { return litTextColour; }
+    // Lights it as a solo (the look's yellow) or a mute button (the look's red).
+    void lightAsSolo();
+    void lightAsMute();
     juce::Colour getAccentColour() const { return accentColour; }
 
     juce::Colour getOffColour() const { return offColour; }
@@ -54,6 +64,7 @@ private:
     void finishConstruction(int connectedEdges);
 
     juce::Colour offColour, onColour, offContentColour, onContentColour, accentColour;
+    std::optional<juce::Colour> litTextColour;
     bool iconOnly = false;
     juce::Path offIcon;
     int animationStep = 4;

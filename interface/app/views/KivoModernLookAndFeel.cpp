@@ -170,7 +170,11 @@ void KivoModernLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button
 void KivoModernLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
     auto font = getTextButtonFont(button, button.getHeight());
+    // A button lit in a colour of its own has the text colour that reads on it.
     auto colour = button.findColour(button.getToggleState() ? primaryTextColourId : secondaryTextColourId);
+    if (auto* illuminated = dynamic_cast<IlluminatedButton*>(&button);
+        illuminated != nullptr && button.getToggleState())
+        colour = illuminated->getLitTextColour().value_or(colour);
     if (!button.isEnabled())
         colour = colour.withMultipliedAlpha(0.5f);
     if (highlighted)
@@ -370,7 +374,7 @@ void KivoModernLookAndFeel::drawLinearSlider(juce::Graphics& g, int, int, int, i
     // Scale: ticks across the slot and labels on the left. Labels are placed from the bottom up;
     // on a short fader one that would run into the label below it is left out (its tick stays).
     g.setColour(scaleColour);
-    constexpr float minimumLabelSpacing = 8.0f;
+    constexpr float minimumLabelSpacing = 11.0f; // a 10-pixel label and a pixel of air
     float lastLabelY = std::numeric_limits<float>::max();
     for (int i = 9; i >= 0; --i)
     {

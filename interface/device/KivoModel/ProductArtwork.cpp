@@ -22,6 +22,10 @@ const char* letterPath(char letter)
             return "M28,0 L28,100";
         case 'K':
             return "M0,0 L0,100 M56,0 L6,58 M22,40 L56,100";
+        case 'S':
+            return "M56,14 Q50,0 28,0 Q0,0 0,25 Q0,50 28,50 Q56,50 56,75 Q56,100 28,100 Q6,100 0,86";
+        case 'T':
+            return "M0,0 L56,0 M28,0 L28,100";
         case 'O':
             return "M28,0 Q56,0 56,30 L56,70 Q56,100 28,100 Q0,100 0,70 L0,30 Q0,0 28,0 Z";
         default:
@@ -90,6 +94,12 @@ const std::string& familyLogoSvg()
 const std::string& dravikWordMarkSvg()
 {
     static const std::string svg = wordMark("DRAVIK");
+    return svg;
+}
+
+const std::string& makerLogoSvg()
+{
+    static const std::string svg = wordMark("OSTRID");
     return svg;
 }
 

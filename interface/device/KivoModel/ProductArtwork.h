@@ -13,6 +13,8 @@ namespace ProductArtwork
 const std::string& familyLogoSvg();
 // The Dravik's word mark: an SVG document of 476 x 217 pixels.
 const std::string& dravikWordMarkSvg();
+// The maker's logo: an SVG document of 476 x 217 pixels.
+const std::string& makerLogoSvg();
 // The Dravik's icon as PNG data, size x size pixels (512 and 32 are the sizes in use).
 const juce::MemoryBlock& dravikIconPng(int size);
 } // namespace ProductArtwork

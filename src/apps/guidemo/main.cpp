@@ -1,5 +1,6 @@
 // A window of the widget kit's widgets, drawn from the editor's resources.
 #include "DialogsPage.h"
+#include "FrontPanelsPage.h"
 #include "WidgetGallery.h"
 
 #include "common/DefaultSocialNetworkService.h"
@@ -20,7 +21,8 @@ namespace
 class GalleryWindow : public juce::DocumentWindow
 {
 public:
-    GalleryWindow()
+    // Opens at the page of that name ("--page NAME" on the command line), else the first.
+    explicit GalleryWindow(const juce::String& page)
         : juce::DocumentWindow(
               "Widget kit",
               gui::Theme::getInstance().getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
@@ -34,7 +36,13 @@ public:
         const auto background = findColour(juce::ResizableWindow::backgroundColourId);
         tabs->addTab("Widgets", background, gallery, true);
         tabs->addTab("Dialogs", background, new guidemo::DialogsPage(), true);
-        tabs->setSize(pageSize.x, pageSize.y + tabs->getTabBarDepth());
+        auto* panels = new guidemo::FrontPanelsPage();
+        const auto panelsSize = panels->getBounds().getBottomRight(); // before the tabs size it
+        tabs->addTab("Front panel", background, panels, true);
+        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x),
+                      juce::jmax(pageSize.y, panelsSize.y) + tabs->getTabBarDepth());
+        if (const int index = tabs->getTabNames().indexOf(page); index >= 0)
+            tabs->setCurrentTabIndex(index);
         setContentOwned(tabs, true);
         setTopLeftPosition(20, 20);
         setVisible(true);
@@ -49,7 +57,7 @@ public:
     const juce::String getApplicationVersion() override { return "1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise(const juce::String&) override
+    void initialise(const juce::String& commandLine) override
     {
         gui::initializeModule();
         if (gui::ResourceLoader::setUpResourceStore("remote"))
@@ -64,7 +72,9 @@ public:
         theme.setResourceFolder("ui/default");
         juce::LookAndFeel::setDefaultLookAndFeel(&theme.getLookAndFeel());
         tooltips = std::make_unique<juce::TooltipWindow>(nullptr, 600);
-        window = std::make_unique<GalleryWindow>();
+        const auto arguments = juce::StringArray::fromTokens(commandLine, true);
+        const int page = arguments.indexOf("--page");
+        window = std::make_unique<GalleryWindow>(page >= 0 ? arguments[page + 1].unquoted() : juce::String());
     }
 
     void shutdown() override

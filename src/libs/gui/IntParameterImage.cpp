@@ -22,9 +22,15 @@ void IntParameterImage::showValue(bool resize)
 {
     const int v = parameter.getValue();
     if (v >= 0 && v < (int) imageNames.size())
+    {
         setImage(folder + imageNames[(size_t) v], resize);
-    else
-        setImage(juce::Image(), false);
+        return;
+    }
+    // A value outside the pictures shows none; a size asked for comes from the first one, so
+    // that a panel sized by this picture keeps its size whatever the unit reported.
+    if (resize && !imageNames.empty())
+        setImage(folder + imageNames.front(), true);
+    setImage(juce::Image(), false);
 }
 
 void IntParameterImage::observe(const model::ParameterValueChangedEvent&)

@@ -9,7 +9,7 @@
 namespace gui
 {
 // A picture chosen by an integer parameter's value: one name per value, joined to the folder.
-// A value outside the names shows no picture.
+// A value outside the names shows no picture (sized, when asked, by the first one).
 class IntParameterImage : public BackgroundImage, public common::Observer<model::ParameterValueChangedEvent>
 {
 public:

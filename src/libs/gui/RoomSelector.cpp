@@ -26,9 +26,12 @@ RoomSelector::RoomSelector(model::ParameterSet* set) : ParameterSetComponent(set
     rightArrow->setTopLeftPosition(getWidth() - leftArrow->getWidth(), leftArrow->getY());
     rightArrow->onClick = [this] { stepRoom(-1); };
 
+    // The name fills the left half between the arrow and the button, vertically centred on
+    // the button: below the button it would fall outside the selector.
     roomLabel = createChild<juce::Label>();
-    roomLabel->setFont(juce::Font(36.0f));
-    roomLabel->setBounds(getWidth() / 2, changeRoomButton->getBottom() + 10, 200, 50);
+    roomLabel->setFont(juce::Font(32.0f));
+    roomLabel->setMinimumHorizontalScale(0.6f);
+    roomLabel->setBounds(leftArrow->getRight() + 4, arrowCentre - 25, getWidth() / 2 - leftArrow->getRight() - 8, 50);
     roomLabel->setJustificationType(juce::Justification::centred);
     setInterceptsMouseClicks(true, true);
     updateRoomName();

@@ -265,6 +265,8 @@ void drawKnobFrame(juce::Graphics& g, juce::Rectangle<float> frame, float value,
                                                juce::PathStrokeType::rounded));
 }
 
+} // namespace
+
 // A film strip of a knob: the frames stacked vertically, named with their size.
 juce::Image knobStrip(const Context& c, int frameSize, int frames)
 {
@@ -302,6 +304,8 @@ juce::Image panelBackground(const Context& c, int width, int height)
     return image;
 }
 
+namespace
+{
 struct Writer
 {
     juce::File root;
@@ -406,6 +410,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
 
         write(images + "panel_background.png", panelBackground(c, 420, 120));
         drawDialogs([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawFrontPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
     return ok;

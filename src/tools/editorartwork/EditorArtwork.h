@@ -48,6 +48,17 @@ using WriteImage = std::function<void(const juce::String& path, const juce::Imag
 // in "dialogs/common", drawn at the context's scale.
 void drawDialogs(const WriteImage& write, const Context& context);
 
+// A knob's film strip of square frames, the value ring filling from the first frame to the
+// last.
+juce::Image knobStrip(const Context& context, int frameSize, int frames);
+
+// A plate for panels: dark, lit from above, with an accent line along its top and screws.
+juce::Image panelBackground(const Context& context, int width, int height);
+
+// The unit's front panels of the simulation page (plates with their engraved captions,
+// faders, switches, LEDs, tubes and screens), drawn at the context's scale.
+void drawFrontPanels(const WriteImage& write, const Context& context);
+
 // Writes every picture of the editor below the folder (the resources root); false with a
 // message on the standard error when a file cannot be written.
 bool drawAll(const juce::File& resourcesRoot, const Context& context);

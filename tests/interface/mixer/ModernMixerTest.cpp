@@ -211,6 +211,8 @@ TEST_F(ModernMixerTest, ModelChangesShowWithoutBeingWrittenBack)
     input(2).setName("Vox");
     EXPECT_EQ(strip->getBase().getFader().getValue(), -30.0);
     EXPECT_TRUE(strip->getMuteButton().getToggleState());
+    EXPECT_EQ(strip->getMuteButton().getOnColour(), juce::Colour(0xFFFA005A)); // lit red, seen at a glance
+    EXPECT_EQ(strip->getSoloButton().getOnColour(), juce::Colour(0xFFFFE500)); // and solo yellow
     EXPECT_EQ(strip->getName().getText(), "Vox");
 
     // A speaker cut made on the unit's front panel puts the speaker button out.
@@ -248,6 +250,39 @@ TEST_F(ModernMixerTest, MonitorControlsWriteTheMonitorController)
     }
     EXPECT_TRUE(device->monitor().getCut());
     EXPECT_FALSE(controls->getSpeakerButton().getToggleState());
+}
+
+TEST_F(ModernMixerTest, MonitorControlsCarryTheirButtonsAndLogosAsLaidOut)
+{
+    auto* controls = dynamic_cast<dravikMonitorControls*>(content->getMonitorSection().getMonitorControls());
+    ASSERT_NE(controls, nullptr);
+    auto& polarity = controls->getPolarityButton();
+    EXPECT_EQ(polarity.getOffColour(), juce::Colour(0xFFD5D6DA));
+    EXPECT_EQ(polarity.strokeThickness, 1.5f);
+    EXPECT_TRUE(polarity.isConnectedOnLeft() && polarity.isConnectedOnRight());
+    EXPECT_FALSE(polarity.isConnectedOnTop() || polarity.isConnectedOnBottom());
+
+    // Speaker and headphones: filled icons on a button, a second icon for the lit state.
+    for (auto* button : {&controls->getSpeakerButton(), &controls->getHeadphonesButton()})
+    {
+        EXPECT_FALSE(button->isIconOnly()) << button->getName();
+        EXPECT_EQ(button->strokeThickness, 0.0f) << button->getName();
+        EXPECT_FALSE(button->onIcon.isEmpty()) << button->getName();
+        EXPECT_TRUE(button->getButtonText().isEmpty()) << button->getName();
+    }
+
+    // The logos are drawings with their white turned to translucent black, fitted into their
+    // rectangles: the maker's logo right of the first 60 pixels, the word mark below it.
+    for (auto* picture : {controls->getMakerLogo(), controls->getWordMark()})
+    {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->replaceColour(juce::Colours::white, juce::Colours::white));
+        EXPECT_TRUE(picture->replaceColour(juce::Colour(0x6F000000), juce::Colour(0x6F000000)));
+    }
+    const auto x = (float) controls->getLocalBounds().reduced(25, 0).getX();
+    const auto a = (float) controls->getWidth() - 50.0f;
+    EXPECT_EQ(controls->getMakerLogoArea(), juce::Rectangle<float>(x + 60.0f, 104.0f, a - 60.0f, 40.0f));
+    EXPECT_EQ(controls->getWordMarkArea(), juce::Rectangle<float>(x, 120.0f, a, 85.0f));
 }
 
 TEST_F(ModernMixerTest, MixSelectionSwitchesEveryStrip)

@@ -225,3 +225,16 @@ TEST(GenericDialogueWindow, AnUnknownStyleShowsNothing)
     EXPECT_EQ(dialogue.getDialogWindow(), nullptr);
     EXPECT_TRUE(results.isEmpty());
 }
+
+TEST(ModernGenericDialogueComponent, BothButtonsShowLitAndAClickDoesNotPutThemOut)
+{
+    viewstest::ScopedModernLook modern;
+    ModernGenericDialogueComponent panel("Title", "Body");
+    for (auto* button : {&panel.getOkButton(), &panel.getCancelButton()})
+    {
+        EXPECT_TRUE(button->getToggleState()) << button->getName();
+        EXPECT_FALSE(button->getClickingTogglesState()) << button->getName();
+        click(*button, {});
+        EXPECT_TRUE(button->getToggleState()) << button->getName();
+    }
+}

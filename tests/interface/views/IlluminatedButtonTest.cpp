@@ -186,3 +186,39 @@ TEST_F(IlluminatedButtonTest, ChannelFilterSymbolSitsAQuarterDown)
     img = viewstest::paint(filter);
     EXPECT_TRUE(near(img.getPixelAt(30, 10), juce::Colours::black, 10)) << describe(img.getPixelAt(30, 10));
 }
+
+TEST_F(IlluminatedButtonTest, SoloAndMuteLightInTheLooksYellowAndRedWithTextThatReadsOnThem)
+{
+    struct Case
+    {
+        void (IlluminatedButton::*light)();
+        juce::Colour lit, text;
+    } cases[] = {{&IlluminatedButton::lightAsSolo, juce::Colour(0xFFFFE500), off},
+                 {&IlluminatedButton::lightAsMute, juce::Colour(0xFFFA005A), juce::Colours::white}};
+    for (const auto& c : cases)
+    {
+        IlluminatedButton button("S", 0);
+        (button.*c.light)();
+        EXPECT_EQ(button.getOffColour(), off);
+        EXPECT_EQ(button.getOnColour(), c.lit);
+        EXPECT_EQ(button.getOnContentColour(), c.text);
+
+        // Lit, the letter is drawn in the content colour on the lit colour.
+        button.setSize(60, 40);
+        button.setToggleState(true, juce::dontSendNotification);
+        clock.advance(4 * 33);
+        ASSERT_EQ(button.getCurrentBackgroundColour(), c.lit);
+        const auto image = button.createComponentSnapshot(button.getLocalBounds());
+        int background = 0, letter = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                // The look draws the background a little less saturated than the button's colour.
+                background += near(p, c.lit.withMultipliedSaturation(0.9f), 4) ? 1 : 0;
+                letter += near(p, c.text, 8) ? 1 : 0;
+            }
+        EXPECT_GT(background, 60 * 40 / 2) << c.lit.toString();
+        EXPECT_GT(letter, 10) << c.text.toString();
+    }
+}

@@ -1,0 +1,121 @@
+#include "panelrig/PanelRig.h"
+
+#include "calvora/ASyncCalvora.h"
+#include "calvora/async/MessageManagerNotifierBuilder.h"
+#include "calvoramodel/CalvoramodelModule.h"
+#include "calvoramodel/IntParameter.h"
+#include "calvoramodel/Model.h"
+#include "calvoramodel/ModelBuilder.h"
+#include "common/ResourceStore.h"
+#include "model/ModelCommandRunner.h"
+#include "units/Report.h"
+#include "units/SimulatedUnit.h"
+#include "units/UnitBus.h"
+#include "units/UnitContent.h"
+#include "usb/USBChannel.h"
+#include "usb/USBDeviceScanner.h"
+
+namespace sim
+{
+namespace
+{
+const juce::String templateFolder = "config/parameters/arvo";
+}
+
+PanelRig::PanelRig(const std::string& serial)
+{
+    calvoramodel::initializeModule();
+    auto description = UnitDescription::forType(3, serial);
+    description.firmware = {4, 13};
+    simulated = UnitBus::instance().plug(description);
+    if (simulated == nullptr)
+        return;
+    content = UnitContent::create(description);
+    content->install(*simulated);
+    // The unit stores what it is sent, as a real one does.
+    for (int mode : {1, 12})
+        simulated->setHandler(mode, SimulatedUnit::anyCommand,
+                              [this, mode](SimulatedUnit&, const Report& r)
+                              {
+                                  if (r.size() < 3)
+                                      return;
+                                  if (mode == 1)
+                                      content->setParameter(r[1], r[2]);
+                                  else
+                                      content->setSetup(r[1], r[2]);
+                              });
+
+    usb::USBDeviceDescription device;
+    device.serialNumber = serial;
+    for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
+        if (d.serialNumber == juce::String(serial))
+            device = d;
+    unit = std::make_unique<calvora::ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
+                                                   calvora::async::MessageManagerNotifierBuilder());
+    if (!unit->isRunning())
+        return;
+
+    library.addTemplatesFromFile(templateFolder + "/*.vqmt");
+    const auto session =
+        juce::parseXML(common::ResourceStore::getInstance().getResource(templateFolder + "/calvora.xml").toString());
+    if (session == nullptr)
+        return;
+    calvoramodel::ModelBuilder builder(*unit);
+    const auto& d = unit->getHardwareDescription();
+    unitModel =
+        builder.buildModel(*session, library, d.parameterTable, d.setupTable, d.informationTable, d.stringTable, 0);
+    if (unitModel == nullptr)
+        return;
+    runner = std::make_unique<model::ModelCommandRunner>(*unitModel);
+    runner->enable();
+}
+
+PanelRig::~PanelRig()
+{
+    runner.reset();
+    unitModel.reset();
+    unit.reset();
+    if (simulated != nullptr)
+        UnitBus::instance().unplug(simulated);
+}
+
+model::ParameterSet* PanelRig::getRoot() const
+{
+    return unitModel != nullptr ? unitModel->getParameterSet() : nullptr;
+}
+
+PanelRig::Wire PanelRig::wireOf(const juce::String& path) const
+{
+    auto* root = getRoot();
+    auto* p = root != nullptr ? root->getParameterAs<calvoramodel::IntParameter>(path) : nullptr;
+    if (p == nullptr)
+        return {};
+    const auto& d = unit->getHardwareDescription();
+    if (p->getTableKind() == calvoramodel::IntParameter::parameterTable && d.parameterTable != nullptr)
+        return {1, d.parameterTable->wireOf(p->getUnitIndex()).value_or(-1)};
+    if (p->getTableKind() == calvoramodel::IntParameter::setupTable && d.setupTable != nullptr)
+        return {12, d.setupTable->wireOf(p->getUnitIndex()).value_or(-1)};
+    return {};
+}
+
+bool PanelRig::turnOnUnit(const juce::String& path, int value)
+{
+    const auto wire = wireOf(path);
+    if (wire.index < 0)
+        return false;
+    if (wire.mode == 1)
+        content->setParameter(wire.index, value);
+    else
+        content->setSetup(wire.index, value);
+    simulated->reply(makeReport({wire.mode, wire.index, value}));
+    return true;
+}
+
+int PanelRig::unitValue(const juce::String& path) const
+{
+    const auto wire = wireOf(path);
+    if (wire.index < 0)
+        return -1;
+    return wire.mode == 1 ? content->parameter(wire.index) : content->setup(wire.index);
+}
+} // namespace sim

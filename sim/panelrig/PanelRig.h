@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/DefaultParameterSetTemplateLibrary.h"
+#include "model/ParameterSet.h"
+
+#include <memory>
+#include <string>
+
+namespace calvora
+{
+class ASyncCalvora;
+}
+namespace calvoramodel
+{
+class Model;
+}
+namespace model
+{
+class ModelCommandRunner;
+}
+
+namespace sim
+{
+class SimulatedUnit;
+class UnitContent;
+
+// A simulated unit of type 3 plugged on the bus, connected to the editor's unit object, with
+// the unit's model built from the type's templates (read from the unit as a session does) and
+// the model's command runner: a widget that sets a parameter writes the unit, and a knob
+// turned on the unit moves the widget. Message thread only.
+class PanelRig
+{
+public:
+    explicit PanelRig(const std::string& serial = "PNL1");
+    ~PanelRig();
+    PanelRig(const PanelRig&) = delete;
+    PanelRig& operator=(const PanelRig&) = delete;
+
+    bool isReady() const { return runner != nullptr; }
+    // The model's root set ("calvora"); null when the rig is not ready.
+    model::ParameterSet* getRoot() const;
+
+    // A parameter or setup value changed on the unit's own front panel: stored in the unit
+    // and reported to the editor. False for a path that names no unit value.
+    bool turnOnUnit(const juce::String& path, int value);
+    // What the unit holds for the path; -1 for a path that names no unit value.
+    int unitValue(const juce::String& path) const;
+
+private:
+    struct Wire
+    {
+        int mode = 0; // 1: parameter, 12: setup
+        int index = -1;
+    };
+    Wire wireOf(const juce::String& path) const;
+
+    std::shared_ptr<SimulatedUnit> simulated;
+    std::shared_ptr<UnitContent> content;
+    std::unique_ptr<calvora::ASyncCalvora> unit;
+    model::DefaultParameterSetTemplateLibrary library;
+    std::unique_ptr<calvoramodel::Model> unitModel;
+    std::unique_ptr<model::ModelCommandRunner> runner;
+};
+} // namespace sim
