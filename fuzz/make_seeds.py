@@ -103,6 +103,20 @@ def kvu_image(size=18455, version=1, offset=14, kind=0, scale=4096):
     return bytes(image)
 
 
+def wav(samples=16, rate=48000, claimed_data=None, extra=b"", riff_size=None, bits=16):
+    """A mono PCM WAV file; `extra` (whole chunks) goes before the data chunk."""
+    data = bytes((i * 37) & 0xFF for i in range(samples * bits // 8))
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate & 0xFFFFFFFF, (rate * bits // 8) & 0xFFFFFFFF,
+                                bits // 8, bits)
+    body = b"WAVE" + fmt + extra + b"data" + struct.pack("<I", len(data) if claimed_data is None else claimed_data)
+    body += data
+    return b"RIFF" + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
+
+
+def chunk(name, claimed, body):
+    return name + struct.pack("<I", claimed) + body + (b"\x00" if len(body) % 2 else b"")
+
+
 def appcast(*items):
     out = b'<?xml version="1.0" encoding="utf-8"?><rss version="2.0" xmlns:sparkle="http://example.invalid/ns"><channel>'
     for version, in_enclosure in items:
@@ -133,6 +147,9 @@ SEEDS = {
                   b'<property name="count" defined="0" type="int"/></properties>',
         "carriage-return": b'<properties><property name="text" defined="1" type="s">a\rb&#13;c</property></properties>',
         "stray-ampersand": b'<properties><property name="text" defined="1" type="s">R&D &amp;</property></properties>',
+        # A value in the surrogate range, and U+FFFE (the first three bytes name a code point).
+        "surrogate-value": b"\x00\xd8\x00<properties/>",
+        "nonchar-value": b"\x00\xff\xfe<properties/>",
     },
     "configuration": {
         "sections": b'<app><section name="WebService"><entry key="url">http://x</entry></section></app>',
@@ -226,6 +243,10 @@ SEEDS = {
         "wrong-part-kind": b"\x03" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "a.kvf")])),
                                                   ("a.kvf", firmware_part(12))]),
         "no-metadata": b"\x01" + zip_archive([("main.kvf", firmware_part(3))]),
+        # Parts whose names begin with '~': plain names, extracted inside the read's folder.
+        "tilde-entries": b"\x01" + zip_archive([("firmware.xml", firmware_metadata(3, [("main", "~main.kvf"),
+                                                                                       ("add-on", "parts/~")])),
+                                                ("~main.kvf", firmware_part(3)), ("parts/~", firmware_part(12))]),
         "truncated-archive": b"\x01" + PACKAGE[: len(PACKAGE) // 2],
     },
     "read_back_record": {
@@ -244,8 +265,35 @@ SEEDS = {
         "doctype": b"\x00" + b'<!DOCTYPE KVP [<!ENTITY e "x">]><KVP>&e;</KVP>',
         "deep": b"\x01" + b"<KVP>" + b"<a>" * 5000,
         "not-utf8": b"\x03<KVP><KVP_PRODUCT value=\"\xff\xfe\"/></KVP>",
-        "round-trip": b"\x80" + bytes((i * 13) & 0xFF for i in range(200)) + "Greenback 4x12 \u00e9".encode(),
-        "round-trip-user-ir": b"\x87\x01" + bytes((i * 29) & 0xFF for i in range(200)) + b"Alnico",
+        "round-trip": b"\x80" + bytes((i * 13) & 0xFF for i in range(200)) + "Ashbourne 4x12 \u00e9".encode(),
+        "round-trip-user-ir": b"\x87\x01" + bytes((i * 29) & 0xFF for i in range(200)) + b"Corvid",
+    },
+    "user_ir_wav": {
+        "plain": wav(samples=1200),
+        "float-stereo": b"RIFF" + struct.pack("<I", 4 + 24 + 8 + 64) + b"WAVE" + b"fmt "
+                        + struct.pack("<IHHIIHH", 16, 3, 2, 44100, 44100 * 8, 8, 32) + b"data"
+                        + struct.pack("<I", 64) + struct.pack("<16f", *[i / 16 for i in range(16)]),
+        # A 60-odd byte file whose data chunk claims a gigabyte.
+        "data-claims-a-gigabyte": wav(samples=4, claimed_data=1 << 30),
+        # A sample-loop chunk claiming a gigabyte (the framework's reader would allocate it).
+        "sample-loop-claims-a-gigabyte": wav(extra=b"smpl" + struct.pack("<I", 1 << 30) + bytes(60)),
+        "honest-sample-loop": wav(extra=chunk(b"smpl", 60, bytes(60))),
+        "list-claims-4gb": wav(extra=b"LIST" + struct.pack("<I", 0xFFFFFFFF) + b"adtl" + bytes(8)),
+        "riff-claims-more": wav(riff_size=1 << 31),
+        "riff-claims-less": wav(riff_size=28),
+        "implausible-rate": wav(rate=2147483647, samples=8),
+        "rate-one": wav(rate=1, samples=900),
+        "odd-chunk": wav(extra=chunk(b"note", 3, b"abc")),
+    },
+    "json": {
+        "launcher-config": b'{"Applications": [{"PID": 4, "Application": "Dravik"}]}',
+        "launcher-config-wrapping": b'{"Applications": [{"PID": 18446744073709551620, "Application": "a"}]}',
+        "channel-message": b'["-hide", "--gui-type=modern"]',
+        "deep": b"[" * 70 + b"]" * 70,
+        "feed-wrapping": b'{"products": [{"name": "dravik", "components": [{"name": "firmware", '
+                         b'"latest_release": {"version": "1", "device_release_number": 18446744073709551874}}]}]}',
+        "limits": b"[9223372036854775807, -9223372036854775807, 9223372036854775808, -9223372036854775808, "
+                  b"0.5e3, 1e400, \"18446744073709551874\"]",
     },
     "kvu_file": {
         "impulse-data": kvu_image(),
@@ -268,6 +316,9 @@ SEEDS = {
                       b'<preset company="ostrid ltd" product="dravik" name="Studio"><device/></preset></presets>',
         "wrong-form": b'\x01<preset company="ostrid ltd" product="dravik"/>',
         "not-xml": b"\x00<preset name=\"\xff\"",
+        # Names with characters XML cannot hold (a control character, a lone surrogate).
+        "name-control-character": b'\x02<?xml version="1.0"?><preset company="ostrid ltd" product="dravik"/>',
+        "name-surrogate": b'\x06<?xml version="1.0"?><preset company="ostrid ltd" product="dravik"/>',
     },
     "cabinet_file": {
         "file": b"\x00" + zlib.compress(CABINET),

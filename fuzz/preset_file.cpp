@@ -9,6 +9,7 @@
 #include "calvoramodel/PresetFile.h"
 #include "calvoramodel/PresetFileWriter.h"
 #include "common/TextConversions.h"
+#include "common/XmlWriting.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     preset.speakerNames[0] = common::fromUtf8Bytes(input.rest(), std::min<std::size_t>(input.restSize(), 64));
 
     const auto document = calvoramodel::PresetFileWriter().write(description, preset);
-    const auto text = document->toString().toStdString();
+    const auto text = common::xmlDocumentText(*document).toStdString();
     const auto result = calvoramodel::PresetFile::parse(juce::MemoryBlock(text.data(), text.size()), description);
     checkResult(result);
     if (!result.ok && description.parameterTable != nullptr)

@@ -1,5 +1,7 @@
 #include "InstanceChannel.h"
 
+#include "common/JsonReading.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -132,8 +134,10 @@ void InstanceChannel::listen()
         ::close(client);
         if (!sameUser || message.empty() || message.size() > maxMessageBytes)
             continue;
-        const auto parsed = juce::JSON::parse(juce::String::fromUTF8(message.data(), static_cast<int>(message.size())));
-        if (!parsed.isArray())
+        juce::var parsed;
+        if (common::parseJson(juce::String::fromUTF8(message.data(), static_cast<int>(message.size())), parsed)
+                .failed() ||
+            !parsed.isArray())
             continue;
         juce::StringArray arguments;
         bool allTexts = true;

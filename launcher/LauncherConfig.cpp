@@ -1,6 +1,7 @@
 #include "LauncherConfig.h"
 
 #include "UacLib/Diagnostics.h"
+#include "common/JsonReading.h"
 
 #include <filesystem>
 
@@ -67,8 +68,9 @@ std::vector<ConfigEntry> readLauncherConfig(const juce::File& launcherFolder)
     }
 
     juce::var root;
-    if (file.getSize() <= maxConfigBytes)
-        root = juce::JSON::parse(file.loadFileAsString());
+    if (file.getSize() <= maxConfigBytes &&
+        common::parseJson(file.loadFileAsString(), root).getErrorMessage() == common::numberBeyond64Bits)
+        diag("Error: launcher_config.json holds a number beyond 64 bits");
     auto* object = root.getDynamicObject();
     if (object == nullptr || !object->hasProperty("Applications"))
     {

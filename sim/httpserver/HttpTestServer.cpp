@@ -57,9 +57,11 @@ struct HttpTestServer::Impl
     {
         if (route.method != request.method || route.path != request.path)
             return false;
-        for (const auto& [name, value] : route.query)
+        for (const auto& condition : route.query)
         {
-            auto range = request.query.equal_range(name);
+            // Not a structured binding: C++17 lambdas cannot capture those (clang refuses it).
+            const auto& value = condition.second;
+            auto range = request.query.equal_range(condition.first);
             if (std::none_of(range.first, range.second, [&](const auto& p) { return p.second == value; }))
                 return false;
         }

@@ -1,19 +1,17 @@
 #include "panelrig/PanelRig.h"
 
 #include "calvora/ASyncCalvora.h"
-#include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/IntParameter.h"
 #include "calvoramodel/Model.h"
 #include "calvoramodel/ModelBuilder.h"
 #include "common/ResourceStore.h"
 #include "model/ModelCommandRunner.h"
+#include "panelrig/BusUnitConnection.h"
 #include "units/Report.h"
 #include "units/SimulatedUnit.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 namespace sim
 {
@@ -45,13 +43,7 @@ PanelRig::PanelRig(const std::string& serial)
                                       content->setSetup(r[1], r[2]);
                               });
 
-    usb::USBDeviceDescription device;
-    device.serialNumber = serial;
-    for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-        if (d.serialNumber == juce::String(serial))
-            device = d;
-    unit = std::make_unique<calvora::ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
-                                                   calvora::async::MessageManagerNotifierBuilder());
+    unit = connectToBusUnit(serial);
     if (!unit->isRunning())
         return;
 

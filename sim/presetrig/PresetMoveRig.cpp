@@ -1,18 +1,16 @@
 #include "presetrig/PresetMoveRig.h"
 
 #include "calvora/ASyncCalvora.h"
-#include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/Model.h"
 #include "calvoramodel/MovePresetsCommand.h"
 #include "common/ProgressBarProvider.h"
 #include "model/CommandQueueTransaction.h"
 #include "model/ModelCommandRunner.h"
+#include "panelrig/BusUnitConnection.h"
 #include "units/PresetStore.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 namespace sim
 {
@@ -45,13 +43,7 @@ PresetMoveRig::PresetMoveRig(const LinkSettings& link, const std::string& serial
     store = PresetStore::create(content);
     store->install(*simulated);
 
-    usb::USBDeviceDescription device;
-    device.serialNumber = serial;
-    for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-        if (d.serialNumber == juce::String(serial))
-            device = d;
-    unit = std::make_unique<calvora::ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
-                                                   calvora::async::MessageManagerNotifierBuilder());
+    unit = connectToBusUnit(serial);
     if (!unit->isRunning())
         return;
     unitModel = std::make_unique<calvoramodel::Model>(*unit, 0);

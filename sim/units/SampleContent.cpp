@@ -13,8 +13,8 @@ namespace sim
 namespace
 {
 const char* const presetNames[] = {"CLEAN", "CRUNCH", "LEAD", "AMBIENT", "BASS DI", "JAZZ", "METAL", "FUNK"};
-const char* const speakerNames[] = {"Greenback 4x12",  "Alnico Blue 2x12", "Open back 1x12",
-                                    "Vintage 30 4x12", "Jensen 1x10",      "Celestion 2x10"};
+const char* const speakerNames[] = {"Ashbourne 4x12",  "Corvid Blue 2x12", "Open back 1x12",
+                                    "Harrow 30 4x12", "Wrenby 1x10",      "Halvard 2x10"};
 const char* const cabinetNames[] = {"British 4x12", "American 2x12", "Open Back 1x12", "Bass 8x10"};
 const char* const userIRNames[] = {"My Room", "Studio A Close", "Far Field"};
 } // namespace
@@ -47,7 +47,7 @@ std::shared_ptr<UnitTransfers> SampleContent::install(SimulatedUnit& unit)
     std::vector<StoredCabinet> cabinets;
     const int cabinetCount = std::min(ProtocolCheck::cabinetSlotCountOf(description.type), 4);
     for (int slot = 0; slot < cabinetCount; ++slot)
-        cabinets.push_back({slot, cabinetNames[slot], {"SM57", "Ribbon", "Condenser"}});
+        cabinets.push_back({slot, cabinetNames[slot], {"Dynamic", "Ribbon", "Condenser"}});
     banks->setCabinets(cabinets);
     if (ProtocolCheck::hasUserIRBanks(description.type, description.subType))
     {

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -124,7 +125,16 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    ::mkdir(stateFolder.c_str(), 0700);
+    // On a fresh home folder neither the state folder nor its parents exist yet.
+    std::error_code failure;
+    const bool created = std::filesystem::create_directories(stateFolder, failure);
+    if (failure || !std::filesystem::is_directory(stateFolder))
+    {
+        std::cerr << "Cannot make the state folder " << stateFolder << "\n";
+        return 1;
+    }
+    if (created)
+        ::chmod(stateFolder.c_str(), 0700); // it holds the private key
     sim::HttpTestServer server;
     sim::WebServiceStandIn standIn(server, stateFolder + "/standin-key.pem");
     if (!standIn.isReady())

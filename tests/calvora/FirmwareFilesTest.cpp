@@ -288,12 +288,29 @@ TEST_F(PackageFiles, EmbeddedPackagesCarryTheirSubTypeAndOthersIgnoreIt)
     EXPECT_EQ(other.getSubType(), -1);
 }
 
+TEST_F(PackageFiles, PartsNamedWithALeadingTildeStayInTheirFolder)
+{
+    const auto root = folder.get().getChildFile("reads");
+    ASSERT_TRUE(root.createDirectory().wasOk());
+    FirmwarePackage::setTemporaryRoot(root);
+    FirmwarePackage package(std::vector<juce::File>{});
+    const auto result = load("tilde.vqf",
+                             archiveOf(firmwareMetadata("3", {{"main", "~main.kvf"}, {"add-on", "parts/~"}}),
+                                       {{"~main.kvf", main}, {"parts/~", addOn}}),
+                             &package);
+    FirmwarePackage::setTemporaryRoot({});
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    ASSERT_EQ(package.getParts().size(), 2u);
+    EXPECT_EQ(package.getParts()[0].image, juce::MemoryBlock(main.data(), main.size()));
+    EXPECT_EQ(package.getParts()[1].image, juce::MemoryBlock(addOn.data(), addOn.size()));
+}
+
 TEST(FirmwarePackage, EntryNamesThatCouldLeaveTheFolderAreUnsafe)
 {
     for (const auto* name :
          {"../a.kvf", "a/../../b.kvf", "/abs.kvf", "\\abs.kvf", "C:\\x.kvf", "c:x.kvf", "a/./b", "", "dir/"})
         EXPECT_FALSE(FirmwarePackage::isSafeEntryName(name)) << name;
-    for (const auto* name : {"main.kvf", "parts/addon.kvf", "a..b.kvf"})
+    for (const auto* name : {"main.kvf", "parts/addon.kvf", "a..b.kvf", "~main.kvf", "~"})
         EXPECT_TRUE(FirmwarePackage::isSafeEntryName(name)) << name;
 }
 } // namespace

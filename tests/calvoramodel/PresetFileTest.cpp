@@ -38,7 +38,7 @@ calvora::Preset unitPreset(int kind = PresetKind::speakerSimulation)
     calvora::Preset preset;
     preset.kind = kind;
     preset.name = "LEAD";
-    preset.speakerNames = {"Greenback 4x12", "Alnico Blue"};
+    preset.speakerNames = {"Ashbourne 4x12", "Corvid Blue"};
     for (int index = 0; index < PARAM_COUNT; ++index)
         preset.parameters[index] = (index * 7 + 3) % 128;
     preset.parameters[PARAM_SIMUHP_SPEAKER] = preset.parameters[PARAM_SIMUHP_WAVE0] =
@@ -137,7 +137,7 @@ TEST_F(PresetFiles, WriterProducesTheHeaderAndTheSpecialEntries)
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->getStringAttribute("ID"), "0");
     EXPECT_EQ(instance->getChildElement(0)->getTagName(), "KVP_NOM_MESURE");
-    EXPECT_EQ(instance->getChildElement(0)->getStringAttribute("value"), "Greenback 4x12");
+    EXPECT_EQ(instance->getChildElement(0)->getStringAttribute("value"), "Ashbourne 4x12");
     EXPECT_EQ(instance->getChildElement(1)->getTagName(), "KVP_NOM_MESURE2");
     EXPECT_EQ(instance->getChildByName("KVP_LEVEL_OUT_L_DB")->getIntAttribute("value"), 0);
     EXPECT_EQ(instance->getChildByName("KVP_FRONTBACK")->getIntAttribute("value"), 1);
@@ -317,10 +317,10 @@ TEST_F(PresetFiles, DamagedOrForeignFilesAreRefusedWithAClearText)
     EXPECT_TRUE(accepted.preset.has_value());
 }
 
-TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithoutThem)
+TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithThemReplaced)
 {
     // A unit's cabinet name may hold control bytes; a file carrying them as references could
-    // not be read back, so they are left out and the rest of the name is kept.
+    // not be read back, so each is written as U+FFFD (the rule of every XML writer).
     testsupport::TempFolder folder;
     const auto description = descriptionOf(4, 4);
     auto preset = unitPreset();
@@ -331,7 +331,8 @@ TEST_F(PresetFiles, SpeakerNamesWithCharactersXmlRefusesAreSavedWithoutThem)
 
     const auto loaded = PresetFile::load(target, description);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    EXPECT_EQ(loaded.preset->speakerNames[0], "Cab 4x12");
+    const auto replacement = juce::String::charToString(0xFFFD);
+    EXPECT_EQ(loaded.preset->speakerNames[0], "Cab" + replacement + " 4x12" + replacement + replacement);
     EXPECT_EQ(loaded.preset->speakerNames[1], preset.speakerNames[1]);
     EXPECT_EQ(loaded.preset->parameters, preset.parameters);
 }

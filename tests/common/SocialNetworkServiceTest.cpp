@@ -20,7 +20,8 @@ TEST(SocialNetworkService, UnknownNetworksHaveNoLink)
 {
     common::DefaultSocialNetworkService service;
     service.initialize();
-    for (const char* name : {"myspace", "Facebook", "", "facebook "})
+    // An unlisted network, and a listed name in other case or with a trailing space.
+    for (const char* name : {"lutebook", "Youtube", "", "youtube "})
     {
         EXPECT_FALSE(service.hasLink(name)) << name;
         EXPECT_EQ(service.getLink(name), juce::String()) << name;
@@ -40,5 +41,5 @@ TEST(SocialNetworkService, EmptyServiceHasNoLinks)
 {
     const common::DefaultSocialNetworkService service;
     EXPECT_TRUE(service.getLinks().empty());
-    EXPECT_FALSE(service.hasLink("facebook"));
+    EXPECT_FALSE(service.hasLink("video"));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 
 namespace
@@ -111,6 +112,67 @@ TEST(ImpulseResponse, ReaderLoadsCountsByRateAndDuration)
                 EXPECT_FLOAT_EQ(ir.getSamples().getSample(0, i), GeneratedReader::valueAt(0, i)); // left only
         }
     }
+}
+
+// A 16-bit mono WAV whose header declares `rate` and `claimedFrames` while the file holds
+// `heldFrames`: what a broken or hostile file may claim.
+juce::MemoryBlock pcmWav(std::uint32_t rate, std::uint32_t claimedFrames, int heldFrames)
+{
+    juce::MemoryOutputStream out;
+    out.write("RIFF", 4);
+    out.writeInt((int) (36 + 2 * claimedFrames));
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(16);
+    out.writeShort(1);
+    out.writeShort(1);
+    out.writeInt((int) rate);
+    out.writeInt((int) (rate * 2));
+    out.writeShort(2);
+    out.writeShort(16);
+    out.write("data", 4);
+    out.writeInt((int) (2 * claimedFrames));
+    for (int i = 0; i < heldFrames; ++i)
+        out.writeShort((short) (i * 100));
+    return out.getMemoryBlock();
+}
+
+TEST(ImpulseResponse, WhatAReaderLoadsIsBoundedByTheBytesItsFileHolds)
+{
+    const struct
+    {
+        std::uint32_t rate, claimedFrames;
+        int heldFrames;
+        float seconds;
+        bool loads;
+        int expected;
+    } cases[] = {
+        {48000, 1000, 1000, 0.028f, true, 1000},       // honest
+        {48000, 1000000000, 12, 10.0f, true, 34},      // a 68-byte file claiming 2 GB: its 34 frames
+        {48000, 0x7fffffff, 2000, 0.028f, true, 1344}, // more held than asked for
+        {2147483647, 0x7fffffff, 12, 1.0f, false, 0},  // rates no source has
+        {1, 1000, 1000, 0.028f, false, 0},             //
+        {7999, 1000, 1000, 0.028f, false, 0},          //
+        {768001, 1000, 1000, 0.028f, false, 0},        //
+        {8000, 1000, 1000, 0.028f, true, 896},         // the lowest plausible rate
+        {768000, 100000, 30000, 0.028f, true, 21504},  // the highest
+    };
+    for (const auto& c : cases)
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(
+            new juce::MemoryInputStream(pcmWav(c.rate, c.claimedFrames, c.heldFrames), true), true));
+        ASSERT_NE(reader, nullptr) << c.rate;
+        ImpulseResponse ir(juce::String("x"));
+        EXPECT_EQ(ir.loadFromReader(*reader, c.seconds), c.loads) << c.rate << " " << c.claimedFrames;
+        EXPECT_EQ(ir.getSampleCount(), c.expected) << c.rate << " " << c.claimedFrames;
+        EXPECT_EQ(ir.getSamples().getNumSamples(), c.expected) << c.rate << " " << c.claimedFrames;
+    }
+    // Readers of other formats may declare a rate that is not a number.
+    GeneratedReader generated(1, 1000, std::numeric_limits<double>::quiet_NaN());
+    ImpulseResponse ir(juce::String("x"));
+    EXPECT_FALSE(ir.loadFromReader(generated, 0.028f));
+    EXPECT_EQ(ir.getSampleCount(), 0);
 }
 
 TEST(ImpulseResponse, SampleListLoadsAndClears)

@@ -58,6 +58,24 @@ inline juce::MemoryBlock floatWav(const std::vector<float>& interleaved, int cha
     return out.getMemoryBlock();
 }
 
+// A WAV file's bytes with one more chunk before its data chunk, claiming `claimedSize` bytes
+// while holding `body`; the form's size is kept true to the bytes.
+inline juce::MemoryBlock withChunkBeforeData(const juce::MemoryBlock& wav, const char* id, std::uint32_t claimedSize,
+                                             const juce::MemoryBlock& body)
+{
+    constexpr size_t dataChunkOffset = 36; // after "RIFF", size, "WAVE" and a 16-byte "fmt " chunk
+    juce::MemoryOutputStream out;
+    out.write(wav.getData(), dataChunkOffset);
+    out.write(id, 4);
+    out.writeInt((int) claimedSize);
+    out << body;
+    out.write(static_cast<const char*>(wav.getData()) + dataChunkOffset, wav.getSize() - dataChunkOffset);
+    auto bytes = out.getMemoryBlock();
+    const auto formSize = (std::uint32_t)(bytes.getSize() - 8);
+    std::memcpy(static_cast<char*>(bytes.getData()) + 4, &formSize, 4);
+    return bytes;
+}
+
 // A decaying stereo response at 44.1 kHz in float WAV bytes, in the form of the real ones:
 // what the tests that must run without the extra corpus convert.
 inline juce::MemoryBlock decayingStereoWav(int frames = 4000)

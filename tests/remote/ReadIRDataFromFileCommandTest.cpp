@@ -72,7 +72,12 @@ TEST_F(ReadIRDataFromFileCommandTest, UnreadableFilesFailWithTheirPath)
     ASSERT_TRUE(text.replaceWithText("not audio"));
     auto badKvu = folder.file("bad.kvu");
     ASSERT_TRUE(badKvu.replaceWithText("not a kvu file"));
-    for (const auto& file : {folder.file("absent.wav"), text, badKvu, folder.file("absent.kvu")})
+    // A sample-loop chunk claiming a gigabyte never reaches the framework's WAV reader.
+    auto looping = folder.file("looping.wav");
+    const auto loopingBytes = withChunkBeforeData(floatWav(std::vector<float>(2000, 0.1f), 1, 48000), "smpl", 1u << 30,
+                                                  juce::MemoryBlock(60, true));
+    ASSERT_TRUE(looping.replaceWithData(loopingBytes.getData(), loopingBytes.getSize()));
+    for (const auto& file : {folder.file("absent.wav"), text, badKvu, folder.file("absent.kvu"), looping})
     {
         ReadIRDataFromFileCommand command(file, 0, 1);
         EXPECT_EQ(Status::failed, command.execute(nullptr, nullptr));

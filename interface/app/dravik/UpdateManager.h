@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "KivoModel/ListenerArray.h"
 
 // The holder of the software-update status. No check runs during a run of the program: the
 // status stays 0 (idle) unless a checker reports, and then the listeners are told.
@@ -17,11 +17,11 @@ public:
     int getStatus() const { return status; }
     void setStatus(int newStatus) { status = newStatus; }
 
-    void addListener(Listener* listener) { listeners.addIfNotAlreadyThere(listener); }
-    void removeListener(Listener* listener) { listeners.removeAllInstancesOf(listener); }
+    void addListener(Listener* listener) { listeners.add(listener); }
+    void removeListener(Listener* listener) { listeners.remove(listener); }
 
     // A checker's two notifications: the status becomes 1 or 2 and the listeners hear it, last
-    // registered first.
+    // registered first; a listener may add or remove listeners meanwhile (the models' rule).
     void firstNotification() { report(1); }
     void secondNotification() { report(2); }
 
@@ -29,11 +29,9 @@ private:
     void report(int newStatus)
     {
         status = newStatus;
-        for (int i = listeners.size(); --i >= 0;)
-            if (auto* l = listeners[i])
-                l->updateStatusChanged(newStatus);
+        listeners.call([newStatus](Listener& listener) { listener.updateStatusChanged(newStatus); });
     }
 
     int status = 0;
-    juce::Array<Listener*> listeners;
+    ListenerArray<Listener> listeners;
 };

@@ -17,6 +17,7 @@
 #include "UacLib/UsbDescriptor.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -105,10 +106,15 @@ int WindowManager::message(const juce::String& title, const juce::String& text, 
 void WindowManager::deviceAdded(UacLib::UsbDevice*)
 {
     // During the firmware flow the interface leaves and comes back: the flow takes it up itself.
-    if (device != nullptr || isFirmwareFlowActive())
+    if (device != nullptr || opening != nullptr || isFirmwareFlowActive())
         return;
-    if (!connectDevice())
-        return;
+    arrivalPending = true;
+    if (connectDevice())
+        takeUpConnectedDevice();
+}
+
+void WindowManager::takeUpConnectedDevice()
+{
     // The stored view state counts only when no preset file stands in for the stored state.
     std::unique_ptr<juce::XmlElement> gui;
     const bool fromState = !presetFile.existsAsFile() && product != nullptr;
@@ -127,6 +133,9 @@ void WindowManager::deviceAdded(UacLib::UsbDevice*)
 
 bool WindowManager::connectDevice()
 {
+    // Only an arrival goes on to the interface and the stored window once the device is open; the
+    // firmware flow's reconnection leaves that to the arrival after the reboot.
+    const bool fromArrival = std::exchange(arrivalPending, false);
     if (devices == nullptr)
         return false;
     juce::Array<UacLib::UsbDevice*> found;
@@ -152,13 +161,29 @@ bool WindowManager::connectDevice()
     if ((*candidate)->getVendorId() != partnerVendorId && !descriptor->hasAudioInterface())
         return false;
 
-    bool opened = false;
-    for (int attempt = 0; attempt < openAttempts && !opened; ++attempt)
+    opening = candidate;
+    openTries = 0;
+    takeUpWhenOpened = fromArrival;
+    return tryToOpen();
+}
+
+bool WindowManager::tryToOpen()
+{
+    auto* candidate = opening;
+    const bool opened = (*candidate)->open() == 0;
+    if (!opened && ++openTries < openAttempts)
     {
-        opened = (*candidate)->open() == 0;
-        if (!opened)
-            juce::Thread::sleep(openRetryWaitMs);
+        // The next try comes from a timer: the tray and the windows go on answering meanwhile.
+        juce::Timer::callAfterDelay(openRetryWaitMs,
+                                    [weak = juce::WeakReference<WindowManager>(this), round = openRound]
+                                    {
+                                        if (weak != nullptr && weak->openRound == round && weak->opening != nullptr)
+                                            weak->retryOpen();
+                                    });
+        return false;
     }
+    opening = nullptr;
+    ++openRound;
     const auto reread = opened ? (*candidate)->getConfigurationDescriptor(0) : nullptr;
     if (reread == nullptr || !reread->hasAudioInterface())
     {
@@ -350,8 +375,25 @@ void WindowManager::saveState()
         diag("The state file " + PresetStore::getStateFile(*product).getFullPathName() + " could not be written");
 }
 
+void WindowManager::retryOpen()
+{
+    if (!tryToOpen())
+        return;
+    if (takeUpWhenOpened)
+        takeUpConnectedDevice();
+    menuItemsChanged();
+    commandManager.commandStatusChanged();
+}
+
 void WindowManager::deviceRemoved(UacLib::UsbDevice* leaving)
 {
+    if (leaving != nullptr && leaving == opening)
+    {
+        // Unplugged between two tries: the pending try is dropped.
+        opening = nullptr;
+        ++openRound;
+        return;
+    }
     if (leaving == nullptr || leaving != device)
         return;
     saveState();

@@ -49,6 +49,9 @@ public:
     // program was started only to end.
     void setOfferMixerOnFirstRun(bool offer) { offerMixerOnFirstRun = offer; }
 
+    // Takes up the first connected device of a known product. When it will not open, the next of
+    // the three tries follows half a second later from a timer and this returns false; a later
+    // successful try goes on as an arrival does, the last failed one shows "Connection error".
     bool connectDevice();
     bool createInterface();
     void openConsoleWindow();
@@ -125,6 +128,12 @@ private:
     void showAbout();
     void writeClockCorrection();
     void freeInterface();
+    // One try at opening the device being taken up (`opening`); after a failed try that leaves
+    // tries over, the next is scheduled and false is returned.
+    bool tryToOpen();
+    void retryOpen();
+    // What follows a successful connection on arrival: the interface, the stored window.
+    void takeUpConnectedDevice();
     void finishFirmwareDialogue();
     bool isReleaseNewer(const juce::var& release) const;
     bool isFirmwareFlowActive() const { return firmwareDialogue != nullptr || sourceChooser != nullptr; }
@@ -138,6 +147,13 @@ private:
     juce::ApplicationCommandManager& commandManager;
     UacLib::UsbDevices* devices = nullptr;
     UacLib::UsbDevice* device = nullptr;
+    // The device being opened while tries are left, and the tries made; a new round (success,
+    // giving up, unplugging) makes a scheduled try of an older round do nothing.
+    UacLib::UsbDevice* opening = nullptr;
+    int openTries = 0;
+    int openRound = 0;
+    bool arrivalPending = false;   // set by an arrival for the connection it starts
+    bool takeUpWhenOpened = false; // the connection in progress came from an arrival
     const ProductDefinition* product = nullptr;
     std::unique_ptr<UacLib::UacTopology> topology;
     std::unique_ptr<OstridInterface> interface;

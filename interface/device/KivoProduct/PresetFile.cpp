@@ -2,6 +2,8 @@
 
 #include "XmlInput.h"
 
+#include "common/XmlWriting.h"
+
 namespace
 {
 // Preset and state files are a few kilobytes; a huge file is not one of ours and is not read.
@@ -97,7 +99,7 @@ bool PresetFile::writeDocumentTo(const juce::File& target) const
         juce::FileOutputStream out(temporary.getFile());
         if (!out.openedOk())
             return false;
-        document->writeTo(out, juce::XmlElement::TextFormat());
+        out << common::xmlDocumentText(*document);
         out.flush();
         if (out.getStatus().failed())
             return false;

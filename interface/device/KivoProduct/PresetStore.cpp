@@ -3,13 +3,23 @@
 #include "KivoModel/ProductDefinition.h"
 #include "KivoProduct/ProductFactory.h"
 
+#include "common/FileNames.h"
+
 namespace
 {
+// The user's configuration folder: $XDG_CONFIG_HOME when it holds an absolute path (a relative
+// one is ignored, as the base-directory rules say), else the application-data folder (~/.config).
+juce::File configurationFolder()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (configured.startsWithChar('/'))
+        return juce::File(configured);
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+}
+
 juce::File modelFolder(const PresetIdentity& identity)
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("Ostrid")
-        .getChildFile(identity.modelFolder);
+    return configurationFolder().getChildFile("Ostrid").getChildFile(identity.modelFolder);
 }
 
 std::unique_ptr<juce::XmlElement> copyOfChild(const juce::XmlElement* preset, const char* tag)
@@ -98,7 +108,7 @@ bool PresetStore::renamePreset(const juce::String& oldName, const juce::String& 
     const auto source = findPresetFile(oldName, identity);
     if (source == juce::File())
         return false;
-    const auto target = getPresetFolder(identity).getChildFile(fileName);
+    const auto target = common::fileInFolder(getPresetFolder(identity), fileName);
     // Never over another preset's file (or anything else that stands there).
     if (target != source && target.exists())
         return false;
@@ -159,7 +169,7 @@ bool PresetStore::savePreset(const juce::String& name)
     const auto fileName = presetFileNameFor(name);
     if (fileName.isEmpty())
         return false;
-    return savePresetToFile(getPresetFolder(definition).getChildFile(fileName), name);
+    return savePresetToFile(common::fileInFolder(getPresetFolder(definition), fileName), name);
 }
 
 bool PresetStore::savePresetToFile(const juce::File& file, const juce::String& name)

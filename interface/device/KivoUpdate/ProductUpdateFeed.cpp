@@ -1,5 +1,7 @@
 #include "KivoUpdate/ProductUpdateFeed.h"
 
+#include "common/FileNames.h"
+#include "common/JsonReading.h"
 #include "common/NetworkRead.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -38,38 +40,6 @@ void writeDiagnostic(const juce::String& line)
     juce::Logger::outputDebugString(line);
 }
 
-// True when the JSON text nests objects and arrays no deeper than the limit (brackets inside
-// strings do not count).
-bool isNestingWithin(const juce::String& text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
 bool isHttpAddress(const juce::String& address)
 {
     return address.startsWithIgnoreCase("https://") || address.startsWithIgnoreCase("http://");
@@ -90,10 +60,8 @@ juce::var fetchFeed()
     if (!juce::CharPointer_UTF8::isValidString(static_cast<const char*>(data.getData()), (int) data.getSize()))
         return {};
     const auto text = data.toString();
-    if (!isNestingWithin(text, maxFeedNesting))
-        return {};
     juce::var feed;
-    if (juce::JSON::parse(text, feed).failed())
+    if (common::parseJson(text, feed, maxFeedNesting).failed())
         return {};
     return feed;
 }
@@ -104,9 +72,7 @@ juce::String releaseFileName(const juce::String& address)
 {
     auto name = juce::URL::removeEscapeChars(address.fromLastOccurrenceOf("/", false, false));
     name = name.fromLastOccurrenceOf("/", false, false);
-    if (name.isEmpty() || name == "." || name == "..")
-        return {};
-    return name;
+    return common::isPlainFileName(name) ? name : juce::String();
 }
 
 bool writeVerified(const juce::File& target, const juce::MemoryBlock& bytes, const juce::String& checksum)
@@ -246,8 +212,8 @@ juce::String downloadRelease(const juce::var& release)
         return {};
     }
 
-    const auto target = getReleaseDownloadFolder().getChildFile(name);
-    if (target.getParentDirectory() != getReleaseDownloadFolder() || !writeVerified(target, bytes, checksum))
+    const auto target = common::fileInFolder(getReleaseDownloadFolder(), name);
+    if (target == juce::File() || !writeVerified(target, bytes, checksum))
     {
         writeDiagnostic("Failed to store the release: " + target.getFullPathName());
         return {};

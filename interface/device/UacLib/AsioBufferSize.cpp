@@ -21,7 +21,8 @@ std::uint32_t fieldAt(const InstanceInfo& info, std::size_t offset)
 bool readInstanceInfo(const driver::DriverApi& api, InstanceInfo& info)
 {
     info.fill(0);
-    return api.getAsioInstanceInfo != nullptr && api.getAsioInstanceInfo(0, info.data()) == 0;
+    return api.getAsioInstanceInfo != nullptr &&
+           api.getAsioInstanceInfo(0, driver::asRecord<driver::AsioInstanceInfo>(info.data())) == 0;
 }
 } // namespace
 

@@ -32,7 +32,8 @@ int ClockManagerImpl::setClockSource(UacTopology& topology, const juce::String& 
 
     std::array<std::uint8_t, driver::clockSourceRecordSize * driver::maxClockSourceRecords> records{};
     std::uint32_t count = 0;
-    if (api->getSupportedClockSources(handleOf(topology), driver::maxClockSourceRecords, records.data(), &count) != 0)
+    if (api->getSupportedClockSources(handleOf(topology), driver::maxClockSourceRecords,
+                                      driver::asRecord<driver::ClockSourceRecord>(records.data()), &count) != 0)
         return status::failure;
     // The count comes from the driver: never more records than the buffer holds.
     count = std::min(count, driver::maxClockSourceRecords);

@@ -8,8 +8,30 @@
 // The programming interface of the USB Audio 2.0 driver as this library calls it. The driver lives
 // in a shared library loaded at run time; its operations are C functions found by their exported
 // names. The types below are this library's own declaration of what it passes and expects.
+
+// The driver's records, under the names its functions are declared with. A call through a pointer
+// whose type differs from the function's is undefined (clang's sanitizer reports it), so the
+// pointers below name them; this library never needs their members, it reads their bytes at the
+// offsets given below.
+extern "C"
+{
+    struct TUsbAudioDeviceProperties;
+    struct TUsbAudioClockSource;
+    struct TUsbAudioAsioInstanceInfo;
+}
+
 namespace UacLib::driver
 {
+using DeviceProperties = ::TUsbAudioDeviceProperties;
+using ClockSourceRecord = ::TUsbAudioClockSource;
+using AsioInstanceInfo = ::TUsbAudioAsioInstanceInfo;
+
+// The bytes of a record as the record type the driver's functions take.
+template <typename Record> Record* asRecord(std::uint8_t* bytes)
+{
+    return reinterpret_cast<Record*>(bytes);
+}
+
 using Status = std::uint32_t; // 0 is success, anything else a failure
 using Handle = void*;         // a device handle; stable while the device stays connected
 // The plug-and-play event: an eventfd that the driver signals (writes to) on every arrival and
@@ -44,7 +66,7 @@ using EnumerateDevicesFn = Status (*)();
 using GetDeviceCountFn = std::uint32_t (*)();
 using OpenDeviceByIndexFn = Status (*)(std::uint32_t index, Handle* handle);
 using CloseDeviceFn = Status (*)(Handle handle);
-using GetDevicePropertiesFn = Status (*)(Handle handle, void* properties);
+using GetDevicePropertiesFn = Status (*)(Handle handle, DeviceProperties* properties);
 using GetUsbConfigDescriptorFn = Status (*)(Handle handle, std::uint8_t* buffer, std::uint32_t bufferSize,
                                             std::uint32_t* length);
 using GetUsbStringDescriptorStringFn = Status (*)(Handle handle, std::uint8_t stringIndex, std::uint16_t languageId,
@@ -59,12 +81,12 @@ using AudioControlRequestSetFn = Status (*)(Handle handle, std::uint8_t entityId
                                             std::uint8_t controlSelector, std::uint16_t channelOrControl,
                                             const void* data, std::uint32_t length, std::uint32_t* bytesTransferred,
                                             std::uint32_t timeoutMs);
-using GetSupportedClockSourcesFn = Status (*)(Handle handle, std::uint32_t maxRecords, void* records,
+using GetSupportedClockSourcesFn = Status (*)(Handle handle, std::uint32_t maxRecords, ClockSourceRecord* records,
                                               std::uint32_t* count);
 using SetCurrentClockSourceFn = Status (*)(Handle handle, std::uint32_t clockSourceId);
 using GetCurrentSampleRateFn = Status (*)(Handle handle, std::uint32_t* sampleRate);
 using SetSampleRateFn = Status (*)(Handle handle, std::uint32_t sampleRate);
-using GetAsioInstanceInfoFn = Status (*)(std::uint32_t instance, void* info);
+using GetAsioInstanceInfoFn = Status (*)(std::uint32_t instance, AsioInstanceInfo* info);
 using SetAsioBufferPreferredSizeFn = Status (*)(std::uint32_t instance, std::uint32_t instanceValue,
                                                 std::uint32_t bufferSize, std::uint32_t flags);
 using SetDeviceStreamingModeFn = Status (*)(Handle handle, std::uint32_t mode, std::uint32_t flags);

@@ -9,7 +9,8 @@ UsbDeviceImpl::UsbDeviceImpl(std::shared_ptr<const driver::DriverApi> driverApi,
     : api(std::move(driverApi)), index(i), handle(h)
 {
     const bool propertiesRead =
-        api->getDeviceProperties != nullptr && api->getDeviceProperties(h, properties.data()) == 0;
+        api->getDeviceProperties != nullptr &&
+        api->getDeviceProperties(h, driver::asRecord<driver::DeviceProperties>(properties.data())) == 0;
     if (!propertiesRead)
         properties.fill(0);
     device = std::make_unique<UsbDevice>(*this);

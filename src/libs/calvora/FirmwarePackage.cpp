@@ -1,6 +1,7 @@
 #include "calvora/FirmwarePackage.h"
 
 #include "calvora/HardwareDescription.h"
+#include "common/FileNames.h"
 #include "common/ResourceCipher.h"
 #include "common/XmlParser.h"
 
@@ -262,10 +263,10 @@ juce::String FirmwarePackage::extractParts(juce::ZipFile& archive)
                 return bytes.getSize() > static_cast<size_t>(maxPartSize)
                            ? "Firmware part " + entryName + " is too large"
                            : juce::String("Cannot extract firmware main file");
-            const auto target = folder.get()
-                                    .getChildFile(juce::String(static_cast<int>(files.size())))
-                                    .getChildFile(entryName.fromLastOccurrenceOf("/", false, false));
-            if (!folder.isReady() || !target.getParentDirectory().createDirectory().wasOk() ||
+            const auto target =
+                common::fileInFolder(folder.get().getChildFile(juce::String(static_cast<int>(files.size()))),
+                                     entryName.fromLastOccurrenceOf("/", false, false));
+            if (!folder.isReady() || target == juce::File() || !target.getParentDirectory().createDirectory().wasOk() ||
                 !target.replaceWithData(bytes.getData(), bytes.getSize()))
                 return "Cannot extract firmware main file";
             files.push_back(target);

@@ -3,6 +3,7 @@
 #include "calvoramodel/PresetFileWriter.h"
 
 #include "common/XmlParser.h"
+#include "common/XmlWriting.h"
 
 namespace calvoramodel
 {
@@ -95,7 +96,7 @@ juce::Result PresetFile::save(const juce::File& file, const calvora::HardwareDes
     const auto document = PresetFileWriter().write(description, preset);
     juce::XmlElement::TextFormat format;
     format.dtd = {};
-    const auto text = document->toString(format);
+    const auto text = common::xmlDocumentText(*document, format);
 
     juce::TemporaryFile temporary(file);
     if (!temporary.getFile().replaceWithText(text, false, false, "\n"))

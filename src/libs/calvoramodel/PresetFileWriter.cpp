@@ -15,27 +15,10 @@ void addValue(juce::XmlElement& parent, const juce::String& name, int value)
     parent.createNewChildElement(name)->setAttribute("value", value);
 }
 
-// A text without the characters an XML 1.0 document cannot hold, even as references (control
-// characters other than tab, line feed and carriage return; U+FFFE, U+FFFF, surrogates and
-// values beyond Unicode). A name from a unit may carry them, and a file written with them could
-// not be read back.
-juce::String withoutCharactersXmlRefuses(const juce::String& text)
-{
-    juce::String kept;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        const bool refused = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF ||
-                             (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
-        if (!refused)
-            kept += juce::String::charToString(c);
-    }
-    return kept;
-}
-
 void addText(juce::XmlElement& parent, const juce::String& name, const juce::String& text)
 {
-    parent.createNewChildElement(name)->setAttribute("value", withoutCharactersXmlRefuses(text));
+    // A name from a unit may carry characters XML cannot hold; the writer's rule replaces them.
+    parent.createNewChildElement(name)->setAttribute("value", text);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "common/Logger.h"
 #include "common/TextConversions.h"
 #include "common/XmlParser.h"
+#include "common/XmlWriting.h"
 
 namespace common
 {
@@ -60,7 +61,7 @@ bool ConfigurationFile::save()
         return false;
 
     // The writer ends its own lines with CR LF; text inside values may hold bare line feeds.
-    const auto text = root->toString().replace("\r\n", "\n").replace("\n", "\r\n");
+    const auto text = xmlDocumentText(*root).replace("\r\n", "\n").replace("\n", "\r\n");
 
     if (!file.getParentDirectory().createDirectory())
         return false;

@@ -33,15 +33,16 @@ void DefaultAsyncURILoader::stop()
         stopRequested = true;
     }
     wakeUp.notify_all();
+    // The worker cannot wait for itself: called there (by a handler of a load), it ends once the
+    // load in progress is handed over, and the owner's thread joins it in its own stop or in the
+    // destructor. A detached worker could outlive the loader. The worker knows itself by the id it
+    // stored; the thread object belongs to the owner's thread.
+    if (workerId.load() == std::this_thread::get_id())
+        return;
     if (worker == nullptr)
         return;
     if (worker->joinable())
-    {
-        if (worker->get_id() == std::this_thread::get_id())
-            worker->detach();
-        else
-            worker->join();
-    }
+        worker->join();
     worker.reset();
 }
 
@@ -85,6 +86,7 @@ void DefaultAsyncURILoader::load(const URIInfo& uri, Observer<URILoadedEvent>* o
 
 void DefaultAsyncURILoader::run()
 {
+    workerId = std::this_thread::get_id();
     juce::Thread::setCurrentThreadName("URI loader");
     for (;;)
     {

@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <memory>
@@ -33,7 +34,8 @@ public:
     // Starts the worker; once per loader (later calls do nothing).
     void start();
     // Asks the worker to end and waits for it: the load in progress, if any, finishes and
-    // is still delivered; requests left in the queue stay there and are never loaded.
+    // is still delivered; requests left in the queue stay there and are never loaded. Called on
+    // the worker itself it only asks; the next stop on another thread, or the destructor, waits.
     void stop();
     bool isStopRequested() const;
 
@@ -70,7 +72,8 @@ private:
     mutable std::mutex queueMutex;
     std::mutex deliveryMutex;
     std::condition_variable wakeUp;
-    std::unique_ptr<std::thread> worker;
+    std::unique_ptr<std::thread> worker; // the owner's thread only
+    std::atomic<std::thread::id> workerId{};
     bool stopRequested = false; // guarded by queueMutex
     Subject<AsyncURILoaderEvent> subject;
 

@@ -1,35 +1,19 @@
 #include "common/PropertySet.h"
 
 #include "common/TextConversions.h"
+#include "common/XmlWriting.h"
 
 namespace common
 {
 namespace
 {
-// XML 1.0 cannot hold the control characters other than tab, line feed and carriage return,
-// not even as references: they are written as U+FFFD, so that the file stays readable.
-juce::juce_wchar allowedInXml(juce::juce_wchar c)
-{
-    const bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
-    return forbidden ? (juce::juce_wchar) 0xFFFD : c;
-}
-
-juce::String withoutForbiddenControls(const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes(text.getNumBytesAsUTF8() + 4);
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        result << juce::String::charToString(allowedInXml(*p));
-    return result;
-}
-
 juce::String valueContent(const juce::String& rawValue)
 {
     // A value holding "<" goes in CDATA, as it always has; so does one made only of white
     // space, which the parser would otherwise drop. "]]>" cannot appear inside a CDATA
     // section: it is split over two of them. A carriage return is written as a reference,
     // outside CDATA: a parser turns a literal one into a line feed.
-    const auto value = withoutForbiddenControls(rawValue);
+    const auto value = withXmlCharactersOnly(rawValue);
     const bool onlyWhiteSpace = value.isNotEmpty() && !value.containsNonWhitespaceChars();
     if (value.containsChar('<') || onlyWhiteSpace)
         return "<![CDATA[" + value.replace("]]>", "]]]]><![CDATA[>").replace("\r", "]]>&#13;<![CDATA[") + "]]>";
@@ -120,7 +104,7 @@ juce::String PropertySet::escapeXml(const juce::String& text)
                 result << "&#" << (int) c << ";";
                 break;
             default:
-                result << juce::String::charToString(allowedInXml(c));
+                result << juce::String::charToString(xmlCharacterFor(c));
                 break;
         }
     }

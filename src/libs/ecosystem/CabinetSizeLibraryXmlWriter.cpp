@@ -1,6 +1,7 @@
 #include "ecosystem/CabinetSizeLibraryXmlWriter.h"
 
 #include "common/TextConversions.h"
+#include "common/XmlWriting.h"
 #include "ecosystem/DefaultCabinetSizeLibrary.h"
 
 namespace ecosystem
@@ -14,6 +15,6 @@ juce::MemoryBlock CabinetSizeLibraryXmlWriter::write(const DefaultCabinetSizeLib
         element->setAttribute("id", size->getId());
         element->setAttribute("name", size->getName());
     }
-    return common::toMemoryBlock(root.toString());
+    return common::toMemoryBlock(common::xmlDocumentText(root));
 }
 } // namespace ecosystem

@@ -1,6 +1,7 @@
 #include "ecosystem/DefaultCabinetLibrary.h"
 
 #include "common/AsyncURILoader.h"
+#include "common/FileNames.h"
 #include "common/Logger.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/DefaultStore.h"
@@ -35,7 +36,7 @@ DefaultCabinetLibrary::~DefaultCabinetLibrary()
 
 bool DefaultCabinetLibrary::isUsableName(const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf("/\\"))
+    if (!common::isPlainFileName(name) || name.containsChar('\\'))
         return false;
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
         if (*p < 0x20 || *p == 0x7f)
@@ -198,8 +199,8 @@ void DefaultCabinetLibrary::markUnitCabinet(const juce::String& name, const std:
     if (cabinet == nullptr && !isUsableName(name))
         cabinet = createRefusedCabinet(name);
     if (cabinet == nullptr && folder.isNotEmpty())
-        cabinet =
-            tryToCreateCabinetFromFile(juce::File(folder).getChildFile(name + metadataExtension).getFullPathName());
+        cabinet = tryToCreateCabinetFromFile(
+            common::fileInFolder(juce::File(folder), name + metadataExtension).getFullPathName());
     if (cabinet == nullptr)
         cabinet = createCabinet(name);
     cabinet->microphones.setValue(microphones);
@@ -336,7 +337,7 @@ juce::File DefaultCabinetLibrary::fileOf(const Cabinet& cabinet, const char* ext
 {
     if (folder.isEmpty() || !isUsableName(cabinet.getName()))
         return {};
-    return juce::File(folder).getChildFile(cabinet.getName() + extension);
+    return common::fileInFolder(juce::File(folder), cabinet.getName() + extension);
 }
 
 void DefaultCabinetLibrary::saveCabinetData(Cabinet& cabinet, const juce::MemoryBlock& file)

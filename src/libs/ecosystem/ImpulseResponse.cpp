@@ -60,6 +60,20 @@ int boundedCount(std::uint64_t available, std::uint64_t wanted)
     return static_cast<int>(std::min<std::uint64_t>(n, static_cast<std::uint64_t>(std::numeric_limits<int>::max())));
 }
 
+// The most frames the reader's stream can hold, whatever its header claims: a stream's bytes
+// over the bytes of one frame (uncompressed data, as every format read here has).
+std::uint64_t framesHeldBy(const juce::AudioFormatReader& reader)
+{
+    const auto unbounded = std::numeric_limits<std::uint64_t>::max();
+    if (reader.input == nullptr)
+        return unbounded;
+    const auto bytes = reader.input->getTotalLength();
+    const auto bytesPerFrame = static_cast<std::uint64_t>(reader.numChannels) * reader.bitsPerSample / 8;
+    if (bytes < 0 || bytesPerFrame == 0)
+        return unbounded;
+    return static_cast<std::uint64_t>(bytes) / bytesPerFrame;
+}
+
 std::uint64_t truncatedCount(double value)
 {
     if (!(value > 0.0))
@@ -93,10 +107,18 @@ void ImpulseResponse::resize(int count)
     sampleCount = count;
 }
 
+bool ImpulseResponse::isPlausibleSampleRate(double rate)
+{
+    return rate >= lowestSampleRate && rate <= highestSampleRate; // false for NaN
+}
+
 bool ImpulseResponse::loadFromReader(juce::AudioFormatReader& reader, float seconds)
 {
     clear();
-    const auto available = static_cast<std::uint64_t>(std::max<juce::int64>(0, reader.lengthInSamples));
+    if (!isPlausibleSampleRate(reader.sampleRate))
+        return false;
+    const auto available =
+        std::min(static_cast<std::uint64_t>(std::max<juce::int64>(0, reader.lengthInSamples)), framesHeldBy(reader));
     const auto wanted = truncatedCount(static_cast<double>(seconds) * reader.sampleRate);
     const auto n = boundedCount(available, wanted);
     resize(n);

@@ -33,9 +33,15 @@ public:
     ImpulseResponse(ImpulseResponse&&) = default;
     ImpulseResponse& operator=(ImpulseResponse&&) = default;
 
+    // The sample rates a source may declare; others are refused before anything is allocated.
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+    static bool isPlausibleSampleRate(double rate);
+
     // Reads at least 896 samples when the source has them, more when `seconds` at the reader's
-    // rate asks for more; the left channel of a multi-channel source. False only when a
-    // memory-mapped reader cannot map the section.
+    // rate asks for more; the left channel of a multi-channel source. What a reader's header
+    // claims is bounded by the bytes its stream really holds. False when the rate is not
+    // plausible or a memory-mapped reader cannot map the section.
     bool loadFromReader(juce::AudioFormatReader& reader, float seconds);
     bool loadFromSamples(const std::vector<float>& samples, int sampleRate, float seconds);
     void clear();

@@ -1,6 +1,7 @@
 #include "ecosystem/MicrophoneLibraryXmlWriter.h"
 
 #include "common/TextConversions.h"
+#include "common/XmlWriting.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 
 namespace ecosystem
@@ -22,6 +23,6 @@ juce::MemoryBlock MicrophoneLibraryXmlWriter::write(const DefaultMicrophoneLibra
         for (const auto& alias : aliases)
             list->createNewChildElement("alias")->addTextElement(alias);
     }
-    return common::toMemoryBlock(root.toString());
+    return common::toMemoryBlock(common::xmlDocumentText(root));
 }
 } // namespace ecosystem

@@ -5,6 +5,7 @@
 #include "common/ServiceRegistry.h"
 #include "common/TextConversions.h"
 #include "common/XmlParser.h"
+#include "common/XmlWriting.h"
 #include "ecosystem/Cabinet.h"
 #include "ecosystem/CabinetSizeLibrary.h"
 #include "ecosystem/DefaultInstrumentLibrary.h"
@@ -348,7 +349,7 @@ void VqcabReader::getMetadata(juce::MemoryBlock& out) const
     if (document == nullptr)
         return;
     juce::XmlElement::TextFormat format;
-    const auto text = document->toString(format);
+    const auto text = common::xmlDocumentText(*document, format);
     common::compress(common::toMemoryBlock(text), out);
 }
 

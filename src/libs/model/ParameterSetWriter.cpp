@@ -1,5 +1,7 @@
 #include "model/ParameterSetWriter.h"
 
+#include "common/XmlWriting.h"
+
 namespace model
 {
 juce::Result ParameterSetWriter::write(juce::XmlElement& parent, const ParameterSet& set)
@@ -31,7 +33,7 @@ juce::Result ParameterSetWriter::writeToFile(const juce::File& file, const juce:
         return result;
 
     juce::TemporaryFile temporary(file);
-    if (!root.writeTo(temporary.getFile()))
+    if (!temporary.getFile().replaceWithText(common::xmlDocumentText(root), false, false, nullptr))
         return juce::Result::fail("Cannot write " + temporary.getFile().getFullPathName());
     if (!temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail("Cannot replace " + file.getFullPathName());

@@ -1,7 +1,9 @@
 #include "remote/ReadIRDataFromFileCommand.h"
 
 #include "common/ImpulseResponseAlignment.h"
+#include "common/Logger.h"
 #include "remote/UserIRConversion.h"
+#include "remote/WavFileCheck.h"
 
 namespace remote
 {
@@ -24,12 +26,13 @@ model::Command::Status ReadIRDataFromFileCommand::execute(model::Model*, common:
     }
     else
     {
-        juce::WavAudioFormat format;
-        auto stream = std::make_unique<juce::FileInputStream>(file);
-        std::unique_ptr<juce::AudioFormatReader> reader(
-            stream->openedOk() ? format.createReaderFor(stream.release(), true) : nullptr);
+        juce::String reason;
+        const auto reader = openCheckedWavFile(file, reason);
         if (reader == nullptr)
+        {
+            VQ_LOG_ERROR(failure + ": " + reason);
             return failed(failure);
+        }
         result = readWavSamples(ecosystem::ImpulseResponse(file), *reader);
     }
     return result.empty() ? failed(failure) : done();

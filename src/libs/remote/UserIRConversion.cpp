@@ -94,9 +94,14 @@ bool convertWavReader(ecosystem::ImpulseResponse impulseResponse, juce::AudioFor
     auto record = UserIRDataBlock::create(UserIRDataBlock::sampleCountOfLayout(layoutIndex));
     if (record == nullptr)
         return fail(errorText, "Invalid layout " + juce::String(layoutIndex));
-    // The rate is truncated to an integer; NaN or out-of-range rates count as 0 (refused).
+    // A rate no impulse response is recorded at is refused before anything is read; a plausible
+    // one is truncated to an integer.
     const double rate = reader.sampleRate;
-    const int sourceRate = std::isfinite(rate) && rate > 0.0 && rate < 2147483647.0 ? (int) rate : 0;
+    if (!ecosystem::ImpulseResponse::isPlausibleSampleRate(rate))
+        return fail(errorText, "Invalid sample rate " + (rate == std::floor(rate) && std::abs(rate) < 1e15
+                                                             ? juce::String((juce::int64) rate)
+                                                             : juce::String(rate)));
+    const int sourceRate = (int) rate;
     auto load = [&reader](ecosystem::ImpulseResponse& ir, float seconds) { return ir.loadFromReader(reader, seconds); };
     return convertImpulseResponse(std::move(impulseResponse), *record, load, sourceRate, reference, output,
                                   alignmentMode, errorText);

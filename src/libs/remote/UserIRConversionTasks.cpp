@@ -3,8 +3,7 @@
 #include "ecosystem/ImpulseResponse.h"
 #include "ecosystem/KvuFileReader.h"
 #include "remote/UserIRConversion.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "remote/WavFileCheck.h"
 
 namespace remote
 {
@@ -24,14 +23,10 @@ UserIRConversionResult finished(bool succeeded, const juce::File& file, const ju
 UserIRConversionResult convertWavFile(const juce::File& file, const juce::String& name, int layoutIndex,
                                       int alignmentMode, const juce::MemoryBlock& reference, juce::MemoryBlock& output)
 {
-    juce::WavAudioFormat format;
-    auto stream = std::make_unique<juce::FileInputStream>(file);
-    if (!stream->openedOk())
-        return failed(file, "cannot open the file");
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream.release(), true));
-    if (reader == nullptr)
-        return failed(file, "not a WAV file");
     juce::String reason;
+    const auto reader = openCheckedWavFile(file, reason);
+    if (reader == nullptr)
+        return failed(file, reason);
     const bool ok = convertWavReader(ecosystem::ImpulseResponse(name), *reader, layoutIndex, reference, output,
                                      alignmentMode, &reason);
     return finished(ok, file, reason);

@@ -3,6 +3,7 @@
 #include "common/Logger.h"
 #include "common/RuntimeEnvironment.h"
 #include "common/TextConversions.h"
+#include "common/XmlWriting.h"
 #include "vqtesting/TestCaseModel.h"
 #include "vqtesting/VqBaseTestCase.h"
 
@@ -69,7 +70,7 @@ juce::String RunnerSettingsFile::createText(const Options& options, const TestCa
     format.newLineChars = "\r\n";
     format.lineWrapLength = std::numeric_limits<int>::max();
     format.customEncoding = "UTF-8";
-    return createDocument(options, model)->toString(format);
+    return common::xmlDocumentText(*createDocument(options, model), format);
 }
 
 bool RunnerSettingsFile::save(const juce::File& file, const Options& options, const TestCaseModel& model,

@@ -149,7 +149,7 @@ protected:
         ASSERT_NE(simulated, nullptr) << error;
         auto content = sim::UnitContent::create(description);
         auto preset = content->preset(2);
-        preset.speakerNames = {std::string(100, 'a'), "Alnico"};
+        preset.speakerNames = {std::string(100, 'a'), "Corvid"};
         content->setPreset(2, preset);
         content->setSpeakerPath(0, std::string(150, 's'));
         content->install(*simulated);

@@ -206,11 +206,11 @@ TEST_P(FullPresets, CarrySpeakerNamesWithTheirContinuationsAndDoubleAcknowledgem
 {
     const auto c = GetParam();
     start(c.type, c.major, c.minor);
-    const std::string longName = "D:/Impulses/" + std::string(100, 'x') + "/Greenback 4x12 close.wav";
+    const std::string longName = "D:/Impulses/" + std::string(100, 'x') + "/Ashbourne 4x12 close.wav";
     sim::StoredPreset stored;
     stored.kindByte = 0;
     stored.name = "CRUNCH";
-    stored.speakerNames = {longName, "Alnico"};
+    stored.speakerNames = {longName, "Corvid"};
     stored.parameters.assign(51, 0);
     for (int w = 0; w < 51; ++w)
         stored.parameters[(size_t) w] = 100 + w;
@@ -225,7 +225,7 @@ TEST_P(FullPresets, CarrySpeakerNamesWithTheirContinuationsAndDoubleAcknowledgem
     // A name travels in its first part and as many 58-byte continuations as the firmware sends.
     const size_t carried = 58 * (size_t) (1 + c.continuations);
     EXPECT_EQ(result.speakerNames[0], juce::String(longName.substr(0, carried))) << c.what;
-    EXPECT_EQ(result.speakerNames[1], c.speakerReports == 2 ? juce::String("Alnico") : juce::String()) << c.what;
+    EXPECT_EQ(result.speakerNames[1], c.speakerReports == 2 ? juce::String("Corvid") : juce::String()) << c.what;
     EXPECT_EQ(result.parameters.size(), c.parameters);
     EXPECT_EQ(result.parameters.at(calvora::symbolic::PARAM_PRESET_MODE), 100 + calvora::symbolic::PARAM_PRESET_MODE);
 

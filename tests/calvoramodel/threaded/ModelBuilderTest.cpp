@@ -141,7 +141,7 @@ TEST_P(ModelFromTemplates, BindsEveryValueOfTheUnitWithItsCurrentValue)
     const auto t = GetParam();
     ConnectedUnit connected(t.type, t.subType);
     ASSERT_TRUE(connected.isRunning());
-    connected.state.setSpeakerName(0, "Greenback 4x12");
+    connected.state.setSpeakerName(0, "Ashbourne 4x12");
     connected.state.setSpeakerName(1, "Open back 1x12");
     const auto folder = calvoramodeltest::templateFolderOf(t.type, t.subType);
 
@@ -201,7 +201,7 @@ TEST_P(ModelFromTemplates, BindsEveryValueOfTheUnitWithItsCurrentValue)
     }
 
     auto text = [&](const char* path) { return root.getParameterAs<calvoramodel::StringParameter>(path)->getValue(); };
-    EXPECT_EQ(text("user-ir-handler/speaker_filename0"), t.userIR ? "Greenback 4x12" : "");
+    EXPECT_EQ(text("user-ir-handler/speaker_filename0"), t.userIR ? "Ashbourne 4x12" : "");
     EXPECT_EQ(text("user-ir-handler/speaker_filename1"), t.userIR ? "Open back 1x12" : "");
     EXPECT_EQ(text("preset/name"), "Not yet defined");
     EXPECT_EQ(connected.state.queryCount(51), t.userIR ? 1 : 0);

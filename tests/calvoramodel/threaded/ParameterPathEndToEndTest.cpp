@@ -162,11 +162,11 @@ TEST_F(EndToEnd, MetersAndSpeakerNamesFollowTheUnitsReports)
     EXPECT_EQ(root.getParameterAs<IntParameter>("arcade/monitors/output/volume")->getValue(), 90);
     EXPECT_EQ(root.getParameterAs<IntParameter>("arcade/monitors/output/clipping")->getValue(), 0);
 
-    connected.report({4, 15, 1, 'V', '3', '0'});
+    connected.report({4, 15, 1, 'H', '3', '0'});
     for (int part = 1; part <= 3; ++part)
         connected.report({4, 49, 1, part});
     auto* speaker = root.getParameterAs<calvoramodel::StringParameter>("user-ir-handler/speaker_filename1");
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return speaker->getValue() == "V30"; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return speaker->getValue() == "H30"; }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(connected.state.writeCount(), 0u);
 }

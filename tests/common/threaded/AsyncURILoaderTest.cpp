@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -25,6 +27,34 @@ public:
     bool open(const URIInfo&) override { throw std::runtime_error("handler blew up"); }
     const juce::MemoryBlock& getData() const override { return data; }
     juce::String getScheme() const override { return "throwing"; }
+
+private:
+    juce::MemoryBlock data;
+};
+
+// A scheme whose load stops the loader it runs on, from the loader's own worker, then holds the
+// worker until the test is about to destroy the loader.
+class StoppingHandler : public common::URIHandler
+{
+public:
+    static inline std::atomic<DefaultAsyncURILoader*> loader{nullptr};
+    static inline std::atomic<bool> stopped{false};
+    static inline std::atomic<bool> release{false};
+
+    bool open(const URIInfo&) override
+    {
+        loader.load()->stop();
+        stopped = true;
+        while (!release)
+            std::this_thread::yield();
+        // A worker nobody joins would now run on into the loader being destroyed; give it the
+        // chance to, so that the sanitizers see it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        data.append("stopped", 7);
+        return true;
+    }
+    const juce::MemoryBlock& getData() const override { return data; }
+    juce::String getScheme() const override { return "stopping"; }
 
 private:
     juce::MemoryBlock data;
@@ -344,5 +374,48 @@ TEST(AsyncURILoaderLifetime, AnObserverMayDestroyTheLoader)
     juce::MessageManager::callAsync([&] { markerRan = true; });
     ASSERT_TRUE(testsupport::pumpUntil([&] { return markerRan; }));
     EXPECT_EQ(1, heard);
+}
+TEST(AsyncURILoaderLifetime, AStopOnTheWorkerLeavesTheJoinToTheOwner)
+{
+    common::initializeModule();
+    common::URIHandlerFactory::getInstance().registerType<StoppingHandler>("stopping");
+    StoppingHandler::stopped = false;
+    StoppingHandler::release = false;
+    auto loader = std::make_unique<DefaultAsyncURILoader>();
+    StoppingHandler::loader = loader.get();
+    Recorder recorder;
+    loader->start();
+    loader->load(URIInfo(juce::String("stopping://itself")), &recorder);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return StoppingHandler::stopped.load(); }));
+    EXPECT_TRUE(loader->isStopRequested());
+    // The owner destroys the loader while the worker is still in its load: the destructor waits
+    // for the worker instead of freeing what it still uses.
+    StoppingHandler::release = true;
+    loader.reset();
+    bool markerRan = false;
+    juce::MessageManager::callAsync([&] { markerRan = true; });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return markerRan; }));
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(AsyncURILoaderLifetime, AStopOnTheWorkerStillDeliversTheLoadInProgress)
+{
+    common::initializeModule();
+    common::URIHandlerFactory::getInstance().registerType<StoppingHandler>("stopping");
+    StoppingHandler::stopped = false;
+    StoppingHandler::release = true;
+    DefaultAsyncURILoader loader;
+    StoppingHandler::loader = &loader;
+    Recorder recorder, queued;
+    loader.load(URIInfo(juce::String("stopping://itself")), &recorder);
+    loader.load(URIInfo(juce::String("stopping://never")), &queued);
+    loader.start();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return recorder.events.size() == 1; }));
+    EXPECT_TRUE(recorder.events[0].isSuccess());
+    EXPECT_EQ("stopped", textOf(recorder.events[0].getData()));
+    // The owner's stop joins the worker, which ended after the load it was in.
+    loader.stop();
+    EXPECT_EQ(1, loader.getPendingCount());
+    EXPECT_TRUE(queued.events.empty());
 }
 } // namespace

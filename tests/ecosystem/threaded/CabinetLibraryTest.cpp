@@ -84,9 +84,10 @@ protected:
             10000));
     }
 
+    // Looked up by the name as it stands: a leading '~' is part of the file name.
     bool has(const juce::String& name, const char* extension) const
     {
-        return folder.getChildFile(name + extension).existsAsFile();
+        return juce::File(folder.getFullPathName() + "/" + name + extension).existsAsFile();
     }
 
     ecosystemtest::ReferenceServices references;
@@ -125,6 +126,16 @@ TEST_F(CabinetLibraryTest, StatusTableThroughTheLoader)
         {"complete information file",
          "Good 4x12",
          infoFile("Good"),
+         200,
+         0,
+         Cabinet::Ready,
+         {".cabmeta", ".fim", ".bim", ".tim", ".cim"},
+         {".lusk"},
+         nullptr,
+         1},
+        {"a name beginning with a tilde",
+         "~Stage 4x12",
+         infoFile("Stage"),
          200,
          0,
          Cabinet::Ready,

@@ -44,7 +44,7 @@ TEST(KivoModernLookAndFeel, EveryFontOutsideTheMediumAndRegularFacesIsDrawnInBol
         {"T-Star Pro Medium", look.getMediumTypeface().get()}, {"T-Star Pro Regular", look.getRegularTypeface().get()},
         {"T-Star Pro Bold", look.getBoldTypeface().get()},     {"t-star pro bold", look.getBoldTypeface().get()},
         {"t-star pro medium", look.getBoldTypeface().get()},   {"T-Star Pro", look.getBoldTypeface().get()},
-        {"Zurich BdEx BT", look.getBoldTypeface().get()},      {"Helvetica", look.getBoldTypeface().get()},
+        {"Zurich BdEx BT", look.getBoldTypeface().get()},      {"Marlow Grotesk", look.getBoldTypeface().get()},
         {"<Sans-Serif>", look.getBoldTypeface().get()},
     };
     for (auto& [name, face] : table)

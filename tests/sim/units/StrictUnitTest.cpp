@@ -67,7 +67,7 @@ TEST(AcknowledgementPacing, TheNextReportWaitsForTheAcknowledgementOfTheLast)
 TEST(AcknowledgementPacing, ASpeakerNameWaitsForItsTwoAcknowledgements)
 {
     auto unit = unitOf(3, 4, 12);
-    const auto name = sim::UnitReports::speakerName(unit->description(), 0, "Greenback");
+    const auto name = sim::UnitReports::speakerName(unit->description(), 0, "Ashbourne");
     ASSERT_EQ(name.size(), 1u);
     unit->reply(name[0]);
     unit->reply(sim::UnitReports::ping());

@@ -303,23 +303,29 @@ TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
         << countries;
 }
 
-TEST(StandInProgram, ServesUntilStopped)
+// Starts the program and returns the address its first line names (empty when it names none).
+std::string startStandIn(juce::ChildProcess& program, const juce::StringArray& arguments)
 {
-    const testsupport::TempFolder temp;
-    const auto state = temp.file("standin-state");
-    juce::ChildProcess program;
-    ASSERT_TRUE(
-        program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--port", "0", "--state", state.getFullPathName(),
-                                        "--answer", "/modules/vqTallis/products.xml", "status=503,delay=10"},
-                      juce::ChildProcess::wantStdOut));
-    // The first line names the address.
+    juce::StringArray command{VQ_WEBSERVICE_STANDIN};
+    command.addArray(arguments);
+    if (!program.start(command, juce::ChildProcess::wantStdOut))
+        return {};
     std::string line;
     char c = 0;
     while (program.readProcessOutput(&c, 1) == 1 && c != '\n')
         line += c;
     const std::string prefix = "Web-service stand-in on ";
-    ASSERT_EQ(0u, line.rfind(prefix, 0)) << line;
-    const auto base = line.substr(prefix.size());
+    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
+}
+
+TEST(StandInProgram, ServesUntilStopped)
+{
+    const testsupport::TempFolder temp;
+    const auto state = temp.file("standin-state");
+    juce::ChildProcess program;
+    const auto base = startStandIn(program, {"--port", "0", "--state", state.getFullPathName(), "--answer",
+                                             "/modules/vqTallis/products.xml", "status=503,delay=10"});
+    ASSERT_FALSE(base.empty());
 
     const auto countries = get(base + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&opt=gac");
     EXPECT_EQ(200, countries.status);
@@ -335,5 +341,35 @@ TEST(StandInProgram, ServesUntilStopped)
 
     EXPECT_TRUE(program.kill());
     state.deleteRecursively();
+}
+
+TEST(StandInProgram, MakesItsStateFolderOnAFreshHome)
+{
+    // A new user's home holds no .local/state yet.
+    const testsupport::TempFolder temp;
+    const auto home = temp.file("home");
+    ASSERT_TRUE(home.createDirectory());
+    const testsupport::ScopedEnvironmentVariable homeVariable("HOME", home.getFullPathName().toRawUTF8());
+    const testsupport::ScopedEnvironmentVariable stateVariable("XDG_STATE_HOME", nullptr);
+    juce::ChildProcess program;
+    ASSERT_FALSE(startStandIn(program, {"--port", "0"}).empty());
+    const auto state = home.getChildFile(".local/state/calvora-webservice-standin");
+    EXPECT_TRUE(state.getChildFile("standin-key.pem").existsAsFile());
+    EXPECT_TRUE(state.getChildFile("WebService.section.xml").existsAsFile());
+    EXPECT_TRUE(program.kill());
+}
+
+TEST(StandInProgram, AStateFolderThatCannotBeMadeIsReported)
+{
+    const testsupport::TempFolder temp;
+    const auto blocker = temp.file("file");
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+    juce::ChildProcess program;
+    ASSERT_TRUE(program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--port", "0", "--state",
+                                                blocker.getChildFile("state").getFullPathName()},
+                              juce::ChildProcess::wantStdErr));
+    const auto output = program.readAllProcessOutput();
+    EXPECT_EQ(program.getExitCode(), 1u);
+    EXPECT_TRUE(output.contains("Cannot make the state folder")) << output;
 }
 } // namespace

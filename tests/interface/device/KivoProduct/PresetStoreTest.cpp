@@ -1,6 +1,7 @@
 #include "KivoProduct/PresetStore.h"
 
 #include "XmlInput.h"
+#include "common/FileNames.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +36,8 @@ protected:
     // What savePreset does with the file name of the name.
     bool save(const juce::String& name, const char* marker = "m", const PresetIdentity& identity = dravik)
     {
-        return PresetStore::writePresetFile(presets().getChildFile(presetFileNameFor(name)), deviceWith(marker).get(),
-                                            nullptr, name, identity);
+        return PresetStore::writePresetFile(common::fileInFolder(presets(), presetFileNameFor(name)),
+                                            deviceWith(marker).get(), nullptr, name, identity);
     }
 
     juce::StringArray names(const PresetIdentity& identity = dravik) const
@@ -75,6 +76,7 @@ TEST(PresetFileName, IsAPlainFileNameInsideTheFolder)
         {"a/b\\c:d*e?f\"g<h>i|j", "abcdefghij.xml"},
         {"Tab\tand\nnewline", "tabandnewline.xml"},
         {".hidden", "hidden.xml"},
+        {"~Stage", "~stage.xml"}, // taken literally inside the folder, never as a home folder
         {"Größe 2", "größe2.xml"},
         {"///", ""},
         {"...", ""},
@@ -91,6 +93,34 @@ TEST_F(PresetFiles, FoldersLieBelowTheApplicationDataFolder)
     EXPECT_EQ(appData().getChildFile("Ostrid/Dravik/state.xml"), PresetStore::getStateFile(dravik));
     EXPECT_EQ(0, names().size()); // a missing folder lists nothing
     EXPECT_FALSE(PresetStore::presetExists("x", dravik));
+}
+
+TEST_F(PresetFiles, XdgConfigHomeTakesThePlaceOfTheApplicationDataFolderWhenAbsolute)
+{
+    const auto configured = home.get().getChildFile("elsewhere");
+    const struct
+    {
+        juce::String value;
+        juce::File expectedRoot;
+    } cases[] = {
+        {configured.getFullPathName(), configured},
+        {"relative/config", appData()}, // not absolute: ignored
+        {"~/config", appData()},
+        {"", appData()},
+    };
+    for (const auto& c : cases)
+    {
+        testsupport::ScopedEnvironmentVariable variable("XDG_CONFIG_HOME", c.value.toRawUTF8());
+        EXPECT_EQ(c.expectedRoot.getChildFile("Ostrid/Dravik/state.xml"), PresetStore::getStateFile(dravik)) << c.value;
+        EXPECT_EQ(c.expectedRoot.getChildFile("Ostrid/Dravik/presets"), PresetStore::getPresetFolder(dravik))
+            << c.value;
+    }
+    testsupport::ScopedEnvironmentVariable variable("XDG_CONFIG_HOME", configured.getFullPathName().toRawUTF8());
+    ASSERT_TRUE(PresetStore::writePresetFile(PresetStore::getPresetFolder(dravik).getChildFile("stage.xml"),
+                                             deviceWith("m").get(), nullptr, "Stage", dravik));
+    EXPECT_TRUE(configured.getChildFile("Ostrid/Dravik/presets/stage.xml").existsAsFile());
+    EXPECT_EQ(names(), juce::StringArray("Stage"));
+    EXPECT_FALSE(appData().exists());
 }
 
 TEST_F(PresetFiles, SavedPresetHasItsFormAndNameAndSharesTheFileOfEqualNames)
@@ -218,6 +248,28 @@ TEST_F(PresetFiles, RenameCases)
         juce::String("alpha"),
         markerOf(PresetStore::readDeviceElementFromFile(presets().getChildFile("twentyfivechars.xml"), dravik).get()));
     EXPECT_FALSE(appData().getChildFile("Ostrid/Dravik/twentyfivechars.xml").exists());
+
+    // A name beginning with '~' names a file like any other, inside the folder.
+    EXPECT_TRUE(PresetStore::renamePreset("b", "~Stage", dravik));
+    EXPECT_EQ(juce::StringArray({"../Twenty five chars", "Beta", "~Stage"}), names());
+    EXPECT_EQ(juce::StringArray({"beta.xml", "twentyfivechars.xml", "~stage.xml"}), filesInPresets());
+    ASSERT_TRUE(save("~Live", "live"));
+    EXPECT_TRUE(PresetStore::presetExists("~Live", dravik));
+    EXPECT_EQ(
+        juce::String("live"),
+        markerOf(PresetStore::readDeviceElementFromFile(common::fileInFolder(presets(), "~live.xml"), dravik).get()));
+}
+
+TEST_F(PresetFiles, NamesWithCharactersXmlCannotHoldAreSavedReplacedAndReadBack)
+{
+    // A control character and a lone surrogate; written as references the whole file would read
+    // as empty. The rule of every XML writer writes each as U+FFFD.
+    const auto replacement = juce::String::charToString(0xFFFD);
+    const auto name = "Stage" + juce::String::charToString(1) + "A" + juce::String::charToString(0xD800);
+    ASSERT_TRUE(save(name, "controls"));
+    EXPECT_EQ(juce::StringArray("Stage" + replacement + "A" + replacement), names());
+    const auto file = common::fileInFolder(presets(), presetFileNameFor(name));
+    EXPECT_EQ(juce::String("controls"), markerOf(PresetStore::readDeviceElementFromFile(file, dravik).get()));
 }
 
 TEST_F(PresetFiles, RenameOfAFileInASubfolderMovesItToTheFolder)

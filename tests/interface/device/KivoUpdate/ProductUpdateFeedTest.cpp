@@ -89,6 +89,7 @@ TEST_F(ProductFeed, DeviceReleaseNumbers)
         {R"({"device_release_number": 65536})", 0xFFFF}, // does not fit 16 bits
         {R"({"device_release_number": -1})", 0xFFFF},
         {R"({"device_release_number": "512"})", 512},
+        {R"({"device_release_number": 9223372036854775807})", 0xFFFF}, // the largest that is read, too large
     };
     for (const auto& c : cases)
     {
@@ -116,6 +117,11 @@ TEST_F(ProductFeed, UnreadableFeedsGiveNoRelease)
         {R"({"products": {"name": "dravik"}})", 200},
         {"\xff\xfe{}", 200},
         {std::string(100000, '[') + std::string(100000, ']'), 200}, // nesting that would exhaust the stack
+        // A release number of 2^64 + 258, which the parser would wrap round to 258 (in range).
+        {R"({"products": [{"name": "dravik", "components": [{"name": "firmware", "latest_release": )"
+         R"({"version": "1", "device_release_number": 18446744073709551874}}]}]})",
+         200},
+        {R"({"products": [], "serial": -18446744073709551616})", 200},
     };
     for (const auto& c : cases)
     {

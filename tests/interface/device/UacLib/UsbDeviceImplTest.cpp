@@ -10,9 +10,9 @@ using namespace UacLib;
 // does: claim more descriptor bytes than the buffer holds.
 namespace
 {
-driver::Status properties(driver::Handle, void* record)
+driver::Status properties(driver::Handle, driver::DeviceProperties* record)
 {
-    auto* bytes = static_cast<std::uint8_t*>(record);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(record);
     bytes[0] = 0x08;
     bytes[1] = 0x27;
     bytes[4] = 4;

@@ -1,8 +1,12 @@
 #include "SimDriverFixture.h"
 
+#include "UacLib/DriverApi.h"
 #include "UacLib/DriverLocator.h"
 
+#include <TUsbAudioApi.h>
+
 #include <dlfcn.h>
+#include <type_traits>
 
 using namespace uaclibtest;
 using namespace UacLib;
@@ -134,4 +138,54 @@ TEST_F(SimDriverTest, CustomIniBelowTheVendorFolderOfThePrograms)
     UsbDevices without(installation.places);
     EXPECT_EQ(lines.get(),
               juce::StringArray("Failed to find custom.ini file: " + programFiles.file("Ostrid").getFullPathName()));
+}
+
+namespace
+{
+// The library calls each operation through a pointer of the operation's own type: a call through
+// a pointer of another type is undefined (clang's function sanitizer reports it). Checked against
+// the declarations the simulated driver is built from.
+template <typename Ours, typename Drivers> constexpr bool sameType = std::is_same_v<Ours, Drivers>;
+static_assert(sameType<driver::CheckApiVersionFn, TUSBAUDIO_CheckApiVersion_t>);
+static_assert(sameType<driver::RegisterPnpNotificationFn, TUSBAUDIO_RegisterPnpNotification_t>);
+static_assert(sameType<driver::UnregisterPnpNotificationFn, TUSBAUDIO_UnregisterPnpNotification_t>);
+static_assert(sameType<driver::EnumerateDevicesFn, TUSBAUDIO_EnumerateDevices_t>);
+static_assert(sameType<driver::GetDeviceCountFn, TUSBAUDIO_GetDeviceCount_t>);
+static_assert(sameType<driver::OpenDeviceByIndexFn, TUSBAUDIO_OpenDeviceByIndex_t>);
+static_assert(sameType<driver::CloseDeviceFn, TUSBAUDIO_CloseDevice_t>);
+static_assert(sameType<driver::GetDevicePropertiesFn, TUSBAUDIO_GetDeviceProperties_t>);
+static_assert(sameType<driver::GetUsbConfigDescriptorFn, TUSBAUDIO_GetUsbConfigDescriptor_t>);
+static_assert(sameType<driver::GetUsbStringDescriptorStringFn, TUSBAUDIO_GetUsbStringDescriptorString_t>);
+static_assert(sameType<driver::AudioControlRequestSetFn, TUSBAUDIO_AudioControlRequestSet_t>);
+static_assert(sameType<driver::AudioControlRequestGetFn, TUSBAUDIO_AudioControlRequestGet_t>);
+static_assert(sameType<driver::GetSupportedClockSourcesFn, TUSBAUDIO_GetSupportedClockSources_t>);
+static_assert(sameType<driver::SetCurrentClockSourceFn, TUSBAUDIO_SetCurrentClockSource_t>);
+static_assert(sameType<driver::GetCurrentSampleRateFn, TUSBAUDIO_GetCurrentSampleRate_t>);
+static_assert(sameType<driver::SetSampleRateFn, TUSBAUDIO_SetSampleRate_t>);
+static_assert(sameType<driver::GetAsioInstanceInfoFn, TUSBAUDIO_GetASIOInstanceInfo_t>);
+static_assert(sameType<driver::SetAsioBufferPreferredSizeFn, TUSBAUDIO_SetASIOBufferPreferredSize_t>);
+static_assert(sameType<driver::SetDeviceStreamingModeFn, TUSBAUDIO_SetDeviceStreamingMode_t>);
+static_assert(sameType<driver::LoadFirmwareImageFromBufferFn, TUSBAUDIO_LoadFirmwareImageFromBuffer_t>);
+static_assert(sameType<driver::StartDfuFn, TUSBAUDIO_StartDfuDownload_t>);
+static_assert(sameType<driver::StartDfuFn, TUSBAUDIO_StartDfuUpload_t>);
+static_assert(sameType<driver::StartDfuRevertToFactoryImageFn, TUSBAUDIO_StartDfuRevertToFactoryImage_t>);
+static_assert(sameType<driver::GetDfuStatusFn, TUSBAUDIO_GetDfuStatus_t>);
+static_assert(sameType<driver::EndDfuProcFn, TUSBAUDIO_EndDfuProc_t>);
+static_assert(sameType<driver::GetFirmwareImageSizeFn, TUSBAUDIO_GetFirmwareImageSize_t>);
+static_assert(sameType<driver::GetFirmwareImageFn, TUSBAUDIO_GetFirmwareImage_t>);
+} // namespace
+
+TEST_F(SimDriverTest, EveryBoundOperationHasTheTypeOfTheDriversFunction)
+{
+    // The types are checked when this file compiles; the pointers bound are the exported functions.
+    juce::String error;
+    const auto api = driver::bindDriverLibrary(simulatedLibrary(), error);
+    ASSERT_NE(api, nullptr) << error;
+    void* library = dlopen(simulatedLibrary().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(api->getDeviceProperties), dlsym(library, "TUSBAUDIO_GetDeviceProperties"));
+    EXPECT_EQ(reinterpret_cast<void*>(api->getSupportedClockSources),
+              dlsym(library, "TUSBAUDIO_GetSupportedClockSources"));
+    EXPECT_EQ(reinterpret_cast<void*>(api->getAsioInstanceInfo), dlsym(library, "TUSBAUDIO_GetASIOInstanceInfo"));
+    dlclose(library);
 }
