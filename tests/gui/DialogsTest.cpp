@@ -86,6 +86,35 @@ TEST(AlertWindow, AnUnscriptedBoxIsCountedAndEscaped)
     EXPECT_EQ(script.getUnexpectedCount(), 1);
 }
 
+TEST(AlertWindow, ReturnClicksTheOnlyButton)
+{
+    guitest::DialogResources resources;
+    for (const auto& buttons : {juce::StringArray{"OK"}, juce::StringArray{"Yes", "No"}})
+    {
+        gui::BoxScript script;
+        bool returnEnded = false;
+        script.then(
+            [](gui::ModalBox& box)
+            {
+                box.getBoxComponent().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                // Still open after Return (two buttons): looked at again, then Escape.
+                juce::MessageManager::callAsync(
+                    [safe = juce::Component::SafePointer<juce::Component>(&box.getBoxComponent()), &box]
+                    {
+                        if (safe != nullptr && safe->isCurrentlyModal(false))
+                            gui::boxseam::announce(box);
+                    });
+            });
+        script.then([&](gui::ModalBox& box) { box.pressEscape(); });
+        int result = -1;
+        gui::boxseam::showAsync(gui::boxicon::information, "T", "M", buttons, nullptr, [&](int r) { result = r; });
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return result != -1; }));
+        returnEnded = !script.isFinished();
+        EXPECT_EQ(returnEnded, buttons.size() == 1) << buttons.joinIntoString(",");
+        EXPECT_EQ(result, 0);
+    }
+}
+
 TEST(AlertWindow, ModalLoopsEndThroughTheSeamToo)
 {
     guitest::DialogResources resources;

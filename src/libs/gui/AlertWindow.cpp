@@ -93,6 +93,16 @@ void AlertWindow::visibilityChanged()
         boxseam::announce(*this);
 }
 
+bool AlertWindow::keyPressed(const juce::KeyPress& key)
+{
+    if (key.isKeyCode(juce::KeyPress::returnKey) && buttons.size() == 1)
+    {
+        buttons.front()->triggerClick();
+        return true;
+    }
+    return juce::AlertWindow::keyPressed(key);
+}
+
 BoxDescription AlertWindow::describeBox() const
 {
     BoxDescription description{"alert", titleLabel.getText(), messageLabel.getText(), iconType, {}};

@@ -29,6 +29,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void visibilityChanged() override;
+    // As in JUCE's own boxes, Return clicks the only button of a one-button box.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // The icon picture of the folder for the icon type: empty for anything but question,
     // warning and information.
