@@ -30,6 +30,9 @@ run_headless() {
   fi
 }
 
+# Our sources follow .clang-format; a difference fails the run before anything is built.
+scripts/check-format.sh
+
 build build/asan address
 build build/tsan thread tsan_tests
 

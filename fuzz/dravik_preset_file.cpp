@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Reader input(data, size);
     const auto choice = input.byte();
     const bool collection = (choice & 1) != 0;
-    static const juce::juce_wchar extras[] = {0,      0x1,    0x1F,   0xD800,  0xDFFF,   0xFFFE,
-                                              0xFFFF, 0x9,    0xD,    0xFFFD,  0x10FFFF, 0x110000};
+    static const juce::juce_wchar extras[] = {0,      0x1, 0x1F, 0xD800, 0xDFFF,   0xFFFE,
+                                              0xFFFF, 0x9, 0xD,  0xFFFD, 0x10FFFF, 0x110000};
     const auto extra = extras[(choice >> 1) % (sizeof extras / sizeof extras[0])];
     const auto name = extra == 0 ? juce::String("Fuzz") : "Fuzz" + juce::String::charToString(extra);
     const auto file = folder.base.getChildFile("input.xml");

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Any code point, surrogates and values beyond Unicode included, from the first three bytes.
     if (size >= 3)
     {
-        const auto c = (juce::juce_wchar) (((std::uint32_t) data[0] << 16 | (std::uint32_t) data[1] << 8 | data[2]) %
-                                           0x110010u);
+        const auto c =
+            (juce::juce_wchar)(((std::uint32_t) data[0] << 16 | (std::uint32_t) data[1] << 8 | data[2]) % 0x110010u);
         written.other.setValue("v" + juce::String::charToString(c == 0 ? 0x20 : c));
     }
     Properties back;

@@ -10,7 +10,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra fontconfig-config
   libhidapi-dev libresample1-dev libssl-dev libcpp-httplib-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libexpat1-dev clang libclang-rt-14-dev
+  libexpat1-dev clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
 )
 

@@ -13,7 +13,7 @@ namespace sim
 namespace
 {
 const char* const presetNames[] = {"CLEAN", "CRUNCH", "LEAD", "AMBIENT", "BASS DI", "JAZZ", "METAL", "FUNK"};
-const char* const speakerNames[] = {"Ashbourne 4x12",  "Corvid Blue 2x12", "Open back 1x12",
+const char* const speakerNames[] = {"Ashbourne 4x12", "Corvid Blue 2x12", "Open back 1x12",
                                     "Harrow 30 4x12", "Wrenby 1x10",      "Halvard 2x10"};
 const char* const cabinetNames[] = {"British 4x12", "American 2x12", "Open Back 1x12", "Bass 8x10"};
 const char* const userIRNames[] = {"My Room", "Studio A Close", "Far Field"};

@@ -1,5 +1,5 @@
-#include "support/LogCapture.h"
 #include "ScopedRuntimeRoots.h"
+#include "support/LogCapture.h"
 
 #include "common/FeatureFlagChecker.h"
 #include "common/RuntimeEnvironment.h"

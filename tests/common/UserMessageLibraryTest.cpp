@@ -1,5 +1,5 @@
-#include "support/LogCapture.h"
 #include "ScopedResourceSource.h"
+#include "support/LogCapture.h"
 
 #include "common/CommonModule.h"
 #include "common/DefaultUserMessageLibrary.h"

@@ -248,8 +248,7 @@ TEST(CommunicationLoop, NotConnectedWhenTheChannelGoes)
     // The command in flight sees the loss either before its next step (the loop's text) or inside
     // its read (the read's text, with the channel's reason): both end it at once.
     EXPECT_THAT(finished.errors[0],
-                ::testing::AnyOf(::testing::Eq("Not connected"),
-                                 ::testing::StartsWith("Fail to get response: ")));
+                ::testing::AnyOf(::testing::Eq("Not connected"), ::testing::StartsWith("Fail to get response: ")));
 
     // Gone and not reconnecting: commands end at once instead of waiting.
     calvoratest::CountingQuery query;
