@@ -2,6 +2,7 @@
 // meters running on a simulated interface whose meters move. A probe thread posts a message every
 // millisecond; the share of probes that wait more than half a millisecond estimates how much of
 // the time the message thread is busy, and the longest wait is its longest stall.
+#include "MessageThreadProbe.h"
 #include "mixer/ModernWindowContent.h"
 #include "views/KivoModernLookAndFeel.h"
 
@@ -37,37 +38,9 @@ struct Figures
     int probes = 0;
 };
 
-class Probe : public juce::Thread
-{
-public:
-    Probe() : juce::Thread("probe") {}
-    void run() override
-    {
-        while (!threadShouldExit())
-        {
-            const double posted = juce::Time::getMillisecondCounterHiRes();
-            juce::MessageManager::callAsync(
-                [this, posted, alive = alive]
-                {
-                    if (!*alive)
-                        return;
-                    const double wait = juce::Time::getMillisecondCounterHiRes() - posted;
-                    ++count;
-                    if (wait > 0.5)
-                        ++late;
-                    worst = juce::jmax(worst, wait);
-                });
-            juce::Thread::sleep(1);
-        }
-    }
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    int count = 0, late = 0;
-    double worst = 0;
-};
-
 Figures measure(int seconds)
 {
-    Probe probe;
+    bench::MessageThreadProbe probe;
     probe.startThread();
     const double cpuBefore = threadCpuMs();
     const double wallBefore = juce::Time::getMillisecondCounterHiRes();

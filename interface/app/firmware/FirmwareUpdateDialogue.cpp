@@ -190,7 +190,7 @@ bool FirmwareUpdateDialogue::runSteps()
         return fail("Firmware update stopped");
 
     juce::MemoryBlock image;
-    if (!loadImage(image))
+    if (!loadImage(firmwarePath, image))
         return fail("Could not load firmware file.");
     dfu->getImage().swapWith(image);
 
@@ -281,11 +281,11 @@ void FirmwareUpdateDialogue::replaceDfu(UacLib::UsbDevice* forDevice)
     progress = 0.0;
 }
 
-bool FirmwareUpdateDialogue::loadImage(juce::MemoryBlock& image) const
+bool FirmwareUpdateDialogue::loadImage(const juce::String& path, juce::MemoryBlock& image)
 {
-    if (firmwarePath.isEmpty() || !juce::File::isAbsolutePath(firmwarePath))
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
         return false;
-    const juce::File file(firmwarePath);
+    const juce::File file(path);
     const auto size = file.getSize();
     if (!file.existsAsFile() || size <= 0 || size > maxImageBytes)
         return false;

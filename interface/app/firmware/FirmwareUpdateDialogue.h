@@ -70,6 +70,10 @@ public:
     // stay the same. Set before Update is clicked.
     std::function<void(int milliseconds)> pause;
 
+    // Reads the firmware file the run downloads: false for a path that is not absolute, a missing,
+    // empty or too large file, or one that cannot be read whole.
+    static bool loadImage(const juce::String& path, juce::MemoryBlock& image);
+
     // FirmwareUpdateComponentListener
     void firmwareCloseClicked() override;
     void firmwareUpdateClicked() override;
@@ -89,7 +93,6 @@ private:
     bool fail(const juce::String& text);
     bool onMessageThread(std::function<void()> call);
     void replaceDfu(UacLib::UsbDevice* forDevice);
-    bool loadImage(juce::MemoryBlock& image) const;
 
     juce::String firmwarePath;
     UacLib::UsbDevice* device;
