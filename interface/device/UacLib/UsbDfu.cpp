@@ -164,7 +164,8 @@ void UsbDfuImpl::timerCallback()
         stopTimer();
 
     lastReported = state;
-    owner.callListeners([this, state](UsbDfu::Listener& l) { l.dfuStateChanged(&owner, state); });
+    // The state is readable before the listeners hear of it: a run woken by the news reads it.
     if (lastState.load() != finished)
         lastState = state;
+    owner.callListeners([this, state](UsbDfu::Listener& l) { l.dfuStateChanged(&owner, state); });
 }

@@ -17,12 +17,19 @@ public:
     DfuRecorder& operator=(const DfuRecorder&) = delete;
 
     void dfuProgress(UsbDfu*, std::uint32_t done, std::uint32_t total) override { progress.push_back({done, total}); }
-    void dfuStateChanged(UsbDfu*, int state) override { states.push_back(state); }
+    // What the object answers when a listener reads its state on hearing of a change.
+    void dfuStateChanged(UsbDfu*, int state) override
+    {
+        states.push_back(state);
+        int read = -1;
+        dfu.getImpl().getState(read);
+        statesRead.push_back(read);
+    }
 
     bool saw(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> progress;
-    std::vector<int> states;
+    std::vector<int> states, statesRead;
 
 private:
     UsbDfu& dfu;
@@ -125,6 +132,9 @@ TEST_F(SimDriverTest, DownloadReportsEveryStateAndDistinctProgress)
     ASSERT_TRUE(stepped.runUntilState(5));
     ASSERT_GE(recorder.states.size(), 5u);
     EXPECT_EQ(std::vector<int>(recorder.states.begin(), recorder.states.begin() + 5),
+              (std::vector<int>{1, 2, 3, 4, 5}));
+    // A listener woken by the news reads the new state, not the one before it.
+    EXPECT_EQ(std::vector<int>(recorder.statesRead.begin(), recorder.statesRead.begin() + 5),
               (std::vector<int>{1, 2, 3, 4, 5}));
     ASSERT_FALSE(recorder.progress.empty());
     for (std::size_t i = 1; i < recorder.progress.size(); ++i)
