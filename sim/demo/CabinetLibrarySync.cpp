@@ -22,6 +22,7 @@
 #include "ecosystem/LegacyApiProvider.h"
 #include "ecosystem/Password.h"
 #include "ecosystem/UserSession.h"
+#include "webservice/DemoStoreCabinet.h"
 #include "webservice/WebServiceStandIn.h"
 
 #include <juce_events/juce_events.h>
@@ -97,17 +98,7 @@ void addStoreCabinets(sim::WebServiceStandIn& standIn)
         file.size = demo.size;
         file.instrument = demo.instrument;
         file.colour = demo.colour;
-        file.seed = (std::uint32_t) id;
-        file.description = std::string("Demo cabinet ") + demo.name;
-
-        sim::WebServiceStandIn::StoreCabinet cabinet;
-        cabinet.name = demo.name;
-        cabinet.id = id++;
-        cabinet.description = file.description;
-        cabinet.fileBody = sim::CabinetFileGenerator::makeFile(file);
-        cabinet.previewBody = cabinet.fileBody;
-        file.withLusk = false;
-        cabinet.infoBody = sim::CabinetFileGenerator::makeFile(file);
+        auto cabinet = sim::makeDemoStoreCabinet(file, id++);
         cabinet.fileStatus = demo.status;
         standIn.addStoreCabinet(cabinet);
     }

@@ -9,7 +9,7 @@
 // e.g. --answer /modules/vqTallis/products.xml status=503,delay=2000 or
 // --answer "/modules/vqTallis/api.php?opt=clp" html. A gate named in a SPEC starts closed and
 // opens when the line "open NAME" is read from standard input.
-#include "cabinets/CabinetFileGenerator.h"
+#include "webservice/DemoStoreCabinet.h"
 #include "webservice/WebServiceStandIn.h"
 
 #include <openssl/evp.h>
@@ -76,17 +76,7 @@ void addDemoData(sim::WebServiceStandIn& standIn)
         file.instrument = demo.instrument;
         file.open = demo.open;
         file.colour = demo.colour;
-        file.seed = (std::uint32_t) id;
-        file.description = std::string("Demo cabinet ") + demo.name;
-
-        sim::WebServiceStandIn::StoreCabinet cabinet;
-        cabinet.name = demo.name;
-        cabinet.id = id++;
-        cabinet.description = file.description;
-        cabinet.fileBody = sim::CabinetFileGenerator::makeFile(file);
-        cabinet.previewBody = cabinet.fileBody;
-        file.withLusk = false;
-        cabinet.infoBody = sim::CabinetFileGenerator::makeFile(file);
+        const auto cabinet = sim::makeDemoStoreCabinet(file, id++);
         standIn.addStoreCabinet(cabinet);
     }
 }
