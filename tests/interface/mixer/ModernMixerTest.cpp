@@ -219,11 +219,11 @@ TEST_F(ModernMixerTest, ModelChangesShowWithoutBeingWrittenBack)
     auto* controls = dynamic_cast<dravikMonitorControls*>(content->getMonitorSection().getMonitorControls());
     ASSERT_NE(controls, nullptr);
     EXPECT_TRUE(controls->getSpeakerButton().getToggleState());
-    device->mixer().poll();
+    pollWholePass(device->mixer());
     SimulatedInterface::clearLog();
     const uint8_t on = 1;
     UACSIM_SetControl(device->getDeviceId(), entity::monitorController, MonitorControllerModel::cutSelector, 0, &on, 1);
-    device->mixer().poll();
+    pollWholePass(device->mixer());
     EXPECT_FALSE(controls->getSpeakerButton().getToggleState());
     EXPECT_TRUE(SimulatedInterface::controlSets().empty());
 }

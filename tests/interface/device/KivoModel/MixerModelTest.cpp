@@ -240,10 +240,12 @@ TEST_F(MixerModelTest, MetersAndLampsAreReadFromTheMixerMemory)
     OutputRecorder outputs;
     mixer.getInputChannel(2)->addListener(&inputs);
     mixer.getOutputChannel(2)->addListener(&outputs);
-    inputs.seen.clear();
-    outputs.seen.clear();
-
-    mixer.poll();
+    pollWholePass(mixer,
+                  [&]
+                  {
+                      inputs.seen.clear();
+                      outputs.seen.clear();
+                  });
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_NEAR(mixer.getInputChannel(i)->getMeterLevel(), meters[i].decibels, 0.01) << i;
@@ -259,7 +261,7 @@ TEST_F(MixerModelTest, MetersAndLampsAreReadFromTheMixerMemory)
     ASSERT_EQ(outputs.seen.size(), 2u);
     EXPECT_EQ(outputs.seen[0].first, 3);
     EXPECT_EQ(outputs.seen[1].first, 4);
-    mixer.poll();
+    pollWholePass(mixer, [&] { inputs.seen.resize(2); });
     EXPECT_EQ(inputs.properties(), (std::vector<int>{5, 6, 5, 6}));
     EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
     mixer.getInputChannel(2)->removeListener(&inputs);
@@ -272,17 +274,21 @@ TEST_F(MixerModelTest, AFailedReadSkipsOnlyItsStep)
     auto& mixer = device.mixer();
     const auto id = device.getDeviceId();
     UACSIM_SetIndicator(id, 0, 1, 1);
-    mixer.poll();
+    pollWholePass(mixer);
     ASSERT_EQ(mixer.getInputChannel(1)->getIndicatorState(), 2);
 
     UACSIM_SetIndicator(id, 0, 1, 0);
     UACSIM_SetMeterLevel(id, 0, 1, 65535);
     // The third memory read of the tick is the input lamps (offset 2).
-    SimulatedInterface::refuse("AudioControlRequestGet", entity::mixer, -1, 1, 2);
-    mixer.poll();
+    pollWholePass(mixer,
+                  []
+                  {
+                      UACSIM_ClearFaults();
+                      SimulatedInterface::refuse("AudioControlRequestGet", entity::mixer, -1, 1, 2);
+                  });
     EXPECT_EQ(mixer.getInputChannel(1)->getIndicatorState(), 2); // kept
     EXPECT_EQ(mixer.getInputChannel(1)->getMeterLevel(), 0.0);   // the meters still update
-    mixer.poll();
+    pollWholePass(mixer);
     EXPECT_EQ(mixer.getInputChannel(1)->getIndicatorState(), 1);
 }
 
@@ -292,14 +298,14 @@ TEST_F(MixerModelTest, ResetIndicatorsClearsEveryLamp)
     auto& mixer = device.mixer();
     SoloRecorder recorder;
     mixer.addListener(&recorder);
-    mixer.poll();
+    pollWholePass(mixer);
     mixer.resetIndicators();
     EXPECT_EQ(recorder.resets, 1);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(mixer.getInputChannel(i)->getIndicatorState(), 0);
     for (int o = 0; o < 4; ++o)
         EXPECT_EQ(mixer.getOutputChannel(o)->getIndicatorState(), 0);
-    mixer.poll();
+    pollWholePass(mixer);
     EXPECT_EQ(mixer.getInputChannel(0)->getIndicatorState(), 1);
 }
 

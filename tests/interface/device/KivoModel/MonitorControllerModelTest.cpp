@@ -230,7 +230,7 @@ TEST_F(MonitorControllerModelTest, FrontPanelChangesAreReadBackWithoutBeingWritt
 {
     SimulatedInterface device;
     auto& monitor = device.monitor();
-    device.mixer().poll();
+    pollWholePass(device.mixer());
     MonitorRecorder recorder;
     monitor.addListener(&recorder);
     recorder.seen.clear();
@@ -245,7 +245,7 @@ TEST_F(MonitorControllerModelTest, FrontPanelChangesAreReadBackWithoutBeingWritt
     const uint8_t phones[2] = {0x00, 0xE2}; // -30 dB
     UACSIM_SetControl(id, entity::monitorFeature, 2, 3, phones, 2);
     UACSIM_SetControl(id, entity::monitorFeature, 1, 3, &on, 1);
-    device.mixer().poll();
+    pollWholePass(device.mixer());
 
     EXPECT_TRUE(monitor.getDim());
     EXPECT_EQ(monitor.getActiveMonitorOutput(), 1);
@@ -255,12 +255,12 @@ TEST_F(MonitorControllerModelTest, FrontPanelChangesAreReadBackWithoutBeingWritt
     EXPECT_EQ(recorder.properties(), (std::vector<int>{1, 7, 8, 9, 10}));
     EXPECT_TRUE(SimulatedInterface::controlSets().empty());
 
-    device.mixer().poll(); // nothing changed: nothing told
+    pollWholePass(device.mixer()); // nothing changed: nothing told
     EXPECT_EQ(recorder.seen.size(), 5u);
 
     // A read that fails tells nothing about the control.
     SimulatedInterface::refuse("AudioControlRequestGet", entity::monitorController, -1);
-    device.mixer().poll();
+    pollWholePass(device.mixer());
     EXPECT_TRUE(monitor.getDim());
     EXPECT_EQ(monitor.getControllerLevel(), -10.0);
     EXPECT_EQ(recorder.seen.size(), 5u);

@@ -4,6 +4,7 @@
 #include "KivoModel/MonitorControllerModel.h"
 #include "KivoModel/SystemModel.h"
 
+#include <UacLib/RequestBudget.h>
 #include <UacLib/UsbDeviceImpl.h>
 
 #include <cstring>
@@ -118,5 +119,23 @@ void SimulatedInterface::refuse(const char* operation, int entityId, int selecto
     fault.skip = skip;
     fault.count = count;
     ASSERT_GE(UACSIM_AddFault(&fault), 0);
+}
+
+void pollWholePass(MixerModel& mixer, const std::function<void()>& beforeEachPass)
+{
+    using UacLib::ScopedRequestBudget;
+    constexpr int maxPasses = 20;
+    for (int pass = 0; pass < maxPasses; ++pass)
+    {
+        while (ScopedRequestBudget::isResting())
+            juce::Thread::sleep(1);
+        if (beforeEachPass)
+            beforeEachPass();
+        mixer.poll();
+        // A pass that ended inside its budget starts no rest.
+        if (!ScopedRequestBudget::isResting())
+            return;
+    }
+    ADD_FAILURE() << "no poll of " << maxPasses << " ended inside its request budget";
 }
 } // namespace kivotest

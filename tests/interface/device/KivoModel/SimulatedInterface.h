@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,13 @@ private:
     std::unique_ptr<UacLib::UacTopology> topology;
     std::unique_ptr<OstridInterface> facade;
 };
+
+// Polls the mixer once, as its timer does, and makes sure the pass read everything. A pass that
+// outlasts its request budget (a sanitizer build on a loaded machine) may lose its last reads, and
+// the pass after it rests: this waits for such a rest to end before a pass and repeats a pass that
+// outlasted its budget, calling beforeEachPass (which resets what the test records) before every
+// pass. Fails the test when no pass of a few fits its budget.
+void pollWholePass(MixerModel& mixer, const std::function<void()>& beforeEachPass = {});
 
 // Starts every test from an empty simulated bus and the driver's defaults.
 class SimulatedInterfaceTest : public ::testing::Test
