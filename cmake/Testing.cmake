@@ -14,6 +14,13 @@ function(vq_add_test_binary name)
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "Test binary ${name} has no sources")
   endif()
+  # A library the tests need that this build lacks stops the configuration, rather than a
+  # link line with an unknown name or a test binary quietly left out.
+  foreach(_lib IN LISTS ARG_LIBS)
+    if(NOT TARGET ${_lib})
+      message(FATAL_ERROR "Test binary ${name} links '${_lib}', which is not a target of this build")
+    endif()
+  endforeach()
   # Binaries that talk to simulated units fail a test whose units refused a report.
   if("unitsim" IN_LIST ARG_LIBS OR "simhid" IN_LIST ARG_LIBS)
     list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/UnitViolationCheck.cpp)
