@@ -390,6 +390,8 @@ TEST(StandInProgram, PresentsTheFaultyCertificateItIsAskedFor)
     ASSERT_TRUE(program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--certificate", "self-signed"},
                               juce::ChildProcess::wantStdErr));
     EXPECT_TRUE(program.readAllProcessOutput().contains("Usage:"));
+    // The output ends before the process is reaped: wait for it, or its exit code reads 0.
+    EXPECT_TRUE(program.waitForProcessToFinish(10000));
     EXPECT_EQ(program.getExitCode(), 2u);
 }
 
@@ -419,6 +421,7 @@ TEST(StandInProgram, AStateFolderThatCannotBeMadeIsReported)
                                                 blocker.getChildFile("state").getFullPathName()},
                               juce::ChildProcess::wantStdErr));
     const auto output = program.readAllProcessOutput();
+    EXPECT_TRUE(program.waitForProcessToFinish(10000));
     EXPECT_EQ(program.getExitCode(), 1u);
     EXPECT_TRUE(output.contains("Cannot make the state folder")) << output;
 }
