@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 using namespace kivotest;
 
 namespace
@@ -350,5 +352,55 @@ TEST_F(SystemModelTest, TheExtendedInterfacesSecondOpticalPortAndThirdPair)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return recorder.seen == std::vector<int>{1}; }));
     EXPECT_NE(system.isOpticalInputValid(1), SystemModel::unlocked);
     system.removeListener(&recorder);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
+
+TEST_F(SystemModelTest, ARelockAfterSelectingTheOpticalClockDoesNotFallBack)
+{
+    // The device takes a while to lock after a source change; meanwhile every clock reads invalid,
+    // the internal one too.
+    ASSERT_EQ(UACSIM_SetRelockTime(200), 0);
+    SimulatedInterface device;
+    auto& system = device.system();
+    const auto id = device.getDeviceId();
+    system.pollSampleRate();
+    const auto rate = (uint32_t) system.getSampleRate();
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 1, rate), 0);
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1Clock, 1, rate), 0);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return system.isOpticalInputValid(0) == SystemModel::lockedAtCurrentRate; }));
+    const auto selections = UACSIM_GetCallCount("SetCurrentClockSource");
+    struct PortStates : SystemModel::Listener
+    {
+        explicit PortStates(SystemModel& m) : model(m) {}
+        void propertyChanged(int property) override
+        {
+            if (property == SystemModel::opticalPort1LockProperty)
+                states.push_back(model.isOpticalInputValid(0));
+        }
+        SystemModel& model;
+        std::vector<int> states;
+    } port1(system);
+    system.addListener(&port1);
+    port1.states.clear();
+
+    system.setPreferredClockSource(SystemModel::opticalPort1Clock);
+    EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
+    // Through the lock and after it the optical clock stays selected (one selection, no swaps
+    // with the internal clock), and the port never shows unlocked: its signal did not go.
+    testsupport::pumpFor(600);
+    EXPECT_EQ(std::count(port1.states.begin(), port1.states.end(), (int) SystemModel::unlocked), 0);
+    system.removeListener(&port1);
+    EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
+    EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 1u);
+    EXPECT_EQ(system.isOpticalInputValid(0), SystemModel::lockedAtCurrentRate);
+
+    // A real loss of the signal still leaves for the internal clock, once its own lock is done.
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 0, rate), 0);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return selectedClock(id) == SystemModel::internalClock; }));
+    testsupport::pumpFor(400);
+    EXPECT_EQ(selectedClock(id), SystemModel::internalClock);
+    EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 2u);
     EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
 }
