@@ -288,6 +288,11 @@ bool ModernPresetListModel::renamePreset(PresetModel* content, const juce::Strin
     return true;
 }
 
+void ModernPresetListModel::returnKeyPressed(int)
+{
+    loadSelectedRow();
+}
+
 bool ModernPresetListModel::loadSelectedRow()
 {
     const int row = list.getSelectedRow();

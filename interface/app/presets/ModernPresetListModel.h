@@ -97,6 +97,8 @@ public:
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool active, bool expanded) override;
     juce::Component* refreshComponentForRow(int row, bool active, juce::Component* existing) override;
+    // Return on the list loads the selected preset, as LOAD does.
+    void returnKeyPressed(int lastRowSelected) override;
 
     void setRowActive(PresetModel* content, bool active) override;
     void selectRow(PresetModel* content) override;

@@ -1,4 +1,5 @@
 // A window of the widget kit's widgets, drawn from the editor's resources.
+#include "ArcadePage.h"
 #include "DialogsPage.h"
 #include "FrontPanelsPage.h"
 #include "WidgetGallery.h"
@@ -39,8 +40,11 @@ public:
         auto* panels = new guidemo::FrontPanelsPage();
         const auto panelsSize = panels->getBounds().getBottomRight(); // before the tabs size it
         tabs->addTab("Front panel", background, panels, true);
-        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x),
-                      juce::jmax(pageSize.y, panelsSize.y) + tabs->getTabBarDepth());
+        auto* arcade = new guidemo::ArcadePage();
+        const auto arcadeSize = arcade->getBounds().getBottomRight();
+        tabs->addTab("Arcade", background, arcade, true);
+        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x, arcadeSize.x),
+                      juce::jmax(pageSize.y, panelsSize.y, arcadeSize.y) + tabs->getTabBarDepth());
         if (const int index = tabs->getTabNames().indexOf(page); index >= 0)
             tabs->setCurrentTabIndex(index);
         setContentOwned(tabs, true);

@@ -18,6 +18,7 @@
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
 #include "system/RoutingComponents.h"
+#include "views/MeterTimer.h"
 
 #include <UacSimControl.h>
 #include <gtest/gtest.h>
@@ -183,15 +184,52 @@ TEST_F(DravikWindowTest, TheWindowsViewCommandsReachTheMixer)
         EXPECT_NE(key.first, 0);
     EXPECT_FALSE(section.getMicButton().getToggleState());
 
-    // Open and Save say that presets are not available and write nothing.
+    // Open and Save show the preset sheet over the mixer, whose meters stand still meanwhile;
+    // closing it writes nothing.
     SimulatedInterface::clearLog();
+    auto& sheet = content()->getPresetSheet();
     ASSERT_TRUE(commands.invokeDirectly(CommandIds::open, false));
-    EXPECT_TRUE(content()->getPresetsBox().isShowing());
-    content()->getPresetsBox().close(1);
+    EXPECT_EQ(sheet.getMode(), 1);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getLoadView() != nullptr && sheet.getLoadView()->isVisible(); }));
+    EXPECT_FALSE(MeterTimer::getInstance()->isRunning());
+    EXPECT_TRUE(sheet.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
+    EXPECT_TRUE(MeterTimer::getInstance()->isRunning());
     ASSERT_TRUE(commands.invokeDirectly(CommandIds::save, false));
-    EXPECT_TRUE(content()->getPresetsBox().isShowing());
-    content()->getPresetsBox().close(1);
+    EXPECT_EQ(sheet.getMode(), 2);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getSaveView() != nullptr && sheet.getSaveView()->isVisible(); }));
+    sheet.close();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
     EXPECT_TRUE(SimulatedInterface::controlSets().empty());
+}
+
+TEST_F(DravikWindowTest, SaveThenLoadThroughThePresetSheetRestoresAChangedFader)
+{
+    auto& sheet = content()->getPresetSheet();
+    input(0).setNodeLevel(0, -12.0);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::save, false));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getSaveView() != nullptr && sheet.getSaveView()->isVisible(); }));
+    sheet.getSaveView()->getNameEditor().setText("Soundcheck", false);
+    sheet.getSaveView()->save();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
+    EXPECT_EQ(sheet.getCurrentPresetName(), "Soundcheck");
+    EXPECT_TRUE(manager->getConsoleWindow()->getName().contains("Soundcheck"))
+        << manager->getConsoleWindow()->getName();
+
+    input(0).setNodeLevel(0, 0.0);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::open, false));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getLoadView() != nullptr && sheet.getLoadView()->isVisible(); }));
+    auto* view = sheet.getLoadView();
+    const int row = view->getListModel().getNames().indexOf("Soundcheck");
+    ASSERT_GE(row, 0);
+    view->getList().selectRow(row);
+    ASSERT_TRUE(view->getListModel().loadSelectedRow());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
+    EXPECT_EQ(input(0).getNodeLevel(0), -12.0);
 }
 
 TEST_F(DravikWindowTest, ClosingStoresTheMixersViewAndReopeningRestoresIt)

@@ -302,3 +302,53 @@ TEST_F(SystemModelTest, LockStatesFollowTheOpticalClocks)
     EXPECT_EQ(system.isOpticalInputValid(1), 1);
     system.removeListener(&recorder);
 }
+
+TEST_F(SystemModelTest, TheExtendedInterfacesSecondOpticalPortAndThirdPair)
+{
+    ExtendedInterface device(nullptr, true);
+    auto& system = device.system();
+    // Three pairs in the routing matrix; the third starts on the main mix like the headphones.
+    ASSERT_EQ(system.getNumRoutingModels(), 3);
+    EXPECT_EQ(system.getRoutingForOutput(5), system.getRoutingModel(2));
+    EXPECT_EQ(routingWrites(), (std::vector<int>{21, 1022, 2025, 3026, 4025, 5026}));
+    // Both ports of both optical terminals start in S/PDIF mode.
+    for (const auto& [terminal, selector] :
+         {std::pair<uint8_t, uint8_t>{entity::opticalIn, 0}, {entity::opticalOut, 1}})
+    {
+        const auto modes = SimulatedInterface::controlSets(terminal, selector);
+        ASSERT_EQ(modes.size(), 2u) << (int) terminal;
+        for (int port = 0; port < 2; ++port)
+        {
+            EXPECT_EQ(modes[(size_t) port].channel, port);
+            EXPECT_EQ(modes[(size_t) port].data, (std::vector<uint8_t>{1, 0, 0, 0}));
+        }
+    }
+
+    // The second port's modes reach the device; in ADAT mode at 48 kHz its eight channels follow
+    // the first port's eight.
+    SimulatedInterface::clearLog();
+    system.setOpticalOutputMode(1, SystemModel::adatMode);
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    system.setOpticalInputMode(1, SystemModel::adatMode);
+    const auto output = SimulatedInterface::controlSets(entity::opticalOut, 1);
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].channel, 1);
+    EXPECT_EQ(output[0].data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(system.getOpticalOutputMode(1), SystemModel::adatMode);
+    system.pollSampleRate();
+    if (system.getSampleRate() <= 48000)
+    {
+        EXPECT_TRUE(system.isDigitalInputChannelActive(15));
+        EXPECT_FALSE(system.isDigitalInputChannelActive(16));
+    }
+
+    // The second port's lock comes from its clock (45) and is told as property 1.
+    SystemRecorder recorder;
+    system.addListener(&recorder);
+    recorder.seen.clear();
+    ASSERT_EQ(UACSIM_SetClock(device.getDeviceId(), SystemModel::opticalPort2Clock, 1, 48000), 0);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return recorder.seen == std::vector<int>{1}; }));
+    EXPECT_NE(system.isOpticalInputValid(1), SystemModel::unlocked);
+    system.removeListener(&recorder);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
