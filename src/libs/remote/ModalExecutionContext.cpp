@@ -56,11 +56,15 @@ void ModalExecutionContext::finish()
     registration.reset();
     if (auto* shown = window.getComponent())
     {
-        // Dismissed now and deleted by the modal manager; the component is taken out first,
-        // since the context (which owns it) may be deleted before the window is.
+        // Hidden and dismissed now, deleted by the modal manager; the component is taken out
+        // first, since the context (which owns it) may be deleted before the window is.
+        shown->setVisible(false);
         shown->removeChildComponent(&progressComponent);
         shown->exitModalState(0);
         window = nullptr;
+        // Not every display redraws what a closed window uncovers on its own.
+        if (options != nullptr && options->parentComponent != nullptr)
+            options->parentComponent->getTopLevelComponent()->repaint();
     }
     ExecutionContext::finish();
 }

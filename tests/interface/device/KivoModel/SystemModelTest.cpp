@@ -352,3 +352,36 @@ TEST_F(SystemModelTest, TheExtendedInterfacesSecondOpticalPortAndThirdPair)
     system.removeListener(&recorder);
     EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
 }
+
+TEST_F(SystemModelTest, ARelockAfterSelectingTheOpticalClockDoesNotFallBack)
+{
+    // The device takes a while to lock after a source change; meanwhile every clock reads invalid,
+    // the internal one too.
+    ASSERT_EQ(UACSIM_SetRelockTime(200), 0);
+    SimulatedInterface device;
+    auto& system = device.system();
+    const auto id = device.getDeviceId();
+    system.pollSampleRate();
+    const auto rate = (uint32_t) system.getSampleRate();
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 1, rate), 0);
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1Clock, 1, rate), 0);
+    const auto selections = UACSIM_GetCallCount("SetCurrentClockSource");
+
+    system.setPreferredClockSource(SystemModel::opticalPort1Clock);
+    EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
+    // Through the lock and after it the optical clock stays selected (one selection, no swaps
+    // with the internal clock), and the port is told locked once the device is.
+    testsupport::pumpFor(600);
+    EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
+    EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 1u);
+    EXPECT_EQ(system.isOpticalInputValid(0), SystemModel::lockedAtCurrentRate);
+
+    // A real loss of the signal still leaves for the internal clock, once its own lock is done.
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 0, rate), 0);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return selectedClock(id) == SystemModel::internalClock; }));
+    testsupport::pumpFor(400);
+    EXPECT_EQ(selectedClock(id), SystemModel::internalClock);
+    EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 2u);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
