@@ -390,7 +390,8 @@ struct WebServiceStandIn::State
     static std::string folder(const HttpRequestRecord& request, const char* path)
     {
         auto host = request.headers.find("Host");
-        return "http://" + (host != request.headers.end() ? host->second : std::string("127.0.0.1")) + path;
+        return std::string(request.secure ? "https://" : "http://") +
+               (host != request.headers.end() ? host->second : std::string("127.0.0.1")) + path;
     }
 
     HttpResponse api(const HttpRequestRecord& request)
