@@ -1,6 +1,10 @@
 #include "httpserver/HttpTestServer.h"
 
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -47,6 +52,86 @@ struct HttpTestServer::Impl
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     int port = 0;
+
+    std::optional<TlsIdentity> tlsIdentity;
+    std::unique_ptr<httplib::Server> tlsServer;
+    std::thread tlsListener;
+    int tlsPort = 0;
+
+    // Gives the context the identity's key, certificate and chain; false when any of them
+    // cannot be read or the key does not match the certificate.
+    static bool configure(SSL_CTX& context, const TlsIdentity& identity)
+    {
+        struct BioFree
+        {
+            void operator()(BIO* bio) const { BIO_free(bio); }
+        };
+        using Bio = std::unique_ptr<BIO, BioFree>;
+        Bio chain(BIO_new_mem_buf(identity.certificateChainPem.data(), (int) identity.certificateChainPem.size()));
+        Bio keyText(BIO_new_mem_buf(identity.privateKeyPem.data(), (int) identity.privateKeyPem.size()));
+        if (chain == nullptr || keyText == nullptr)
+            return false;
+        X509* leaf = PEM_read_bio_X509(chain.get(), nullptr, nullptr, nullptr);
+        if (leaf == nullptr)
+        {
+            ERR_clear_error();
+            return false;
+        }
+        bool ok = SSL_CTX_use_certificate(&context, leaf) == 1;
+        X509_free(leaf);
+        while (ok)
+        {
+            X509* issuer = PEM_read_bio_X509(chain.get(), nullptr, nullptr, nullptr);
+            if (issuer == nullptr)
+                break;
+            ok = SSL_CTX_add0_chain_cert(&context, issuer) == 1;
+            if (!ok)
+                X509_free(issuer);
+        }
+        ERR_clear_error(); // the end of the chain text reads as an error
+        EVP_PKEY* key = PEM_read_bio_PrivateKey(keyText.get(), nullptr, nullptr, nullptr);
+        ok = ok && key != nullptr && SSL_CTX_use_PrivateKey(&context, key) == 1 &&
+             SSL_CTX_check_private_key(&context) == 1 && SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1;
+        EVP_PKEY_free(key);
+        ERR_clear_error();
+        return ok;
+    }
+
+    // Routes every method and path of the listener to the table and binds it; the port
+    // bound, or 0.
+    int prepare(httplib::Server& listenerServer, int wantedPort)
+    {
+        // One request per connection: nothing idles in keep-alive, so stop returns promptly.
+        listenerServer.set_keep_alive_max_count(1);
+        // A client reading slowly on a busy machine is still a client: never cut a body short for it.
+        listenerServer.set_write_timeout(60, 0);
+        // Every method and path goes to the route table (the regular handlers, unlike the
+        // pre-routing one, see the request body).
+        auto handler = [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); };
+        const char* anyPath = ".*";
+        listenerServer.Get(anyPath, handler);
+        listenerServer.Post(anyPath, handler);
+        listenerServer.Put(anyPath, handler);
+        listenerServer.Patch(anyPath, handler);
+        listenerServer.Delete(anyPath, handler);
+        listenerServer.Options(anyPath, handler);
+
+        if (wantedPort == 0)
+            return std::max(0, listenerServer.bind_to_any_port("127.0.0.1"));
+        return listenerServer.bind_to_port("127.0.0.1", wantedPort) ? wantedPort : 0;
+    }
+
+    // Runs the bound listener on its thread; false when its accept loop did not begin.
+    static bool launch(httplib::Server& listenerServer, std::thread& thread)
+    {
+        auto* raw = &listenerServer;
+        thread = std::thread([raw] { raw->listen_after_bind(); });
+        // stop() only reaches a server whose accept loop has begun; wait for it (briefly).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return raw->is_running();
+    }
 
     static bool sameKey(const HttpRoute& a, const HttpRoute& b)
     {
@@ -127,6 +212,7 @@ struct HttpTestServer::Impl
         record.query.insert(req.params.begin(), req.params.end());
         record.headers.insert(req.headers.begin(), req.headers.end());
         record.body = req.body;
+        record.secure = req.ssl != nullptr;
 
         HttpResponse response;
         std::function<HttpResponse(const HttpRequestRecord&)> responder;
@@ -194,6 +280,11 @@ bool HttpTestServer::start()
 
 bool HttpTestServer::start(int port)
 {
+    return start(port, 0);
+}
+
+bool HttpTestServer::start(int port, int tlsPort)
+{
     if (impl->server != nullptr)
         return false;
 
@@ -203,39 +294,31 @@ bool HttpTestServer::start(int port)
     }
 
     auto server = std::make_unique<httplib::Server>();
-    // One request per connection: nothing idles in keep-alive, so stop returns promptly.
-    server->set_keep_alive_max_count(1);
-    // A client reading slowly on a busy machine is still a client: never cut a body short for it.
-    server->set_write_timeout(60, 0);
-    // Every method and path goes to the route table (the regular handlers, unlike the
-    // pre-routing one, see the request body).
-    auto answer = [this](const httplib::Request& req, httplib::Response& res) { impl->answer(req, res); };
-    const char* anyPath = ".*";
-    server->Get(anyPath, answer);
-    server->Post(anyPath, answer);
-    server->Put(anyPath, answer);
-    server->Patch(anyPath, answer);
-    server->Delete(anyPath, answer);
-    server->Options(anyPath, answer);
-
-    int boundPort = port;
-    if (port == 0)
-        boundPort = server->bind_to_any_port("127.0.0.1");
-    else if (!server->bind_to_port("127.0.0.1", port))
-        boundPort = 0;
+    const int boundPort = impl->prepare(*server, port);
     if (boundPort <= 0)
         return false;
 
-    auto* raw = server.get();
-    impl->listener = std::thread([raw] { raw->listen_after_bind(); });
-    // stop() only reaches a server whose accept loop has begun; wait for it (briefly).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    std::unique_ptr<httplib::Server> tlsServer;
+    int boundTlsPort = 0;
+    if (impl->tlsIdentity)
+    {
+        const auto identity = *impl->tlsIdentity;
+        tlsServer = std::make_unique<httplib::SSLServer>([identity](SSL_CTX& context)
+                                                         { return Impl::configure(context, identity); });
+        if (!tlsServer->is_valid())
+            return false;
+        boundTlsPort = impl->prepare(*tlsServer, tlsPort);
+        if (boundTlsPort <= 0)
+            return false;
+    }
 
     impl->port = boundPort;
     impl->server = std::move(server);
-    if (!impl->server->is_running())
+    impl->tlsPort = boundTlsPort;
+    impl->tlsServer = std::move(tlsServer);
+    const bool running = Impl::launch(*impl->server, impl->listener) &&
+                         (impl->tlsServer == nullptr || Impl::launch(*impl->tlsServer, impl->tlsListener));
+    if (!running)
     {
         stop();
         return false;
@@ -252,11 +335,42 @@ void HttpTestServer::stop()
         impl->stopping = true;
     }
     impl->changed.notify_all();
-    impl->server->stop();
-    if (impl->listener.joinable())
-        impl->listener.join();
+    for (auto* listener : {&impl->server, &impl->tlsServer})
+        if (*listener != nullptr)
+            (*listener)->stop();
+    for (auto* thread : {&impl->listener, &impl->tlsListener})
+        if (thread->joinable())
+            thread->join();
     impl->server.reset();
+    impl->tlsServer.reset();
     impl->port = 0;
+    impl->tlsPort = 0;
+}
+
+bool HttpTestServer::setTlsIdentity(const TlsIdentity& identity)
+{
+    if (impl->server != nullptr)
+        return false;
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> trial(SSL_CTX_new(TLS_server_method()), &SSL_CTX_free);
+    if (trial == nullptr || !Impl::configure(*trial, identity))
+        return false;
+    impl->tlsIdentity = identity;
+    return true;
+}
+
+int HttpTestServer::getTlsPort() const
+{
+    return impl->tlsPort;
+}
+
+std::string HttpTestServer::getTlsBaseUrl() const
+{
+    return "https://127.0.0.1:" + std::to_string(impl->tlsPort);
+}
+
+std::string HttpTestServer::tlsUrlFor(const std::string& pathAndQuery) const
+{
+    return getTlsBaseUrl() + pathAndQuery;
 }
 
 bool HttpTestServer::isRunning() const

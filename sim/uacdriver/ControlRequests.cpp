@@ -93,7 +93,8 @@ uint32_t Driver::classRequestLocked(Device& d, bool set, uint8_t entity, uint8_t
         refuse(where.str() + "the control selector differs from the high byte of wValue");
         return TSTATUS_INVALID_PARAMETER;
     }
-    if (!isKnownEntity(entity) || (!d.customDescriptor && d.variant == "no-audio"))
+    const DeviceLayout& layout = d.layout();
+    if (!layout.isKnownEntity(entity) || (!d.customDescriptor && d.variant == "no-audio"))
     {
         refuse(where.str() + "no such entity");
         return TSTATUS_REQUEST_STALLED;
@@ -106,16 +107,16 @@ uint32_t Driver::classRequestLocked(Device& d, bool set, uint8_t entity, uint8_t
             refuse(where.str() + "memory is read-only");
             return TSTATUS_REQUEST_STALLED;
         }
-        if (entity != ids::mixer)
+        if (entity != layout.mixers.front().id)
         {
-            refuse(where.str() + "only the mixer has memory");
+            refuse(where.str() + "only the first mixer unit has memory");
             return TSTATUS_REQUEST_STALLED;
         }
         return memoryRead(d, wValue, data, length);
     }
 
     const uint8_t channel = static_cast<uint8_t>(wValue & 0xFF);
-    const ControlSpec* spec = findControl(entity, selector, channel);
+    const ControlSpec* spec = layout.findControl(entity, selector, channel);
     if (spec == nullptr)
     {
         refuse(where.str() + "no such control on that channel");
@@ -200,7 +201,10 @@ uint32_t Driver::classRequestLocked(Device& d, bool set, uint8_t entity, uint8_t
 
 uint32_t Driver::memoryRead(Device& d, uint16_t offset, uint8_t* data, uint32_t length)
 {
-    static const uint32_t areaSizes[] = {2 * mixerInputs, 2 * mixerOutputs, mixerInputs, mixerOutputs};
+    const DeviceLayout& layout = d.layout();
+    const auto inputs = static_cast<uint32_t>(layout.mixerInputs);
+    const auto outputs = static_cast<uint32_t>(layout.mixerOutputs);
+    const uint32_t areaSizes[] = {2 * inputs, 2 * outputs, inputs, outputs};
     if (offset > 3)
     {
         refuse("GET MEM mixer offset " + std::to_string(offset) + ": no such area (0 to 3)");
@@ -213,45 +217,56 @@ uint32_t Driver::memoryRead(Device& d, uint16_t offset, uint8_t* data, uint32_t 
         return TSTATUS_REQUEST_STALLED;
     }
     computeMeters(d);
+    const auto putLevels = [data](const uint16_t* levels, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            data[2 * i] = static_cast<uint8_t>(levels[i] & 0xFF);
+            data[2 * i + 1] = static_cast<uint8_t>(levels[i] >> 8);
+        }
+    };
     switch (offset)
     {
         case 0:
-            for (int i = 0; i < mixerInputs; ++i)
-            {
-                data[2 * i] = static_cast<uint8_t>(d.inputLevels[i] & 0xFF);
-                data[2 * i + 1] = static_cast<uint8_t>(d.inputLevels[i] >> 8);
-            }
+            putLevels(d.inputLevels, inputs);
             break;
         case 1:
-            for (int i = 0; i < mixerOutputs; ++i)
-            {
-                data[2 * i] = static_cast<uint8_t>(d.outputLevels[i] & 0xFF);
-                data[2 * i + 1] = static_cast<uint8_t>(d.outputLevels[i] >> 8);
-            }
+            putLevels(d.outputLevels, outputs);
             break;
         case 2:
-            std::copy(d.inputLamps, d.inputLamps + mixerInputs, data);
+            std::copy(d.inputLamps, d.inputLamps + inputs, data);
             break;
         default:
-            std::copy(d.outputLamps, d.outputLamps + mixerOutputs, data);
+            std::copy(d.outputLamps, d.outputLamps + outputs, data);
             break;
     }
     return TSTATUS_SUCCESS;
+}
+
+// The signal of a mixer input: the extended variant's second optical port carries nothing, its
+// playback channels move like the default's.
+static double inputSignal(const DeviceLayout& layout, int input, double t)
+{
+    const int playback = layout.mixerInputs - 4;
+    if (input >= playback)
+        return signalLevel(mixerInputs - 4 + (input - playback), t);
+    return input < mixerInputs - 4 ? signalLevel(input, t) : 0.0;
 }
 
 void Driver::computeMeters(Device& d)
 {
     if (d.meterMode != UACSIM_METERS_SIGNAL)
         return;
+    const DeviceLayout& layout = d.layout();
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - d.pluggedAt).count();
-    double inputs[mixerInputs];
-    for (int i = 0; i < mixerInputs; ++i)
+    double inputs[maxMixerInputs] = {};
+    for (int i = 0; i < layout.mixerInputs; ++i)
     {
-        inputs[i] = signalLevel(i, t);
+        inputs[i] = inputSignal(layout, i, t);
         d.inputLevels[i] = static_cast<uint16_t>(std::lround(std::min(1.0, inputs[i]) * 65535.0));
         d.inputLamps[i] = inputs[i] >= 0.89 ? 1 : 0; // within 1 dB of full scale
     }
-    // The outputs carry what the mixer makes of the inputs at its current gains and volumes.
+    // The outputs carry what their mixer makes of the inputs at its current gains and volumes.
     const auto stored16 = [&d](uint32_t k)
     {
         const auto it = d.store.find(k);
@@ -259,17 +274,20 @@ void Driver::computeMeters(Device& d)
                    ? INT16_MIN
                    : static_cast<int16_t>(it->second[0] | (it->second[1] << 8));
     };
-    for (int o = 0; o < mixerOutputs; ++o)
-    {
-        double sum = 0.0;
-        for (int i = 0; i < mixerInputs; ++i)
-            sum += inputs[i] * linearOfDb(stored16(key(ids::mixer, 1, static_cast<uint8_t>(i * mixerOutputs + o))));
-        const auto mute = d.store.find(key(ids::mixFeature, 1, static_cast<uint8_t>(o + 1)));
-        const bool muted = mute != d.store.end() && !mute->second.empty() && mute->second[0] != 0;
-        sum *= muted ? 0.0 : linearOfDb(stored16(key(ids::mixFeature, 2, static_cast<uint8_t>(o + 1))));
-        d.outputLevels[o] = static_cast<uint16_t>(std::lround(std::min(1.0, sum) * 65535.0));
-        d.outputLamps[o] = sum >= 0.999 ? 1 : 0;
-    }
+    for (const auto& m : layout.mixers)
+        for (int local = 0; local < m.outputs; ++local)
+        {
+            double sum = 0.0;
+            for (int i = 0; i < layout.mixerInputs; ++i)
+                sum += inputs[i] * linearOfDb(stored16(key(m.id, 1, static_cast<uint8_t>(i * m.outputs + local))));
+            const auto channel = static_cast<uint8_t>(local + 1);
+            const auto mute = d.store.find(key(m.feature, 1, channel));
+            const bool muted = mute != d.store.end() && !mute->second.empty() && mute->second[0] != 0;
+            sum *= muted ? 0.0 : linearOfDb(stored16(key(m.feature, 2, channel)));
+            const int o = m.firstOutput + local;
+            d.outputLevels[o] = static_cast<uint16_t>(std::lround(std::min(1.0, sum) * 65535.0));
+            d.outputLamps[o] = sum >= 0.999 ? 1 : 0;
+        }
 }
 
 int Driver::setControl(int id, uint8_t entity, uint8_t selector, uint8_t channel, const void* data, uint32_t length)
@@ -278,7 +296,7 @@ int Driver::setControl(int id, uint8_t entity, uint8_t selector, uint8_t channel
     Device* d = pluggedDevice(id);
     if (d == nullptr)
         return -1;
-    const ControlSpec* spec = findControl(entity, selector, channel);
+    const ControlSpec* spec = d->layout().findControl(entity, selector, channel);
     if (spec == nullptr || data == nullptr || length != spec->width)
         return -2;
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -305,7 +323,7 @@ int Driver::getControl(int id, uint8_t entity, uint8_t selector, uint8_t channel
         d = pluggedDevice(id);
         if (d == nullptr)
             return -1;
-        const ControlSpec* spec = findControl(entity, selector, channel);
+        const ControlSpec* spec = d->layout().findControl(entity, selector, channel);
         if (spec == nullptr || data == nullptr || length < spec->width)
             return -2;
         // Answer as a CUR GET would, readable or not.
@@ -355,7 +373,7 @@ int Driver::setMeterSlot(int id, bool output, uint32_t index, const std::functio
     Device* d = pluggedDevice(id);
     if (d == nullptr)
         return -1;
-    if (index >= static_cast<uint32_t>(output ? mixerOutputs : mixerInputs))
+    if (index >= static_cast<uint32_t>(output ? d->layout().mixerOutputs : d->layout().mixerInputs))
         return -2;
     change(*d);
     return 0;

@@ -33,6 +33,9 @@ enum StringIndex : uint8_t
     sControlInterface,
     sPlaybackInterface,
     sRecordInterface,
+    sMixer2,
+    sMixFeature2,
+    sOpticalOut,
 };
 
 constexpr int16_t dB(double value)
@@ -41,11 +44,36 @@ constexpr int16_t dB(double value)
 }
 constexpr int64_t dbOff = -32768; // 0x8000: off
 
-std::vector<ControlSpec> buildControls()
+// The parts in which the variants differ.
+struct Shape
+{
+    const char* name;
+    int opticalPorts;
+    bool opticalOutput;
+    std::vector<MixerUnitInfo> mixers;
+};
+
+int inputsOf(const Shape& shape)
+{
+    return 3 + 8 * shape.opticalPorts + 4; // mics and "No Vantor", the optical ports, playback
+}
+
+int outputsOf(const Shape& shape)
+{
+    int outputs = 0;
+    for (const auto& m : shape.mixers)
+        outputs += m.outputs;
+    return outputs;
+}
+
+std::vector<ControlSpec> buildControls(const Shape& shape)
 {
     using K = ValueKind;
     std::vector<ControlSpec> c;
     auto add = [&c](ControlSpec s) { c.push_back(std::move(s)); };
+    const int inputs = inputsOf(shape);
+    const int outputs = outputsOf(shape);
+    const auto lastPort = static_cast<uint8_t>(shape.opticalPorts - 1);
 
     // Clock units: rate, validity and selection come from the clocking state, not the store.
     for (const auto& source : clockSources())
@@ -56,44 +84,53 @@ std::vector<ControlSpec> buildControls()
     add({ids::clockInternal, 255, 0, 0, 4, false, true, K::Float, -1000, 1000, 0, {}, "clock correction"});
     add({ids::clockSelector, 1, 0, 0, 1, true, false, K::Unsigned, 1, clockSourceCount, 1, {}, "clock selector"});
 
-    add({ids::opticalIn, 0, 0, 0, 4, true, true, K::Unsigned, 0, 1, 1, {}, "optical input mode"});
+    // One channel per optical port.
+    add({ids::opticalIn, 0, 0, lastPort, 4, true, true, K::Unsigned, 0, 1, 1, {}, "optical input mode"});
+    if (shape.opticalOutput)
+        add({ids::opticalOut, 1, 0, lastPort, 4, true, true, K::Unsigned, 0, 1, 1, {}, "optical output mode"});
 
     add({ids::inputFeature, 11, 1, 2, 2, true, true, K::Decibels, 0, dB(10), 0, {}, "input gain"});
     add({ids::inputFeature, 13, 1, 2, 1, true, true, K::Unsigned, 0, 1, 0, {}, "phase inverter"});
 
-    add({ids::mixer,
-         1,
-         0,
-         mixerInputs * mixerOutputs - 1,
-         2,
-         true,
-         true,
-         K::Decibels,
-         dbOff,
-         dB(6),
-         dbOff,
-         {},
-         "mixer control"});
-
-    add({ids::mixFeature, 1, 1, mixerOutputs, 1, true, true, K::Unsigned, 0, 1, 0, {}, "mute"});
-    add({ids::mixFeature, 2, 1, mixerOutputs, 2, true, true, K::Decibels, dbOff, 0, 0, {}, "volume"});
+    for (const auto& m : shape.mixers)
+    {
+        add({m.id,
+             1,
+             0,
+             static_cast<uint8_t>(inputs * m.outputs - 1),
+             2,
+             true,
+             true,
+             K::Decibels,
+             dbOff,
+             dB(6),
+             dbOff,
+             {},
+             "mixer control"});
+        const auto lastOutput = static_cast<uint8_t>(m.outputs);
+        add({m.feature, 1, 1, lastOutput, 1, true, true, K::Unsigned, 0, 1, 0, {}, "mute"});
+        add({m.feature, 2, 1, lastOutput, 2, true, true, K::Decibels, dbOff, 0, 0, {}, "volume"});
+    }
 
     add({ids::monitorFeature, 1, 1, 4, 1, true, true, K::Unsigned, 0, 1, 0, {}, "mute"});
     add({ids::monitorFeature, 2, 1, 2, 2, true, true, K::Decibels, dbOff, 0, 0, {}, "volume"});
     // The headphone level is a knob on the unit: readable, not writable.
     add({ids::monitorFeature, 2, 3, 4, 2, true, false, K::Decibels, dbOff, 0, dB(-20), {}, "headphone volume"});
 
-    std::vector<int64_t> routingCodes = {0, 1, 2, 3};
+    // Direct sources (one per routing output), the mixes and "none".
+    std::vector<int64_t> routingCodes;
+    for (int code = 0; code < outputs; ++code)
+        routingCodes.push_back(code);
     for (int code = 17; code <= 26; ++code)
         routingCodes.push_back(code);
     routingCodes.push_back(255);
-    const int64_t routingDefaults[] = {21, 22, 25, 26};
-    for (uint8_t output = 0; output < 4; ++output)
+    const int64_t routingDefaults[] = {21, 22, 25, 26, 19, 20};
+    for (uint8_t output = 0; output < outputs; ++output)
         add({ids::routingMatrix, 6, output, output, 1, true, true, K::Unsigned, 0, 255, routingDefaults[output],
              routingCodes, "routing source"});
 
     std::vector<int64_t> talkbackSources;
-    for (int source = 0; source < mixerInputs; ++source)
+    for (int source = 0; source < inputs; ++source)
         talkbackSources.push_back(source);
     talkbackSources.push_back(255);
     const uint8_t mc = ids::monitorController;
@@ -120,7 +157,9 @@ std::vector<ControlSpec> buildControls()
          {0, 1, 2, 3, 4, 5, 6, 7, 0xFFFF},
          "function key mode"});
     add({mc, 18, 0, 0, 2, true, true, K::Decibels, dbOff, 0, 0, {}, "controller level"});
-    add({mc, 21, 0, 0, 1, true, true, K::Unsigned, 0, 1, 0, {}, "aux-mix solo"});
+    // 0 none, else the aux mix (1 for the first) whose solo is on.
+    const int auxMixes = outputs / 2 - 1;
+    add({mc, 21, 0, 0, 1, true, true, K::Unsigned, 0, auxMixes, 0, {}, "aux-mix solo"});
     add({mc, 23, 1, 1, 2, true, true, K::Decibels, dB(-12), dB(12), 0, {}, "ALT trim"});
     add({mc, 24, 0, 0, 4, false, true, K::Unsigned, 0, 0, 0, {}, "store standalone state"});
     add({mc, 25, 0, 0, 1, true, true, K::Unsigned, 0, 1, 0, {}, "monitor mix mode"});
@@ -182,12 +221,12 @@ Bytes featureUnit(uint8_t id, uint8_t source, const std::vector<uint32_t>& contr
     return finish(b);
 }
 
-Bytes mixerUnit(uint8_t name)
+Bytes mixerUnit(uint8_t id, int inputs, int outputs, uint8_t name)
 {
-    Bytes b = {0, 0x24, 4, ids::mixer, 3, ids::inputFeature, ids::opticalIn, ids::usbPlayback, mixerOutputs};
+    Bytes b = {0, 0x24, 4, id, 3, ids::inputFeature, ids::opticalIn, ids::usbPlayback, static_cast<uint8_t>(outputs)};
     put32(b, 0);
     b.push_back(0);
-    const int bits = mixerInputs * mixerOutputs;
+    const int bits = inputs * outputs;
     for (int i = 0; i < (bits + 7) / 8; ++i)
         b.push_back(0xFF); // every mixer control programmable
     b.push_back(0);        // bmControls
@@ -254,12 +293,7 @@ Bytes streamingInterface(uint8_t number, uint8_t terminal, uint8_t channels, uin
     return b;
 }
 
-struct AcUnits
-{
-    std::vector<Bytes> units;
-};
-
-std::vector<Bytes> defaultUnits()
+std::vector<Bytes> unitsOf(const Shape& shape)
 {
     std::vector<Bytes> u;
     uint8_t name = sClockInternal;
@@ -268,22 +302,78 @@ std::vector<Bytes> defaultUnits()
     u.push_back(clockSelectorUnit(sClockSelector));
     u.push_back(inputTerminal(ids::usbPlayback, 0x0101, 4, sUsbPlayback));
     u.push_back(inputTerminal(ids::analogueIn, 0x0603, 3, sAnalogueIn));
-    u.push_back(inputTerminal(ids::opticalIn, 0x0201, 8, sOpticalIn));
+    u.push_back(inputTerminal(ids::opticalIn, 0x0201, static_cast<uint8_t>(8 * shape.opticalPorts), sOpticalIn));
     // Mic 1/DI and Mic 2: input gain and phase inverter, both host-programmable.
     const uint32_t micControls = (3u << 20) | (3u << 24);
     u.push_back(featureUnit(ids::inputFeature, ids::analogueIn, {0, micControls, micControls, 0}, sInputFeature));
-    u.push_back(mixerUnit(sMixer));
+    const int inputs = inputsOf(shape);
+    const uint8_t mixerNames[] = {sMixer, sMixer2};
+    const uint8_t featureNames[] = {sMixFeature, sMixFeature2};
+    for (size_t i = 0; i < shape.mixers.size(); ++i)
+        u.push_back(mixerUnit(shape.mixers[i].id, inputs, shape.mixers[i].outputs, mixerNames[i]));
     const uint32_t muteVolume = 0x0F;
-    u.push_back(
-        featureUnit(ids::mixFeature, ids::mixer, {0, muteVolume, muteVolume, muteVolume, muteVolume}, sMixFeature));
-    u.push_back(extensionUnit(ids::routingMatrix, 0, {ids::mixFeature, ids::usbPlayback}, 4, sRouting));
+    Bytes routingSources;
+    for (size_t i = 0; i < shape.mixers.size(); ++i)
+    {
+        const auto& m = shape.mixers[i];
+        std::vector<uint32_t> controls = {0};
+        controls.insert(controls.end(), static_cast<size_t>(m.outputs), muteVolume);
+        u.push_back(featureUnit(m.feature, m.id, controls, featureNames[i]));
+        routingSources.push_back(m.feature);
+    }
+    routingSources.push_back(ids::usbPlayback);
+    u.push_back(extensionUnit(ids::routingMatrix, 0, routingSources, static_cast<uint8_t>(outputsOf(shape)), sRouting));
     u.push_back(extensionUnit(ids::monitorController, 1, {ids::routingMatrix}, 4, sMonitorController));
     const uint32_t headphones = 0x03 | (1u << 2); // mute programmable, volume readable
     u.push_back(featureUnit(ids::monitorFeature, ids::monitorController,
                             {0, muteVolume, muteVolume, headphones, headphones}, sMonitorFeature));
     u.push_back(outputTerminal(ids::analogueOut, 0x0603, ids::monitorFeature, sAnalogueOut));
     u.push_back(outputTerminal(ids::usbRecord, 0x0101, ids::inputFeature, sUsbRecord));
+    if (shape.opticalOutput)
+        u.push_back(outputTerminal(ids::opticalOut, 0x0301, ids::routingMatrix, sOpticalOut));
     return u;
+}
+
+const Shape& defaultShape()
+{
+    static const Shape shape{"default", 1, false, {{ids::mixer, ids::mixFeature, 4, 0}}};
+    return shape;
+}
+
+const Shape& extendedShape()
+{
+    static const Shape shape{
+        "extended", 2, true, {{ids::mixer, ids::mixFeature, 4, 0}, {ids::mixer2, ids::mixFeature2, 2, 4}}};
+    return shape;
+}
+
+const Shape& shapeOf(const std::string& variant)
+{
+    return variant == "extended" ? extendedShape() : defaultShape();
+}
+
+DeviceLayout makeLayout(const Shape& shape)
+{
+    DeviceLayout l;
+    l.name = shape.name;
+    l.mixerInputs = inputsOf(shape);
+    l.mixerOutputs = outputsOf(shape);
+    l.opticalPorts = shape.opticalPorts;
+    l.opticalOutput = shape.opticalOutput;
+    l.mixers = shape.mixers;
+    l.controls = buildControls(shape);
+    l.entities = {ids::usbPlayback,    ids::analogueIn,         ids::opticalIn,         ids::inputFeature,
+                  ids::monitorFeature, ids::analogueOut,        ids::usbRecord,         ids::clockSelector,
+                  ids::clockInternal,  ids::clockOptical1Spdif, ids::clockOptical1Adat, ids::clockOptical1,
+                  ids::clockOptical2,  ids::routingMatrix,      ids::monitorController};
+    for (const auto& m : shape.mixers)
+    {
+        l.entities.push_back(m.id);
+        l.entities.push_back(m.feature);
+    }
+    if (shape.opticalOutput)
+        l.entities.push_back(ids::opticalOut);
+    return l;
 }
 
 Bytes acHeader(uint16_t totalLength)
@@ -324,7 +414,7 @@ Bytes assemble(const std::vector<Bytes>& units, const std::string& variant)
     config.insert(config.end(), interruptEp.begin(), interruptEp.end());
     Bytes playback = streamingInterface(1, ids::usbPlayback, 4, 0x01, sPlaybackInterface);
     config.insert(config.end(), playback.begin(), playback.end());
-    Bytes record = streamingInterface(2, ids::usbRecord, 11, 0x82, sRecordInterface);
+    Bytes record = streamingInterface(2, ids::usbRecord, variant == "extended" ? 19 : 11, 0x82, sRecordInterface);
     config.insert(config.end(), record.begin(), record.end());
     if (variant == "oversized")
     {
@@ -354,28 +444,40 @@ const std::vector<ClockSourceInfo>& clockSources()
     return sources;
 }
 
-const std::vector<ControlSpec>& controlSpecs()
+const MixerUnitInfo* DeviceLayout::mixer(uint8_t entity) const
 {
-    static const std::vector<ControlSpec> specs = buildControls();
-    return specs;
+    for (const auto& m : mixers)
+        if (m.id == entity)
+            return &m;
+    return nullptr;
 }
 
-const ControlSpec* findControl(uint8_t entity, uint8_t selector, uint8_t channel)
+const MixerUnitInfo* DeviceLayout::mixerOfOutput(int output) const
 {
-    for (const auto& s : controlSpecs())
+    for (const auto& m : mixers)
+        if (output >= m.firstOutput && output < m.firstOutput + m.outputs)
+            return &m;
+    return nullptr;
+}
+
+const ControlSpec* DeviceLayout::findControl(uint8_t entity, uint8_t selector, uint8_t channel) const
+{
+    for (const auto& s : controls)
         if (s.entity == entity && s.selector == selector && channel >= s.firstChannel && channel <= s.lastChannel)
             return &s;
     return nullptr;
 }
 
-bool isKnownEntity(uint8_t entity)
+bool DeviceLayout::isKnownEntity(uint8_t entity) const
 {
-    static const uint8_t known[] = {
-        ids::usbPlayback,    ids::analogueIn,         ids::opticalIn,         ids::inputFeature,  ids::mixer,
-        ids::monitorFeature, ids::mixFeature,         ids::analogueOut,       ids::usbRecord,     ids::clockSelector,
-        ids::clockInternal,  ids::clockOptical1Spdif, ids::clockOptical1Adat, ids::clockOptical1, ids::clockOptical2,
-        ids::routingMatrix,  ids::monitorController};
-    return std::find(std::begin(known), std::end(known), entity) != std::end(known);
+    return std::find(entities.begin(), entities.end(), entity) != entities.end();
+}
+
+const DeviceLayout& deviceLayout(const std::string& variant)
+{
+    static const DeviceLayout defaultLayout = makeLayout(defaultShape());
+    static const DeviceLayout extendedLayout = makeLayout(extendedShape());
+    return variant == "extended" ? extendedLayout : defaultLayout;
 }
 
 std::map<uint8_t, std::u16string> stringTable(const std::u16string& product, const std::u16string& serial)
@@ -391,6 +493,9 @@ std::map<uint8_t, std::u16string> stringTable(const std::u16string& product, con
         {sInputFeature, u"Input Controls"},
         {sMixer, u"Mixer"},
         {sMixFeature, u"Mix Outputs"},
+        {sMixer2, u"Cue Mixer"},
+        {sMixFeature2, u"Cue Mix Outputs"},
+        {sOpticalOut, u"Optical Output"},
         {sRouting, u"Routing Matrix"},
         {sMonitorController, u"Monitor Controller"},
         {sMonitorFeature, u"Monitor Outputs"},
@@ -413,9 +518,9 @@ std::map<uint8_t, std::u16string> stringTable(const std::u16string& product, con
 
 const std::vector<std::string>& descriptorVariants()
 {
-    static const std::vector<std::string> variants = {"default",   "no-audio",  "truncated",     "zero-length",
-                                                      "overlong",  "cyclic",    "second-header", "beyond-total",
-                                                      "oversized", "unreadable"};
+    static const std::vector<std::string> variants = {"default",   "no-audio",   "truncated",     "zero-length",
+                                                      "overlong",  "cyclic",     "second-header", "beyond-total",
+                                                      "oversized", "unreadable", "extended"};
     return variants;
 }
 
@@ -436,7 +541,7 @@ std::vector<uint8_t> configurationDescriptor(const std::string& variant)
         return config;
     }
 
-    std::vector<Bytes> units = defaultUnits();
+    std::vector<Bytes> units = unitsOf(shapeOf(variant));
     if (variant == "cyclic")
     {
         // Two feature units that name each other as their source.

@@ -57,7 +57,7 @@ Device* Driver::openDevice(void* handle, uint32_t& status, const char* operation
 void Driver::initialiseStore(Device& device)
 {
     device.store.clear();
-    for (const auto& spec : controlSpecs())
+    for (const auto& spec : device.layout().controls)
         for (int ch = spec.firstChannel; ch <= spec.lastChannel; ++ch)
             device.store[key(spec.entity, spec.selector, static_cast<uint8_t>(ch))] =
                 littleEndian(spec.defaultValue, spec.width);
@@ -425,8 +425,12 @@ int Driver::setDescriptorVariant(int id, const std::string& variant)
         return -1;
     if (!isDescriptorVariant(variant))
         return -2;
+    const DeviceLayout* before = &d->layout();
     d->variant = variant;
     d->customDescriptor = false;
+    // Other units answer other controls: they start from their defaults.
+    if (&d->layout() != before)
+        initialiseStore(*d);
     return 0;
 }
 

@@ -60,10 +60,10 @@ struct Device
 
     std::map<uint32_t, Bytes> store; // CUR values by (entity, selector, channel)
     int meterMode = UACSIM_METERS_STATIC;
-    uint16_t inputLevels[mixerInputs] = {};
-    uint16_t outputLevels[mixerOutputs] = {};
-    uint8_t inputLamps[mixerInputs] = {};
-    uint8_t outputLamps[mixerOutputs] = {};
+    uint16_t inputLevels[maxMixerInputs] = {};
+    uint16_t outputLevels[maxMixerOutputs] = {};
+    uint8_t inputLamps[maxMixerInputs] = {};
+    uint8_t outputLamps[maxMixerOutputs] = {};
 
     ClockState clocks[clockSourceCount];
     uint8_t selectedPin = 1;
@@ -75,6 +75,9 @@ struct Device
     uint32_t streamingFlags = 0;
     int standaloneStores = 0;
     int32_t pendingRelease = -1;
+
+    // The units and controls of its variant (a descriptor set by bytes keeps the default's).
+    const DeviceLayout& layout() const { return deviceLayout(customDescriptor ? "default" : variant); }
 };
 
 class Driver

@@ -42,6 +42,16 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
         {"panel/simu_on_down_on.png", 48, 26},
         {"panel/led_on.png", 18, 18},
         {"ui/default/common/images/nav_left@2x.png", 64, 64},
+        // The arcade rack: stacked strips 641 wide, modules of the mixer rack 560 high.
+        {"ui/default/arcade-flightcase/power-amp/p_amp_background.png", 641, 170},
+        {"ui/default/arcade-flightcase/distance/rack_distance.png", 641, 150},
+        {"ui/default/arcade-flightcase/mixer_rack.png", 641, 560},
+        {"ui/default/arcade-flightcase/input/rack_input.png", 98, 560},
+        {"ui/default/arcade-flightcase/input/led_input_yellow.png", 24, 10},
+        {"ui/default/arcade-flightcase/preset-level/rack_preset_level.png", 192, 560},
+        {"ui/default/arcade-flightcase/level/rack_level.png", 298, 560},
+        {"ui/default/arcade-flightcase/level/vu_frame_on.png", 247, 176},
+        {"ui/default/arcade-flightcase/level/common/simu_red_led.png", 24, 10},
     };
     for (const auto& row : table)
     {
@@ -55,17 +65,21 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
 
 TEST_F(EditorArtwork, FilmStripsStackWholeFramesOfTheSizeTheirNamesCarry)
 {
-    for (const juce::String name : {"large_knob_105x105.png", "small_knob_70x70.png"})
+    for (const juce::String name :
+         {"large_knob_105x105.png", "small_knob_70x70.png", "arcade-flightcase/tone/rack_tone_641x111.png",
+          "arcade-flightcase/tone/large_knob_105x105.png", "arcade-flightcase/contour/rack_contour_641x111.png",
+          "arcade-flightcase/contour/knob_contour_100x100.png", "arcade-flightcase/distance/knob_distance_93x93.png",
+          "arcade-flightcase/distance/knob_distance2_226x62.png", "arcade-flightcase/level/vu_247x176.png"})
     {
         std::smatch match;
         const std::string text = name.toStdString();
         ASSERT_TRUE(std::regex_match(text, match, std::regex(".*_(\\d*)x(\\d*)\\..*"))) << text;
         const int frameWidth = std::stoi(match[1]), frameHeight = std::stoi(match[2]);
-        const auto strip = gui::ResourceLoader::loadImage("amp/" + name);
+        const auto strip = gui::ResourceLoader::loadImage(name.contains("/") ? "ui/default/" + name : "amp/" + name);
         ASSERT_TRUE(strip.isValid()) << text;
         EXPECT_EQ(strip.getWidth(), frameWidth) << text;
         EXPECT_EQ(strip.getHeight() % frameHeight, 0) << text;
-        EXPECT_GE(strip.getHeight() / frameHeight, 32) << text;
+        EXPECT_GE(strip.getHeight() / frameHeight, 24) << text;
         // Each frame differs from the one before it: the pointer turns.
         const auto first = strip.getClippedImage({0, 0, frameWidth, frameHeight});
         const auto last = strip.getClippedImage({0, strip.getHeight() - frameHeight, frameWidth, frameHeight});

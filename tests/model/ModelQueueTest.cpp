@@ -52,6 +52,7 @@ public:
     explicit ProgressContext(model::Model& m) : ExecutionContext(m, {"overall"}) {}
     void activate() override
     {
+        ExecutionContext::activate();
         registration = std::make_unique<model::ProgressProviderRegistration>(*getModel(), provider);
     }
     void finish() override
@@ -319,6 +320,51 @@ TEST(ExecutionContext, CompletionObserverHearsTheCommandsEnd)
     transaction->push(send(1), observer);
     transaction->executeNext(false);
     EXPECT_EQ(heard, Status::done);
+}
+
+TEST(ExecutionContext, CountsItsActivationUntilItFinishes)
+{
+    modeltest::TestModel model;
+    auto first = std::make_unique<ProgressContext>(model);
+    auto second = std::make_unique<ProgressContext>(model);
+    auto* firstPointer = first.get();
+    auto* secondPointer = second.get();
+    model.pushExecutionContext(std::move(first));
+    model.pushExecutionContext(std::move(second));
+    EXPECT_EQ(firstPointer->getActivationCount(), 1);
+    EXPECT_EQ(secondPointer->getActivationCount(), 0);
+    firstPointer->finish();
+    EXPECT_EQ(firstPointer->getActivationCount(), 0);
+    EXPECT_EQ(secondPointer->getActivationCount(), 1);
+    secondPointer->finish();
+    EXPECT_EQ(secondPointer->getActivationCount(), 0);
+    EXPECT_TRUE(modeltest::drainMessageQueue());
+}
+
+// Transactions begun while a provider is current are counted against it until they end; the
+// model's own provider is never counted, and a count outlives no transaction even when the
+// provider stopped being the current one in between.
+TEST(Model, CountsTheOpenTransactionsOfTheCurrentProvider)
+{
+    modeltest::TestModel model;
+    EXPECT_EQ(model.getOpenTransactionCount(model.getDefaultProgressProvider()), 0);
+    auto onDefault = model.beginTransaction();
+    EXPECT_EQ(&onDefault->getProgressProvider(), &model.getDefaultProgressProvider());
+    EXPECT_EQ(model.getOpenTransactionCount(model.getDefaultProgressProvider()), 0);
+
+    common::DefaultProgressBarProvider provider;
+    auto registration = std::make_unique<model::ProgressProviderRegistration>(model, provider);
+    auto first = model.beginTransaction();
+    auto second = model.beginTransaction();
+    EXPECT_EQ(&first->getProgressProvider(), &provider);
+    EXPECT_EQ(model.getOpenTransactionCount(provider), 2);
+    first.reset();
+    EXPECT_EQ(model.getOpenTransactionCount(provider), 1);
+    registration.reset();
+    second.reset();
+    EXPECT_EQ(model.getOpenTransactionCount(provider), 0);
+    onDefault.reset();
+    EXPECT_EQ(model.getOpenTransactionCount(model.getDefaultProgressProvider()), 0);
 }
 
 TEST(Model, DestroyingTheModelDeletesWhatIsQueuedWithoutAnnouncing)

@@ -46,8 +46,6 @@ ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCo
         "The sample rate of the device connect to the digital input does not match your DAW system.\n\nYou will "
         "need to change either your DAW settings or the device connected to the digital input.",
         1, 0);
-    presetsBox = std::make_unique<GenericDialogueWindow>(
-        "Presets", "Loading and saving presets is not available in this version of the program.", 1, 0);
 
     masterSection = std::make_unique<MasterSectionComponent>(facade, *this);
     monitorSection = std::make_unique<MonitorSectionComponent>(
@@ -85,10 +83,20 @@ ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCo
     holder.addAndMakeVisible(*masterSection);
     holder.addAndMakeVisible(*monitorSection);
     holder.addAndMakeVisible(overlay);
+
+    // The sheet lies over everything and shows the loaded or saved preset's name in the title.
+    presetSheet = std::make_unique<FileManagementComponent>(facade, &guiStateTarget, this,
+                                                            [this](const juce::String& name)
+                                                            {
+                                                                if (setTitle)
+                                                                    setTitle(name);
+                                                            });
+    addChildComponent(*presetSheet);
 }
 
 ModernWindowContent::~ModernWindowContent()
 {
+    presetSheet.reset();
     monitor.removeListener(this);
     system.removeListener(this);
     containers.clear();
@@ -309,6 +317,8 @@ void ModernWindowContent::rememberUserWidth()
 
 void ModernWindowContent::resized()
 {
+    if (presetSheet != nullptr)
+        presetSheet->setBounds(getLocalBounds());
     if (!initialised)
         return;
     rememberUserWidth();
@@ -320,13 +330,12 @@ void ModernWindowContent::resized()
 
 void ModernWindowContent::openPresetManager()
 {
-    if (!presetsBox->isShowing())
-        presetsBox->launchAsync(this);
+    presetSheet->showLoad();
 }
 
 void ModernWindowContent::openSavePresetDialogue()
 {
-    openPresetManager();
+    presetSheet->showSave();
 }
 
 void ModernWindowContent::paint(juce::Graphics& g)

@@ -8,6 +8,7 @@
 
 #include "KivoModel/MonitorControllerModel.h"
 #include "KivoModel/SystemModel.h"
+#include "presets/FileManagementComponent.h"
 #include "views/GenericDialogueWindow.h"
 #include "views/WindowContent.h"
 
@@ -61,10 +62,10 @@ public:
     void addListener(WindowContentListener* listener) override;
     void removeListener(WindowContentListener* listener) override;
 
-    // The preset sheet is not part of this program yet: both say so and change nothing.
+    // File > Open and Save: the preset sheet over the mixer, with the load or the save view.
     void openPresetManager() override;
     void openSavePresetDialogue() override;
-    GenericDialogueWindow& getPresetsBox() { return *presetsBox; }
+    FileManagementComponent& getPresetSheet() { return *presetSheet; }
 
     void setSelectedMix(int mix);
     int getSelectedMix() const { return selectedMix; }
@@ -133,5 +134,19 @@ private:
     juce::Array<WindowContentListener*> panelListeners;
     WindowContentHost* host;
     TitleCallback setTitle;
-    std::unique_ptr<GenericDialogueWindow> clockInvalidBox, rateMismatchBox, presetsBox;
+    std::unique_ptr<GenericDialogueWindow> clockInvalidBox, rateMismatchBox;
+
+    // A loaded preset's view state goes to this content.
+    struct GuiStateTarget : PresetStore::GuiStateTarget
+    {
+        explicit GuiStateTarget(ModernWindowContent& c) : content(c) {}
+        void restoreGuiState(std::unique_ptr<juce::XmlElement> gui) override
+        {
+            if (gui != nullptr)
+                content.restoreGuiState(*gui);
+        }
+        ModernWindowContent& content;
+    };
+    GuiStateTarget guiStateTarget{*this};
+    std::unique_ptr<FileManagementComponent> presetSheet;
 };

@@ -47,6 +47,7 @@ public:
     KivoTypes::RoutingSource getRightSource() const { return rightSource; }
     int getLeftOutput() const { return leftOutput; }
     int getRightOutput() const { return rightOutput; }
+    const ProductRoutingDefinition* getDefinition() const { return definition; }
 
 private:
     void route(int newMode, KivoTypes::RoutingSource left, KivoTypes::RoutingSource right);

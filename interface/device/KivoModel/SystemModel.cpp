@@ -237,6 +237,10 @@ void SystemModel::updateLockStates()
 {
     // Several clock sources speak for port 1; the last one that applies decides, and each port's
     // listeners hear only the state it ends with.
+    // While the device locks every clock reads invalid: the ports keep the states they had (the
+    // end of the lock changes the validities again and brings the update back).
+    if (!isInternalClockValid())
+        return;
     auto states = opticalLockStates;
     const int port1Mode = getOpticalInputMode(0);
     for (auto* source : TopologyLists::clockSources(topology))
@@ -274,6 +278,14 @@ bool SystemModel::rateMatches(int clockId) const
     return readClockRate(*source, rate) && rate == (uint32_t) sampleRate;
 }
 
+bool SystemModel::isInternalClockValid() const
+{
+    auto* internal = findClockSource(internalClock);
+    bool valid = false;
+    // Without the internal source, or without an answer, nothing holds the fall-back back.
+    return internal == nullptr || internal->getBool(clockValiditySelector, 0, valid) != 0 || valid;
+}
+
 void SystemModel::applyClockSelection()
 {
     if (clockSelector == nullptr)
@@ -297,6 +309,12 @@ void SystemModel::applyClockSelection()
     if (!usable)
     {
         if (currentClockSource == internalClock)
+            return;
+        // While the device locks to a new rate or source every clock reads invalid, the internal
+        // one too: leaving the current source then would only start another lock, and the next
+        // lock would bring the preferred source back, without end. The internal clock is taken
+        // once it reads valid again (its validity change comes back here).
+        if (!isInternalClockValid())
             return;
         choice = internalClock;
     }

@@ -122,6 +122,7 @@ private:
     void timerCallback() override;
     void updateLockStates();
     void applyClockSelection();
+    bool isInternalClockValid() const;
     bool rateMatches(int clockId) const;
     UacLib::UacClockSource* findClockSource(int id) const;
     void readSelectedSource();

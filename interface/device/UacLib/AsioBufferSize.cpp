@@ -71,7 +71,8 @@ int setAsioBufferSize(std::uint32_t size)
 int setDeviceStreamingMode(void* deviceHandle)
 {
     const auto api = driver::currentDriver();
-    if (api->setDeviceStreamingMode == nullptr)
+    // Without a device there is nothing to ask the driver.
+    if (deviceHandle == nullptr || api->setDeviceStreamingMode == nullptr)
         return status::failure;
     return api->setDeviceStreamingMode(deviceHandle, 2, 1) == 0 ? status::success : status::failure;
 }

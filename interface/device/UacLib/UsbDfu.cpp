@@ -45,6 +45,12 @@ int UsbDfuImpl::startDownload()
 {
     const auto api = driver::currentDriver();
     auto& image = owner.getImage();
+    // An empty block is no image: the driver is not asked to load it.
+    if (image.getSize() == 0)
+    {
+        diagnostics::write("No firmware image to download.");
+        return status::failure;
+    }
     if (api->loadFirmwareImageFromBuffer == nullptr ||
         api->loadFirmwareImageFromBuffer(static_cast<const std::uint8_t*>(image.getData()),
                                          (std::uint32_t) image.getSize(), 0) != 0)

@@ -99,7 +99,12 @@ extern "C"
     // a unit), "zero-length" (a sub-descriptor with bLength 0), "overlong" (last bLength runs past
     // the data), "cyclic" (feature units naming each other as source), "second-header" (two AC
     // headers), "beyond-total" (units after wTotalLength), "oversized" (larger than 1024 bytes), "unreadable" (the
-    // descriptor request fails). Takes effect at once (a real device would be re-plugged).
+    // descriptor request fails); and "extended", a larger interface that answers its own controls: a
+    // second mixer unit (23, outputs' feature unit 24) with the third output pair, a second optical
+    // port (optical input terminal 3 with 16 channels, optical output terminal 32, port modes on
+    // channels 0 and 1), 23 mixer inputs, a routing matrix of six outputs and two aux-mix solos; the
+    // first mixer's memory holds the meters of every input and of all six outputs. Takes effect at
+    // once (a real device would be re-plugged); a change to or from "extended" resets the controls.
     int32_t UACSIM_SetDescriptorVariant(int32_t deviceId, const char* variant);
     int32_t UACSIM_SetDescriptorBytes(int32_t deviceId, const uint8_t* bytes, uint32_t length);
     // Makes GetDeviceProperties fail for the device.

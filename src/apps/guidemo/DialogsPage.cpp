@@ -1,5 +1,6 @@
 #include "DialogsPage.h"
 
+#include "UnitLaunches.h"
 #include "common/FeatureFlagChecker.h"
 #include "common/ServiceRegistry.h"
 #include "gui/AlertWindow.h"
@@ -189,7 +190,10 @@ DialogsPage::DialogsPage() : gui::CompositeComponent("ui/default")
         {"Dialog window", [this](juce::Component&) { showNameDialog(); }},
         {"Progress window", [this](juce::Component&) { showProgress(); }},
         {"Cabinet menu", [this](juce::Component& b) { showMenu(b); }},
+        {"Move on the unit", [this](juce::Component&) { launches->movePresets(this); }},
+        {"Failing command", [this](juce::Component&) { launches->failingReadBack(this); }},
     };
+    launches = std::make_unique<UnitLaunches>([this](const juce::String& text) { setStatus(text); });
     int y = 70;
     for (const auto& entry : entries)
     {
@@ -219,6 +223,7 @@ DialogsPage::DialogsPage() : gui::CompositeComponent("ui/default")
 DialogsPage::~DialogsPage()
 {
     progressRun.reset();
+    launches.reset();
 }
 
 void DialogsPage::setStatus(const juce::String& text)

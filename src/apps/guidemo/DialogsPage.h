@@ -11,9 +11,12 @@ class PresetMoveRig;
 
 namespace guidemo
 {
+class UnitLaunches;
+
 // The kit's boxes as a user meets them: an alert box with three buttons, a message box, a
 // dialog window that asks for a preset name, a progress window following a preset move on
-// a simulated unit, and a pop-up menu (the menu navigator on a tablet host).
+// a simulated unit, a pop-up menu (the menu navigator on a tablet host), and unit operations
+// launched in modal progress contexts on a unit of VQ_SIM_UNITS.
 class DialogsPage : public gui::CompositeComponent
 {
 public:
@@ -35,5 +38,6 @@ private:
     std::unique_ptr<sim::PresetMoveRig> rig;
     struct ProgressRun;
     std::unique_ptr<ProgressRun> progressRun;
+    std::unique_ptr<UnitLaunches> launches;
 };
 } // namespace guidemo

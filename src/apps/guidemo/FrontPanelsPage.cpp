@@ -31,7 +31,7 @@ std::vector<int> sampleResponse()
 }
 } // namespace
 
-PanelRigHolder::PanelRigHolder() : rig(std::make_unique<sim::PanelRig>()) {}
+PanelRigHolder::PanelRigHolder(const std::string& serial) : rig(std::make_unique<sim::PanelRig>(serial)) {}
 
 PanelRigHolder::~PanelRigHolder() = default;
 

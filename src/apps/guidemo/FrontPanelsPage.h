@@ -3,6 +3,7 @@
 #include "gui/CompositeComponent.h"
 
 #include <memory>
+#include <string>
 
 namespace sim
 {
@@ -11,10 +12,11 @@ class PanelRig;
 
 namespace guidemo
 {
-// Holds the simulated unit; a base of the page, so the panels (its children) go before it.
+// Holds a simulated unit (of that serial number); a base of a page, so the panels (its
+// children) go before it.
 struct PanelRigHolder
 {
-    PanelRigHolder();
+    explicit PanelRigHolder(const std::string& serial = "PNL1");
     ~PanelRigHolder();
     std::unique_ptr<sim::PanelRig> rig;
 };

@@ -1,6 +1,8 @@
 // A window of the widget kit's widgets, drawn from the editor's resources.
+#include "ArcadePage.h"
 #include "DialogsPage.h"
 #include "FrontPanelsPage.h"
+#include "ListsPage.h"
 #include "WidgetGallery.h"
 
 #include "common/DefaultSocialNetworkService.h"
@@ -39,8 +41,14 @@ public:
         auto* panels = new guidemo::FrontPanelsPage();
         const auto panelsSize = panels->getBounds().getBottomRight(); // before the tabs size it
         tabs->addTab("Front panel", background, panels, true);
-        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x),
-                      juce::jmax(pageSize.y, panelsSize.y) + tabs->getTabBarDepth());
+        auto* arcade = new guidemo::ArcadePage();
+        const auto arcadeSize = arcade->getBounds().getBottomRight();
+        tabs->addTab("Arcade", background, arcade, true);
+        auto* lists = new guidemo::ListsPage();
+        const auto listsSize = lists->getBounds().getBottomRight();
+        tabs->addTab("Lists", background, lists, true);
+        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x, arcadeSize.x, listsSize.x),
+                      juce::jmax(pageSize.y, panelsSize.y, arcadeSize.y, listsSize.y) + tabs->getTabBarDepth());
         if (const int index = tabs->getTabNames().indexOf(page); index >= 0)
             tabs->setCurrentTabIndex(index);
         setContentOwned(tabs, true);

@@ -63,7 +63,13 @@ void CalvoraBasedModelCommand::queue(std::unique_ptr<Dispatcher> dispatcher, com
 {
     // The dispatcher held before goes now, and with it its observer.
     currentDispatcher = std::move(dispatcher);
-    message->addObserver(observer);
+    post(*observer, std::move(message), timeoutMs);
+}
+
+void CalvoraBasedModelCommand::post(common::Observer<OutgoingEvent>& observer,
+                                    std::unique_ptr<calvora::protocol::OutgoingMessage> message, int timeoutMs)
+{
+    message->addObserver(&observer);
     auto* target = getCalvora();
     if (target == nullptr)
     {

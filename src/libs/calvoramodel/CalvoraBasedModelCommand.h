@@ -183,6 +183,27 @@ protected:
     // certain failures override it.
     virtual void messageFailed(const calvora::protocol::OutgoingMessage& message);
 
+    // For operations that build and queue their message themselves: a new observer of T becomes
+    // the current dispatcher (an earlier one is deleted), to be handed to post.
+    template <typename T> Observer<T>& installObserver()
+    {
+        auto observer = std::make_unique<Observer<T>>(*this);
+        auto& result = *observer;
+        currentDispatcher = std::move(observer);
+        return result;
+    }
+    template <typename T> ObserverNoResult<T>& installObserverNoResult()
+    {
+        auto observer = std::make_unique<ObserverNoResult<T>>(*this);
+        auto& result = *observer;
+        currentDispatcher = std::move(observer);
+        return result;
+    }
+    // Queues the message on the unit (getCalvora) with the observer attached; without a unit
+    // the message fails at once with its end announced.
+    void post(common::Observer<OutgoingEvent>& observer, std::unique_ptr<calvora::protocol::OutgoingMessage> message,
+              int timeoutMs);
+
 private:
     // The readable class name of a message type, as Message::getName gives it.
     template <typename T> static juce::String messageTypeName() { return typeName(typeid(T)); }

@@ -20,6 +20,8 @@ CommandQueueTransaction::~CommandQueueTransaction()
 {
     if (pushed)
         model.notify(CommandPendingEvent{&model});
+    if (counted)
+        model.transactionEnded(provider);
 }
 
 void CommandQueueTransaction::push(std::unique_ptr<Command> command, common::Observer<CommandExecutionEvent>* observer)

@@ -39,11 +39,15 @@ public:
     common::ProgressBarProvider& getProgressProvider() const { return provider; }
 
 private:
+    friend class Model;
+
     Command::Status runSteps(Command& command, bool full);
 
     Model& model;
     common::ProgressBarProvider& provider;
     bool pushed = false;
     bool stepping = false;
+    // Counted by the model against its provider (begun while that was the current one).
+    bool counted = false;
 };
 } // namespace model

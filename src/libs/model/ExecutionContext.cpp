@@ -17,6 +17,8 @@ ExecutionContext::~ExecutionContext() = default;
 
 void ExecutionContext::finish()
 {
+    if (activationCount > 0)
+        --activationCount;
     model->clearCurrentProgressProvider();
     auto self = model->releaseExecutionContext(*this);
     if (self == nullptr)

@@ -42,11 +42,16 @@ public:
     ExecutionContext& operator=(const ExecutionContext&) = delete;
 
     // Called when the context becomes the model's active one; derived contexts register
-    // their progress provider and show themselves here.
-    virtual void activate() {}
-    // Ends the active context: the model's current progress provider is cleared, the next
-    // context is activated, and this one is deleted once the current call chain returns.
+    // their progress provider and show themselves here, after the base has counted the
+    // activation.
+    virtual void activate() { ++activationCount; }
+    // Ends the active context: the activation count is lowered, the model's current progress
+    // provider is cleared, the next context is activated, and this one is deleted once the
+    // current call chain returns.
     virtual void finish();
+
+    // How many activations have not been finished yet (1 while active, 0 otherwise).
+    int getActivationCount() const { return activationCount; }
 
     Model* getModel() const { return model; }
     ExecutionContextOptions* getOptions() const { return options.get(); }
@@ -60,5 +65,6 @@ private:
     CompletionObserver completionObserver;
     Model* model;
     juce::StringArray progressCategories;
+    int activationCount = 0;
 };
 } // namespace model

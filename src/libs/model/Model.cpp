@@ -18,9 +18,27 @@ Model::~Model()
 
 std::unique_ptr<CommandQueueTransaction> Model::beginTransaction()
 {
-    common::ProgressBarProvider& provider =
-        currentProvider != nullptr ? *currentProvider : static_cast<common::ProgressBarProvider&>(defaultProvider);
-    return std::make_unique<CommandQueueTransaction>(*this, provider);
+    if (currentProvider == nullptr)
+        return std::make_unique<CommandQueueTransaction>(*this, defaultProvider);
+    auto transaction = std::make_unique<CommandQueueTransaction>(*this, *currentProvider);
+    ++openTransactions[currentProvider];
+    transaction->counted = true;
+    return transaction;
+}
+
+int Model::getOpenTransactionCount(const common::ProgressBarProvider& provider) const
+{
+    const auto found = openTransactions.find(&provider);
+    return found == openTransactions.end() ? 0 : found->second;
+}
+
+void Model::transactionEnded(const common::ProgressBarProvider& provider)
+{
+    // Lowered for the provider it was counted on, even when another provider has become the
+    // current one meanwhile: a count must not outlive its transactions.
+    const auto found = openTransactions.find(&provider);
+    if (found != openTransactions.end() && --found->second <= 0)
+        openTransactions.erase(found);
 }
 
 void Model::enqueueCommand(std::unique_ptr<Command> command)

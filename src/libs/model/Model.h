@@ -8,6 +8,7 @@
 #include "common/Subject.h"
 
 #include <list>
+#include <map>
 #include <memory>
 
 namespace model
@@ -49,8 +50,11 @@ public:
 
     virtual ParameterSet* getParameterSet() = 0;
 
-    // A transaction bound to the current progress provider, else to the default one.
+    // A transaction bound to the current progress provider, else to the default one. A
+    // transaction on the current provider is counted against that provider until it ends.
     std::unique_ptr<CommandQueueTransaction> beginTransaction();
+    // The transactions open on the provider that were begun while it was the current one.
+    int getOpenTransactionCount(const common::ProgressBarProvider& provider) const;
 
     // Queues the command (normally through a transaction's push). A command at the front that
     // the new one supersedes is cancelled, announced and deleted first, as long as the queue
@@ -84,11 +88,13 @@ private:
     // Takes the finishing context out, activates the next one and hands the finished one back.
     std::unique_ptr<ExecutionContext> releaseExecutionContext(ExecutionContext& context);
     void endBlock();
+    void transactionEnded(const common::ProgressBarProvider& provider);
 
     std::list<std::unique_ptr<Command>> queue;
     common::DefaultProgressBarProvider defaultProvider;
     common::ProgressBarProvider* currentProvider = nullptr;
     int blockCount = 0;
+    std::map<const common::ProgressBarProvider*, int> openTransactions;
     std::list<std::unique_ptr<ExecutionContext>> contexts;
     common::Subject<CommandInputEvent> inputSubject;
     // The command a transaction is running right now; a command queued meanwhile must not

@@ -96,6 +96,13 @@ void ModelCommandRunner::runSlice()
         bool timerSeenTo = false;
         do
         {
+            // A context that ended during the slice has taken its provider away (and will be
+            // deleted): the next command reports to the provider in effect now.
+            common::ProgressBarProvider* inEffect = model.getCurrentProgressProvider();
+            if (inEffect == nullptr)
+                inEffect = &model.getDefaultProgressProvider();
+            if (&transaction->getProgressProvider() != inEffect)
+                transaction = model.beginTransaction();
             transaction->executeNext(false);
             for (auto& listener : stepListeners)
                 if (listener)

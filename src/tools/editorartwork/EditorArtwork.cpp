@@ -411,6 +411,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         write(images + "panel_background.png", panelBackground(c, 420, 120));
         drawDialogs([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawFrontPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
     return ok;

@@ -59,6 +59,20 @@ juce::Image panelBackground(const Context& context, int width, int height);
 // faders, switches, LEDs, tubes and screens), drawn at the context's scale.
 void drawFrontPanels(const WriteImage& write, const Context& context);
 
+// The unit's arcade rack: the stacked strips (tone, contour, distance, power amplifier) with
+// their scales and compact knobs, and the mixer rack's input, preset-level and master-level
+// modules with the VU meter's faces and needle, drawn at the context's scale.
+void drawArcadePanels(const WriteImage& write, const Context& context);
+
+// Pieces shared by the panels: a level LED, the dark wells of unlit LEDs, a caption engraved
+// in a plate, a recess for windows and a fader's film strip.
+juce::Image levelLed(const Context& context, juce::Colour colour);
+void drawLedWells(juce::Graphics& g, float x, float y, int count, float spacing, float scale);
+void engraveText(juce::Graphics& g, const Context& context, const juce::String& text, float centreX, float y,
+                 float height);
+void drawRecess(juce::Graphics& g, juce::Rectangle<float> area, float scale);
+juce::Image faderPicture(const Context& context, int frames, juce::Colour capColour);
+
 // Writes every picture of the editor below the folder (the resources root); false with a
 // message on the standard error when a file cannot be written.
 bool drawAll(const juce::File& resourcesRoot, const Context& context);

@@ -366,4 +366,30 @@ void drawFrontPanels(const WriteImage& write, const Context& c)
         write(images + "purple_fader_66x307.png", faderStrip(c, 64, palette::accent));
     }
 }
+
+// The drawing pieces the arcade strips share with the simulation panels.
+juce::Image levelLed(const Context& c, juce::Colour colour)
+{
+    return barLed(c, colour);
+}
+
+void drawLedWells(juce::Graphics& g, float x, float y, int count, float spacing, float scale)
+{
+    drawUnlitLeds(g, x, y, count, spacing, scale);
+}
+
+void engraveText(juce::Graphics& g, const Context& c, const juce::String& text, float centreX, float y, float height)
+{
+    engrave(g, c, {text, centreX, y, height});
+}
+
+void drawRecess(juce::Graphics& g, juce::Rectangle<float> area, float scale)
+{
+    drawWell(g, area, scale);
+}
+
+juce::Image faderPicture(const Context& c, int frames, juce::Colour capColour)
+{
+    return faderStrip(c, frames, capColour);
+}
 } // namespace artwork

@@ -17,6 +17,8 @@
 #include "UacLib/UsbDevices.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
+#include "system/RoutingComponents.h"
+#include "views/MeterTimer.h"
 
 #include <UacSimControl.h>
 #include <gtest/gtest.h>
@@ -182,15 +184,52 @@ TEST_F(DravikWindowTest, TheWindowsViewCommandsReachTheMixer)
         EXPECT_NE(key.first, 0);
     EXPECT_FALSE(section.getMicButton().getToggleState());
 
-    // Open and Save say that presets are not available and write nothing.
+    // Open and Save show the preset sheet over the mixer, whose meters stand still meanwhile;
+    // closing it writes nothing.
     SimulatedInterface::clearLog();
+    auto& sheet = content()->getPresetSheet();
     ASSERT_TRUE(commands.invokeDirectly(CommandIds::open, false));
-    EXPECT_TRUE(content()->getPresetsBox().isShowing());
-    content()->getPresetsBox().close(1);
+    EXPECT_EQ(sheet.getMode(), 1);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getLoadView() != nullptr && sheet.getLoadView()->isVisible(); }));
+    EXPECT_FALSE(MeterTimer::getInstance()->isRunning());
+    EXPECT_TRUE(sheet.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
+    EXPECT_TRUE(MeterTimer::getInstance()->isRunning());
     ASSERT_TRUE(commands.invokeDirectly(CommandIds::save, false));
-    EXPECT_TRUE(content()->getPresetsBox().isShowing());
-    content()->getPresetsBox().close(1);
+    EXPECT_EQ(sheet.getMode(), 2);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getSaveView() != nullptr && sheet.getSaveView()->isVisible(); }));
+    sheet.close();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
     EXPECT_TRUE(SimulatedInterface::controlSets().empty());
+}
+
+TEST_F(DravikWindowTest, SaveThenLoadThroughThePresetSheetRestoresAChangedFader)
+{
+    auto& sheet = content()->getPresetSheet();
+    input(0).setNodeLevel(0, -12.0);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::save, false));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getSaveView() != nullptr && sheet.getSaveView()->isVisible(); }));
+    sheet.getSaveView()->getNameEditor().setText("Soundcheck", false);
+    sheet.getSaveView()->save();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
+    EXPECT_EQ(sheet.getCurrentPresetName(), "Soundcheck");
+    EXPECT_TRUE(manager->getConsoleWindow()->getName().contains("Soundcheck"))
+        << manager->getConsoleWindow()->getName();
+
+    input(0).setNodeLevel(0, 0.0);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::open, false));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return sheet.getLoadView() != nullptr && sheet.getLoadView()->isVisible(); }));
+    auto* view = sheet.getLoadView();
+    const int row = view->getListModel().getNames().indexOf("Soundcheck");
+    ASSERT_GE(row, 0);
+    view->getList().selectRow(row);
+    ASSERT_TRUE(view->getListModel().loadSelectedRow());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !sheet.isVisible(); }));
+    EXPECT_EQ(input(0).getNodeLevel(0), -12.0);
 }
 
 TEST_F(DravikWindowTest, ClosingStoresTheMixersViewAndReopeningRestoresIt)
@@ -211,4 +250,51 @@ TEST_F(DravikWindowTest, ClosingStoresTheMixersViewAndReopeningRestoresIt)
     EXPECT_TRUE(content()->isPanelVisible(WindowContent::digitalInputs));
     EXPECT_FALSE(content()->isPanelVisible(WindowContent::dawReturns));
     EXPECT_TRUE(content()->isPanelVisible(WindowContent::analogueInputs));
+}
+
+TEST_F(DravikWindowTest, ShowSystemPanelOpensAndClosesItsWindowWhichKeepsItsPosition)
+{
+    auto ticked = [&]
+    {
+        juce::ApplicationCommandInfo info(CommandIds::showSystemPanel);
+        manager->getCommandInfo(CommandIds::showSystemPanel, info);
+        return (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+    };
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
+    EXPECT_FALSE(ticked());
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    auto* window = manager->getSystemWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getName(), "SYSTEM PANEL");
+    EXPECT_TRUE(ticked());
+
+    // A routing choice made in the panel reaches the driver.
+    auto* routing = dynamic_cast<OutputRoutingComponent*>(window->getPanel().getTabs()->getTabContentComponent(0));
+    ASSERT_NE(routing, nullptr);
+    SimulatedInterface::clearLog();
+    routing->getStrip(0).getRow(0).getToggle(1).triggerClick();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return !SimulatedInterface::controlSets(entity::routingMatrix, 6).empty(); }, 3000));
+
+    // Closing stores the position, which the next opening uses.
+    window->setTopLeftPosition(210, 170);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
+    EXPECT_FALSE(ticked());
+    EXPECT_EQ(manager->getSystemSettings().getIntAttribute("window-pos-x"), 210);
+    EXPECT_EQ(manager->getSystemSettings().getIntAttribute("window-pos-y"), 170);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    ASSERT_NE(manager->getSystemWindow(), nullptr);
+    EXPECT_EQ(manager->getSystemWindow()->getPosition(), juce::Point<int>(210, 170));
+
+    // Its own close button deletes it; the window manager's weak reference sees it go.
+    manager->getSystemWindow()->closeButtonPressed();
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
+    EXPECT_FALSE(ticked());
+
+    // Closing the mixer window takes the system window with it, before the models go.
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    manager->getConsoleWindow()->closeButtonPressed();
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
 }

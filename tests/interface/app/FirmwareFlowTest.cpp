@@ -94,7 +94,7 @@ protected:
     }
 
     void checkForUpdates() { commands.invokeDirectly(CommandIds::checkForUpdates, false); }
-    void wholeFlow();
+    void wholeFlow(bool leavesBus);
 
     testsupport::TempFolder folder;
     testsupport::ScopedEnvironmentVariable home{"HOME", folder.get().getFullPathName().toRawUTF8()};
@@ -117,19 +117,20 @@ protected:
 TEST_F(FirmwareFlowTest, CheckForUpdatesRunsTheUpdateAndTheRebootBringsTheMixerBack)
 {
     ASSERT_EQ(0, UACSIM_SetDfuReenumeration(1));
-    wholeFlow();
+    wholeFlow(true);
 }
 
 TEST_F(FirmwareFlowTest, TheWholeFlowWithAnInterfaceThatStaysOnTheBus)
 {
     ASSERT_EQ(0, UACSIM_SetDfuReenumeration(0));
-    wholeFlow();
+    wholeFlow(false);
 }
 
-void FirmwareFlowTest::wholeFlow()
+void FirmwareFlowTest::wholeFlow(bool leavesBus)
 {
     plug();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getConsoleWindow() != nullptr; }));
+    const auto handleBefore = UACSIM_GetHandle(deviceId);
     server.clearRequests();
     messages.clear();
 
@@ -157,6 +158,18 @@ void FirmwareFlowTest::wholeFlow()
     EXPECT_EQ(1, UACSIM_GetOpenCount(deviceId));
     EXPECT_EQ(nullptr, manager->getInterface());
     EXPECT_EQ(0, quits);
+    if (leavesBus)
+    {
+        // It left in download mode (the program waited instead of quitting) and came back on a
+        // new handle with the new release.
+        EXPECT_NE(handleBefore, UACSIM_GetHandle(deviceId));
+        EXPECT_EQ(newRelease, (*manager->getDevice())->getReleaseNumber());
+    }
+    else
+    {
+        EXPECT_EQ(handleBefore, UACSIM_GetHandle(deviceId));
+        EXPECT_EQ(UACSIM_DEFAULT_RELEASE, (*manager->getDevice())->getReleaseNumber());
+    }
 
     ASSERT_EQ(0, UACSIM_Reboot(deviceId, -1));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getConsoleWindow() != nullptr; }));

@@ -422,3 +422,65 @@ TEST_F(ModernMixerTest, AnEmptyViewStateShowsAnalogueInputsAndDawReturns)
     EXPECT_FALSE(content->isPanelVisible(4));
 }
 } // namespace
+
+namespace
+{
+// The same window on the extended interface: a second cue mix in a second mixer unit and a second
+// optical port.
+class ExtendedMixerTest : public ModernMixerTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedInterfaceTest::SetUp();
+        device = std::make_unique<ExtendedInterface>();
+        content = std::make_unique<ModernWindowContent>(device->getInterface(), &commands);
+        content->initialise();
+        SimulatedInterface::clearLog();
+    }
+};
+} // namespace
+
+TEST_F(ExtendedMixerTest, TheSecondCueMixHasItsMasterAndWritesTheSecondMixerUnit)
+{
+    // With both optical ports in S/PDIF mode the first channels of each port show.
+    ASSERT_TRUE(content->setPanelVisible(1, true));
+    EXPECT_EQ(keys(), (std::vector<Key>{{1, 0}, {1, 8}}));
+    auto& master = content->getMasterSection();
+    ASSERT_EQ(master.getNumMixMasters(), 3);
+    master.select(2);
+    EXPECT_EQ(content->getSelectedMix(), 2);
+
+    // Digi 9 (the second port's first channel, mixer input 11) sends into the second cue mix.
+    auto* strip = dynamic_cast<MonoChannelComponent*>(container(1, 8).getStripA());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getBase().getNode(), input(11).getMixNodes()[2]);
+    strip->getBase().getFader().setValue(-12.0, juce::sendNotificationSync);
+    EXPECT_EQ(input(11).getNodeLevel(2), -12.0);
+    std::vector<int> written;
+    for (auto& r : SimulatedInterface::controlSets(entity::mixer2, 1))
+        if (r.channel == 11 * 2 || r.channel == 11 * 2 + 1)
+            written.push_back(r.asInt16());
+    EXPECT_EQ(written, (std::vector<int>{raw(-18.0), raw(-18.0)})) << "centred: -6 dB each side";
+    EXPECT_TRUE(SimulatedInterface::controlSets(entity::mixer, 1).empty());
+
+    // Its master's knob sets the third output pair, in the second unit's feature unit.
+    auto* cue = master.getMixMaster(2);
+    ASSERT_TRUE(cue->isCue());
+    cue->getLevelKnob().setValue(-20.0, juce::sendNotificationSync);
+    const auto outputs = device->mixer().getOutputChannels();
+    EXPECT_EQ(outputs[4]->getVolume(), -20.0);
+    EXPECT_EQ(outputs[5]->getVolume(), -20.0);
+    const auto volumes = SimulatedInterface::controlSets(entity::mixFeature2, 2);
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(volumes[0].channel, 1);
+    EXPECT_EQ(volumes[1].channel, 2);
+
+    // Its solo is the second aux mix's.
+    ASSERT_NE(cue->getSoloButton(), nullptr);
+    click(*cue->getSoloButton());
+    const auto solo = SimulatedInterface::controlSets(entity::monitorController, 21);
+    ASSERT_FALSE(solo.empty());
+    EXPECT_EQ(solo.back().asByte(), 2);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}

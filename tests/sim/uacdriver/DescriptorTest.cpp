@@ -120,6 +120,33 @@ TEST_F(DescriptorTest, DefaultDescriptorHoldsTheInterfacesUnits)
     EXPECT_EQ(5, u.at(40)[4]);
 }
 
+TEST_F(DescriptorTest, TheExtendedVariantHasTwoMixersThreePairsAndTwoOpticalPorts)
+{
+    int32_t id = 0;
+    const TUsbAudioHandle h = plugAndOpen(&id);
+    ASSERT_EQ(0, UACSIM_SetDescriptorVariant(id, "extended"));
+    const Bytes config = read(h);
+    const auto u = units(config);
+    // Both mixers take the same three pins (23 channels); 4 and 2 outputs, each feeding a feature unit.
+    ASSERT_TRUE(u.count(20) && u.count(23) && u.count(22) && u.count(24) && u.count(32));
+    EXPECT_EQ(4, u.at(20)[5 + u.at(20)[4]]);
+    EXPECT_EQ(2, u.at(23)[5 + u.at(23)[4]]);
+    EXPECT_EQ(Bytes({10, 3, 1}), Bytes(u.at(23).begin() + 5, u.at(23).begin() + 8));
+    EXPECT_EQ(20, u.at(22)[4]);
+    EXPECT_EQ(23, u.at(24)[4]);
+    EXPECT_EQ(size_t(5 + 4 * 3 + 1), u.at(24).size()) << "master and two channels";
+    // Optical input terminal with two ports of 8 channels; the optical output terminal (0x0301).
+    EXPECT_EQ(16, u.at(3)[8]);
+    EXPECT_EQ(0x0301, u.at(32)[4] | (u.at(32)[5] << 8));
+    // The routing matrix has six channels, fed by both mixers' outputs and the playback.
+    const Bytes& routing = u.at(51);
+    EXPECT_EQ(Bytes({3, 22, 24, 1, 6}), Bytes(routing.begin() + 6, routing.begin() + 11));
+    // Its names are strings of the device.
+    char16_t name[64] = {};
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_GetUsbStringDescriptorString(h, u.at(23).back(), 0, name, sizeof name));
+    EXPECT_EQ(u"Cue Mixer", text16(name, 64));
+}
+
 TEST_F(DescriptorTest, UnitNamesAreStringDescriptors)
 {
     TUsbAudioHandle h = plugAndOpen();

@@ -306,3 +306,95 @@ TEST_F(RequestsTest, SignalMetersMoveAndTheOutputsFollowTheMixersGains)
 }
 
 } // namespace
+
+namespace
+{
+// The extended interface: a second mixer unit (23, its outputs' feature unit 24) with the third
+// output pair, a second optical port on the optical terminals (input 3, output 32), 23 mixer inputs.
+TEST_F(RequestsTest, TheExtendedInterfaceAnswersItsSecondMixerAndOpticalPort)
+{
+    UacSimDeviceSpec spec{};
+    spec.descriptorVariant = "extended";
+    const int32_t id = UACSIM_Plug(&spec);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_EnumerateDevices());
+    TUsbAudioHandle h = nullptr;
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_OpenDeviceByIndex(0, &h));
+
+    // What the default interface lacks is answered.
+    const struct
+    {
+        const char* what;
+        uint8_t entity, selector, channel;
+        Bytes value;
+    } accepted[] = {
+        {"last control of the first mixer (23 x 4)", 20, 1, 23 * 4 - 1, db(0)},
+        {"last control of the second mixer (23 x 2)", 23, 1, 23 * 2 - 1, db(-6)},
+        {"third pair's volume", 24, 2, 2, db(-10)},
+        {"third pair's mute", 24, 1, 1, {1}},
+        {"second optical input port", 3, 0, 1, {0, 0, 0, 0}},
+        {"second optical output port", 32, 1, 1, {0, 0, 0, 0}},
+        {"routing of the third pair", 51, 6, 5, {19}},
+        {"direct routing of output 5", 51, 6, 4, {5}},
+        {"solo of the second aux mix", 54, 21, 0, {2}},
+        {"talkback from input 22", 54, 8, 0, {22}},
+    };
+    for (const auto& c : accepted)
+    {
+        EXPECT_EQ(TSTATUS_SUCCESS, curSet(h, c.entity, c.selector, c.channel, c.value)) << c.what;
+        Bytes back(c.value.size());
+        EXPECT_EQ(TSTATUS_SUCCESS,
+                  curGet(h, c.entity, c.selector, c.channel, back.data(), static_cast<uint32_t>(back.size())))
+            << c.what;
+        EXPECT_EQ(c.value, back) << c.what;
+    }
+
+    // Its own limits are kept as strictly as the default's.
+    const struct
+    {
+        const char* what;
+        uint8_t entity, selector, channel;
+        Bytes value;
+    } refused[] = {
+        {"second mixer beyond 23 x 2", 23, 1, 23 * 2, db(0)}, {"third pair has two channels", 24, 2, 3, db(0)},
+        {"no third optical port", 3, 0, 2, {0, 0, 0, 0}},     {"no third aux mix", 54, 21, 0, {3}},
+        {"routing beyond six outputs", 51, 6, 6, {21}},
+    };
+    uacsim::ExpectedRefusals expected;
+    for (const auto& c : refused)
+        EXPECT_EQ(TSTATUS_REQUEST_STALLED, curSet(h, c.entity, c.selector, c.channel, c.value)) << c.what;
+    Bytes area(12);
+    EXPECT_EQ(TSTATUS_REQUEST_STALLED, memGet(h, 23, 1, area.data(), 12)) << "meters live in the first mixer";
+    EXPECT_EQ(6u, expected.refusals().size());
+    EXPECT_EQ(1, expected.count("only the first mixer unit has memory"));
+
+    // The first mixer's memory holds the meters of all 23 inputs and of all six outputs.
+    UACSIM_SetMeterLevel(id, 0, 22, 0x1234);
+    UACSIM_SetMeterLevel(id, 1, 5, 0xBEEF);
+    UACSIM_SetIndicator(id, 1, 5, 1);
+    Bytes inputs(46), outputs(12), outLamps(6);
+    ASSERT_EQ(TSTATUS_SUCCESS, memGet(h, 20, 0, inputs.data(), 46));
+    ASSERT_EQ(TSTATUS_SUCCESS, memGet(h, 20, 1, outputs.data(), 12));
+    ASSERT_EQ(TSTATUS_SUCCESS, memGet(h, 20, 3, outLamps.data(), 6));
+    EXPECT_EQ(0x1234, level(inputs, 22));
+    EXPECT_EQ(0xBEEF, level(outputs, 5));
+    EXPECT_EQ(Bytes({0, 0, 0, 0, 0, 1}), outLamps);
+    EXPECT_EQ(-2, UACSIM_SetMeterLevel(id, 1, 6, 1));
+
+    // With moving meters the third pair follows the second mixer's gains: DAW 1 (input 19) into
+    // output 0 of mixer 23 (global output 4) and nothing else.
+    ASSERT_EQ(TSTATUS_SUCCESS, curSet(h, 24, 1, 1, {0}));
+    ASSERT_EQ(TSTATUS_SUCCESS, curSet(h, 24, 2, 1, db(0)));
+    ASSERT_EQ(TSTATUS_SUCCESS, curSet(h, 23, 1, 23 * 2 - 1, Bytes({0x00, 0x80})));
+    ASSERT_EQ(TSTATUS_SUCCESS, curSet(h, 20, 1, 23 * 4 - 1, Bytes({0x00, 0x80})));
+    ASSERT_EQ(TSTATUS_SUCCESS, curSet(h, 23, 1, 19 * 2 + 0, db(0)));
+    ASSERT_EQ(0, UACSIM_SetMeterMode(id, UACSIM_METERS_SIGNAL));
+    ASSERT_EQ(TSTATUS_SUCCESS, memGet(h, 20, 1, outputs.data(), 12));
+    for (int o = 0; o < 6; ++o)
+        EXPECT_EQ(o == 4, level(outputs, o) > 0) << o;
+    ASSERT_EQ(TSTATUS_SUCCESS, memGet(h, 20, 0, inputs.data(), 46));
+    EXPECT_EQ(0, level(inputs, 15)) << "the second optical port carries nothing";
+    EXPECT_GT(level(inputs, 19), 0);
+    TUSBAUDIO_CloseDevice(h);
+}
+} // namespace

@@ -524,3 +524,96 @@ TEST_F(MixerModelTest, GainBoostWritesTenDecibelsOfInputGain)
     EXPECT_FALSE(mic->getGainBoost());
     mic->removeListener(&recorder);
 }
+
+namespace
+{
+// The mixer control written on a mixer unit with that many outputs.
+std::vector<int> unitWrites(uint8_t unit, int outputsOfUnit, int input, int output)
+{
+    std::vector<int> values;
+    for (auto& r : SimulatedInterface::controlSets(unit, 1))
+        if (r.channel == input * outputsOfUnit + output)
+            values.push_back(r.asInt16());
+    return values;
+}
+} // namespace
+
+TEST_F(MixerModelTest, TwoMixerUnitsMakeThreeOutputPairsAndTwoAuxMixes)
+{
+    ExtendedInterface device;
+    auto& mixer = device.mixer();
+    ASSERT_EQ(mixer.getNumInputChannels(), 23);
+    ASSERT_EQ(mixer.getNumOutputChannels(), 6);
+    EXPECT_EQ(mixer.getNumOutputPairs(), 3);
+    EXPECT_EQ(mixer.getNumAuxMixes(), 2);
+    auto* second = mixer.getMixerUnitForOutput(4);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getId(), entity::mixer2);
+    EXPECT_EQ(mixer.getMixerUnitForOutput(3)->getId(), entity::mixer);
+    EXPECT_EQ(mixer.getUnitOutputIndex(5), 1);
+    EXPECT_EQ(mixer.getMixerUnitForOutput(6), nullptr);
+    EXPECT_EQ(mixer.getOutputChannel(4)->getName(), "CUE 2");
+    EXPECT_EQ(mixer.getInputChannel(19)->getMode(), InputChannelModel::stereoLeftMode); // DAW 1
+    EXPECT_EQ((int) mixer.getInputChannel(0)->getMixNodes().size(), 3);
+
+    // Node 2 (the second aux mix) of Digi 13 is written into the second unit, numbered over its two outputs;
+    // nodes 0 and 1 stay in the first unit.
+    auto* input = mixer.getInputChannel(15);
+    input->setNodePan(2, 0.0);
+    input->setNodeLevel(2, 0.0);
+    EXPECT_EQ(unitWrites(entity::mixer2, 2, 15, 0).back(), raw(0.0));
+    EXPECT_EQ(unitWrites(entity::mixer2, 2, 15, 1).back(), raw(-128.0));
+    input->setNodeLevel(1, -10.0);
+    EXPECT_EQ(unitWrites(entity::mixer, 4, 15, 2).back(), raw(-16.0));
+    input->setNodeLevel(0, 0.0);
+    EXPECT_EQ(unitWrites(entity::mixer, 4, 15, 0).back(), raw(-6.0));
+    // Cut touches the main mix only; the second aux mix keeps sounding.
+    SimulatedInterface::clearLog();
+    input->setCut(true);
+    EXPECT_EQ(unitWrites(entity::mixer, 4, 15, 0), std::vector<int>{raw(-128.0)});
+    EXPECT_TRUE(SimulatedInterface::controlSets(entity::mixer2, 1).empty());
+    // There is no fourth node.
+    input->setNodeLevel(3, 0.0);
+    EXPECT_TRUE(SimulatedInterface::controlSets(entity::mixer2, 1).empty());
+
+    // Talkback feeds both aux mixes at unity and leaves the main mix.
+    SimulatedInterface::clearLog();
+    mixer.setTalkbackChannel(2);
+    EXPECT_EQ(unitWrites(entity::mixer2, 2, 2, 0).back(), raw(-6.0));
+    EXPECT_EQ(unitWrites(entity::mixer, 4, 2, 3).back(), raw(-6.0));
+    EXPECT_EQ(unitWrites(entity::mixer, 4, 2, 0).back(), raw(-128.0));
+
+    // The third pair's volume goes to the second unit's feature unit, channels 1 and 2.
+    mixer.getOutputChannel(5)->setVolume(-12.0);
+    const auto volumes = SimulatedInterface::controlSets(entity::mixFeature2, 2);
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes[0].channel, 2);
+    EXPECT_EQ(volumes[0].asInt16(), raw(-12.0));
+    EXPECT_EQ(mixer.getOutputChannel(5)->getVolume(), -12.0);
+
+    // The second aux mix can be soloed (value 2), exclusively.
+    auto& monitor = device.monitor();
+    monitor.setChannelSolo(0, true);
+    monitor.setChannelSolo(1, true);
+    EXPECT_EQ(monitor.getChannelSolo(0), 0);
+    EXPECT_EQ(monitor.getChannelSolo(1), 1);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
+
+TEST_F(MixerModelTest, TheFirstUnitsMemoryHoldsTheMetersOfBothUnits)
+{
+    ExtendedInterface device;
+    auto& mixer = device.mixer();
+    const auto id = device.getDeviceId();
+    ASSERT_EQ(UACSIM_SetMeterLevel(id, 0, 22, 65535), 0); // DAW 4
+    ASSERT_EQ(UACSIM_SetMeterLevel(id, 1, 5, 6553), 0);   // CUE 2 R
+    ASSERT_EQ(UACSIM_SetIndicator(id, 1, 4, 1), 0);
+    ASSERT_EQ(UACSIM_SetIndicator(id, 0, 15, 1), 0);
+    pollWholePass(mixer);
+    EXPECT_NEAR(mixer.getInputChannel(22)->getMeterLevel(), 0.0, 0.01);
+    EXPECT_NEAR(mixer.getOutputChannel(5)->getMeterLevel(), -20.0, 0.01);
+    EXPECT_EQ(mixer.getOutputChannel(4)->getIndicatorState(), 2);
+    EXPECT_EQ(mixer.getOutputChannel(5)->getIndicatorState(), 1);
+    EXPECT_EQ(mixer.getInputChannel(15)->getIndicatorState(), 2);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}

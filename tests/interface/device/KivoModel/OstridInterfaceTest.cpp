@@ -92,13 +92,17 @@ TEST_F(OstridInterfaceTest, CommandListFollowsTheProduct)
         product.opticalInputs = c.opticalInputs;
         product.standalone = c.standalone;
         product.mixerMode = c.mixerMode;
-        // The simulated interface has one optical port: the second port's mode, written when the
-        // models start, is refused by the device and only that.
-        uacsim::ExpectedRefusals expected;
-        SimulatedInterface device(product);
+        // A product with two optical ports runs on the interface that has them.
+        SimulatedInterface device(product, nullptr, true, c.opticalInputs > 1 ? extendedVariant : nullptr);
         EXPECT_EQ(commandsOf(device.getInterface()), c.expected) << c.opticalInputs;
-        EXPECT_EQ(expected.refusals().size(), c.opticalInputs > 1 ? 1u : 0u) << c.opticalInputs;
-        EXPECT_EQ(expected.count("SET CUR entity 3 selector 0 wValue 0x1"), c.opticalInputs > 1 ? 1 : 0);
+        // Every port the product names had its mode written when the models started, and taken.
+        const auto modes = SimulatedInterface::controlSets(entity::opticalIn, 0);
+        ASSERT_EQ(modes.size(), (size_t) c.opticalInputs);
+        for (int port = 0; port < c.opticalInputs; ++port)
+        {
+            EXPECT_EQ(modes[(size_t) port].channel, port);
+            EXPECT_EQ(modes[(size_t) port].status, 0);
+        }
     }
 }
 

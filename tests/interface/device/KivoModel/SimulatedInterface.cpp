@@ -11,10 +11,75 @@
 
 namespace kivotest
 {
-SimulatedInterface::SimulatedInterface(const ProductDefinition& product, juce::ApplicationCommandManager* commands,
-                                       bool keepLog)
+namespace
 {
-    deviceId = UACSIM_PlugDefault();
+class ExtendedRoutingDefinition : public DravikRoutingDefinition
+{
+public:
+    // The playback channels (mixer inputs 19 to 22) are the device's sources 0 to 3.
+    int getInputSourceId(int inputChannel) const override
+    {
+        return inputChannel >= 19 ? inputChannel - 19 : inputChannel + 4;
+    }
+};
+
+class ExtendedChannelLayoutDefinition : public ProductChannelLayoutDefinition
+{
+public:
+    const std::vector<ChannelLayoutEntry>& getChannels() const override
+    {
+        static const std::vector<ChannelLayoutEntry> channels = make();
+        return channels;
+    }
+
+private:
+    static std::vector<ChannelLayoutEntry> make()
+    {
+        using E = ChannelLayoutEntry;
+        std::vector<ChannelLayoutEntry> c{
+            {E::input, E::analogueInput, 0, "Mic 1/DI", "Mic 1+2", true, false},
+            {E::input, E::analogueInput, 1, "Mic 2", "Mic 1+2", true, false},
+            {E::input, E::analogueInput, 2, "No Vantor", "No Vantor", false, false},
+        };
+        const auto pairOf = [](int first) { return juce::String(first) + "+" + juce::String(first + 1); };
+        for (int i = 0; i < 16; ++i)
+            c.push_back({E::input, E::digitalInput, i, "Digi " + juce::String(i + 1), "Digi " + pairOf(i - (i & 1) + 1),
+                         true, false});
+        for (int i = 0; i < 4; ++i)
+            c.push_back({E::input, E::dawPlayback, i, "DAW " + juce::String(i + 1), "DAW " + pairOf(i - (i & 1) + 1),
+                         true, false});
+        c.push_back({E::output, E::mainOutput, 0, "MASTER L", "MASTER MIX", false, false});
+        c.push_back({E::output, E::mainOutput, 1, "MASTER R", "MASTER MIX", false, false});
+        c.push_back({E::output, E::cueOutput, 0, "CUE L", "CUE", false, false});
+        c.push_back({E::output, E::cueOutput, 1, "CUE R", "CUE", false, false});
+        c.push_back({E::output, E::cueOutput, 2, "CUE 2 L", "CUE 2", false, false});
+        c.push_back({E::output, E::cueOutput, 3, "CUE 2 R", "CUE 2", false, false});
+        return c;
+    }
+};
+
+const ExtendedRoutingDefinition extendedRouting;
+const ExtendedChannelLayoutDefinition extendedLayout;
+} // namespace
+
+const ExtendedProductDefinition extendedProductDefinition;
+
+const ProductRoutingDefinition* ExtendedProductDefinition::getRoutingDefinition() const
+{
+    return &extendedRouting;
+}
+
+const ProductChannelLayoutDefinition* ExtendedProductDefinition::getChannelLayoutDefinition() const
+{
+    return &extendedLayout;
+}
+
+SimulatedInterface::SimulatedInterface(const ProductDefinition& product, juce::ApplicationCommandManager* commands,
+                                       bool keepLog, const char* descriptorVariant)
+{
+    UacSimDeviceSpec spec{};
+    spec.descriptorVariant = descriptorVariant;
+    deviceId = UACSIM_Plug(&spec);
     juce::String error;
     api = UacLib::driver::bindDriverLibrary(juce::File(UACSIM_LIBRARY_PATH), error);
     if (api == nullptr)

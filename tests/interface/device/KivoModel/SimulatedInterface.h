@@ -28,6 +28,9 @@ constexpr uint8_t inputFeature = 10;
 constexpr uint8_t mixer = 20;
 constexpr uint8_t monitorFeature = 21;
 constexpr uint8_t mixFeature = 22;
+constexpr uint8_t mixer2 = 23;      // the extended interface's second mixer unit (third output pair)
+constexpr uint8_t mixFeature2 = 24; // the feature unit on its outputs
+constexpr uint8_t opticalOut = 32;  // the extended interface's optical output terminal
 constexpr uint8_t routingMatrix = 51;
 constexpr uint8_t monitorController = 54;
 } // namespace entity
@@ -51,13 +54,30 @@ inline int raw(double decibels)
     return (int16_t) (uint16_t) (int) (decibels * 256.0);
 }
 
+// A larger member of the family, as the simulated driver's "extended" interface is built: two
+// optical ports (16 digital inputs, 23 mixer inputs) and three output pairs over two mixer units
+// (main mix, cue, cue 2), so two aux mixes.
+class ExtendedProductDefinition : public DravikProductDefinition
+{
+public:
+    juce::String getName() const override { return "dravik-extended"; }
+    const ProductRoutingDefinition* getRoutingDefinition() const override;
+    const ProductChannelLayoutDefinition* getChannelLayoutDefinition() const override;
+    int getNumOpticalInputs() const override { return 2; }
+    int getNumOpticalOutputs() const override { return 2; }
+};
+
+extern const ExtendedProductDefinition extendedProductDefinition;
+constexpr const char* extendedVariant = "extended";
+
 class SimulatedInterface
 {
 public:
-    // Plugs a default Dravik (or the given spec), binds the simulated driver, opens the device and
-    // parses its unit tree; the SET log is cleared afterwards unless keepLog is set.
+    // Plugs a default Dravik (or the descriptor variant given), binds the simulated driver, opens
+    // the device and parses its unit tree; the SET log is cleared afterwards unless keepLog is set.
     explicit SimulatedInterface(const ProductDefinition& product = dravikProductDefinition,
-                                juce::ApplicationCommandManager* commands = nullptr, bool keepLog = false);
+                                juce::ApplicationCommandManager* commands = nullptr, bool keepLog = false,
+                                const char* descriptorVariant = nullptr);
     ~SimulatedInterface();
 
     int32_t getDeviceId() const { return deviceId; }
@@ -84,6 +104,16 @@ private:
     std::unique_ptr<UsbDeviceImpl> device;
     std::unique_ptr<UacLib::UacTopology> topology;
     std::unique_ptr<OstridInterface> facade;
+};
+
+// The extended interface with its product.
+class ExtendedInterface : public SimulatedInterface
+{
+public:
+    explicit ExtendedInterface(juce::ApplicationCommandManager* commands = nullptr, bool keepLog = false)
+        : SimulatedInterface(extendedProductDefinition, commands, keepLog, extendedVariant)
+    {
+    }
 };
 
 // Polls the mixer once, as its timer does, and makes sure the pass read everything. A pass that

@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 using namespace kivotest;
 
 namespace
@@ -301,4 +303,104 @@ TEST_F(SystemModelTest, LockStatesFollowTheOpticalClocks)
     }
     EXPECT_EQ(system.isOpticalInputValid(1), 1);
     system.removeListener(&recorder);
+}
+
+TEST_F(SystemModelTest, TheExtendedInterfacesSecondOpticalPortAndThirdPair)
+{
+    ExtendedInterface device(nullptr, true);
+    auto& system = device.system();
+    // Three pairs in the routing matrix; the third starts on the main mix like the headphones.
+    ASSERT_EQ(system.getNumRoutingModels(), 3);
+    EXPECT_EQ(system.getRoutingForOutput(5), system.getRoutingModel(2));
+    EXPECT_EQ(routingWrites(), (std::vector<int>{21, 1022, 2025, 3026, 4025, 5026}));
+    // Both ports of both optical terminals start in S/PDIF mode.
+    for (const auto& [terminal, selector] :
+         {std::pair<uint8_t, uint8_t>{entity::opticalIn, 0}, {entity::opticalOut, 1}})
+    {
+        const auto modes = SimulatedInterface::controlSets(terminal, selector);
+        ASSERT_EQ(modes.size(), 2u) << (int) terminal;
+        for (int port = 0; port < 2; ++port)
+        {
+            EXPECT_EQ(modes[(size_t) port].channel, port);
+            EXPECT_EQ(modes[(size_t) port].data, (std::vector<uint8_t>{1, 0, 0, 0}));
+        }
+    }
+
+    // The second port's modes reach the device; in ADAT mode at 48 kHz its eight channels follow
+    // the first port's eight.
+    SimulatedInterface::clearLog();
+    system.setOpticalOutputMode(1, SystemModel::adatMode);
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    system.setOpticalInputMode(1, SystemModel::adatMode);
+    const auto output = SimulatedInterface::controlSets(entity::opticalOut, 1);
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].channel, 1);
+    EXPECT_EQ(output[0].data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(system.getOpticalOutputMode(1), SystemModel::adatMode);
+    system.pollSampleRate();
+    if (system.getSampleRate() <= 48000)
+    {
+        EXPECT_TRUE(system.isDigitalInputChannelActive(15));
+        EXPECT_FALSE(system.isDigitalInputChannelActive(16));
+    }
+
+    // The second port's lock comes from its clock (45) and is told as property 1.
+    SystemRecorder recorder;
+    system.addListener(&recorder);
+    recorder.seen.clear();
+    ASSERT_EQ(UACSIM_SetClock(device.getDeviceId(), SystemModel::opticalPort2Clock, 1, 48000), 0);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return recorder.seen == std::vector<int>{1}; }));
+    EXPECT_NE(system.isOpticalInputValid(1), SystemModel::unlocked);
+    system.removeListener(&recorder);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
+
+TEST_F(SystemModelTest, ARelockAfterSelectingTheOpticalClockDoesNotFallBack)
+{
+    // The device takes a while to lock after a source change; meanwhile every clock reads invalid,
+    // the internal one too.
+    ASSERT_EQ(UACSIM_SetRelockTime(200), 0);
+    SimulatedInterface device;
+    auto& system = device.system();
+    const auto id = device.getDeviceId();
+    system.pollSampleRate();
+    const auto rate = (uint32_t) system.getSampleRate();
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 1, rate), 0);
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1Clock, 1, rate), 0);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return system.isOpticalInputValid(0) == SystemModel::lockedAtCurrentRate; }));
+    const auto selections = UACSIM_GetCallCount("SetCurrentClockSource");
+    struct PortStates : SystemModel::Listener
+    {
+        explicit PortStates(SystemModel& m) : model(m) {}
+        void propertyChanged(int property) override
+        {
+            if (property == SystemModel::opticalPort1LockProperty)
+                states.push_back(model.isOpticalInputValid(0));
+        }
+        SystemModel& model;
+        std::vector<int> states;
+    } port1(system);
+    system.addListener(&port1);
+    port1.states.clear();
+
+    system.setPreferredClockSource(SystemModel::opticalPort1Clock);
+    EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
+    // Through the lock and after it the optical clock stays selected (one selection, no swaps
+    // with the internal clock), and the port never shows unlocked: its signal did not go.
+    testsupport::pumpFor(600);
+    EXPECT_EQ(std::count(port1.states.begin(), port1.states.end(), (int) SystemModel::unlocked), 0);
+    system.removeListener(&port1);
+    EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
+    EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 1u);
+    EXPECT_EQ(system.isOpticalInputValid(0), SystemModel::lockedAtCurrentRate);
+
+    // A real loss of the signal still leaves for the internal clock, once its own lock is done.
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 0, rate), 0);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return selectedClock(id) == SystemModel::internalClock; }));
+    testsupport::pumpFor(400);
+    EXPECT_EQ(selectedClock(id), SystemModel::internalClock);
+    EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 2u);
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
 }

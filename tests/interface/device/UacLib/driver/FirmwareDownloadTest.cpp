@@ -295,9 +295,11 @@ TEST_F(SimDriverTest, RefusedStartsCallNoListener)
     DfuRecorder recorder(dfu);
 
     {
-        uacsim::ExpectedRefusals expected;
-        EXPECT_EQ(dfu.getImpl().startDownload(), 2) << "an empty image is refused by the driver";
-        EXPECT_EQ(expected.count("LoadFirmwareImageFromBuffer"), 1);
+        DiagnosticLines lines;
+        const auto loads = UACSIM_GetCallCount("LoadFirmwareImageFromBuffer");
+        EXPECT_EQ(dfu.getImpl().startDownload(), 2) << "an empty image is no image";
+        EXPECT_EQ(UACSIM_GetCallCount("LoadFirmwareImageFromBuffer"), loads) << "the driver is not asked";
+        EXPECT_EQ(lines.count("No firmware image to download."), 1);
     }
 
     dfu.getImage() = firmwareImage(0x0200, 5000);

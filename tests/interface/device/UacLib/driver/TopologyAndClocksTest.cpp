@@ -268,7 +268,7 @@ TEST_F(SimDriverTest, StreamingModeIsSetForTheDevice)
     EXPECT_EQ(mode, 2u);
     EXPECT_EQ(flags, 1u);
     device->getImpl().close();
-    uacsim::ExpectedRefusals expected;
+    const auto calls = UACSIM_GetCallCount("SetDeviceStreamingMode");
     EXPECT_EQ(setDeviceStreamingMode(nullptr), 2) << "no device behind the handle";
-    EXPECT_EQ(expected.count("SetDeviceStreamingMode: unknown handle"), 1);
+    EXPECT_EQ(UACSIM_GetCallCount("SetDeviceStreamingMode"), calls) << "the driver is not asked";
 }

@@ -1,0 +1,218 @@
+// What the unit operations cost beside the unit: the launch of a command in a modal progress
+// context (context made, window shown and dismissed, a command that sends nothing), and the
+// cabinet-bank query with progress that a session's start sends, on a simulated unit answering
+// at once and at the pace of a full-speed HID link (one report per millisecond each way).
+//
+// The query is paced by acknowledgements: the unit sends one report of its listing, the editor
+// acknowledges it, and only then does the unit send the next. Every report crosses the link in a
+// frame of its own, so the listing cannot end before (reports either way that the longer
+// direction carries + 1) ms: the bound the software is compared with. The software's share is
+// the same query with the unit answering at once.
+#include "MedianTiming.h"
+
+#include "remote/ModalExecutionContext.h"
+#include "remote/ProgressCategories.h"
+#include "remote/UnitOperationCommand.h"
+
+#include "calvora/ASyncCalvora.h"
+#include "calvora/async/MessageManagerNotifierBuilder.h"
+#include "calvoramodel/CalvoramodelModule.h"
+#include "calvoramodel/Model.h"
+#include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/GuiModule.h"
+#include "gui/ProgressWindow.h"
+#include "gui/ResourceLoader.h"
+#include "model/CommandQueueTransaction.h"
+#include "model/ModelCommandRunner.h"
+#include "model/ParameterSetModel.h"
+#include "units/BusScope.h"
+#include "units/UnitBanks.h"
+#include "units/UnitBus.h"
+#include "usb/USBChannel.h"
+#include "usb/USBDeviceScanner.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <functional>
+
+namespace
+{
+using Status = model::Command::Status;
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    return true;
+}
+
+// Ends at its first step.
+class InstantCommand : public model::Command
+{
+public:
+    Status execute(model::Model*, common::ProgressBarProvider*) override { return done(); }
+    bool supersedes(const model::Command&) const override { return false; }
+};
+
+int benchmarkLaunch()
+{
+    model::ParameterSetModel unitModel;
+    model::ModelCommandRunner runner(unitModel);
+    runner.enable();
+    bool failed = false;
+    const double ms = bench::medianMilliseconds(
+        21,
+        [&]
+        {
+            auto context =
+                std::make_unique<remote::ModalExecutionContext>(unitModel, remote::progress::overallAndDetail());
+            juce::Component::SafePointer<juce::Component> window;
+            bool shown = false;
+            remote::ModalExecutionContext::execute<InstantCommand>(std::move(context), {"Moving presets", nullptr}, {});
+            if (auto* active = dynamic_cast<remote::ModalExecutionContext*>(unitModel.getActiveExecutionContext()))
+            {
+                window = active->getWindow();
+                shown = window != nullptr && window->isShowing();
+            }
+            failed |= !shown;
+            failed |= !pumpUntil([&] { return unitModel.getNumExecutionContexts() == 0 && window == nullptr; }, 5000);
+        });
+    if (failed)
+    {
+        std::printf("a launch did not show or dismiss its window\n");
+        return 1;
+    }
+    std::printf("launch (context, window shown and dismissed, no message): median %.2f ms of 21\n", ms);
+    return 0;
+}
+
+class CabinetListCommand : public remote::UnitOperationCommand
+{
+public:
+    bool supersedes(const model::Command&) const override { return false; }
+    size_t entries = 0;
+
+protected:
+    Status start() override
+    {
+        auto& bar = getProgressProvider()->getProgressBar(remote::progress::overall());
+        return postCabinetList(&bar).then(
+            [this](const auto& result)
+            {
+                entries = result.hasResult() ? result->entries.size() : 0;
+                return done();
+            });
+    }
+};
+
+struct QueryRun
+{
+    double seconds = -1;
+    int editorReports = 0;
+    int unitReports = 0;
+};
+
+int benchmarkQuery(const char* label, const sim::LinkSettings& link, int cabinets, QueryRun& run)
+{
+    sim::BusScope bus;
+    const std::string serial = "OPSBENCH";
+    std::string error;
+    auto simulated = sim::UnitBus::instance().plug(sim::UnitDescription::forType(3, serial), &error);
+    if (simulated == nullptr)
+    {
+        std::printf("cannot plug the simulated unit: %s\n", error.c_str());
+        return 1;
+    }
+    simulated->setLinkSettings(link);
+    auto banks = sim::UnitBanks::create();
+    std::vector<sim::StoredCabinet> stored;
+    for (int i = 0; i < cabinets; ++i)
+    {
+        sim::StoredCabinet entry;
+        entry.slot = i;
+        entry.name = "Bench cabinet " + std::to_string(i);
+        stored.push_back(entry);
+    }
+    banks->setCabinets(stored);
+    banks->install(*simulated);
+
+    usb::USBDeviceDescription device;
+    for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
+        if (d.serialNumber == juce::String(serial))
+            device = d;
+    calvora::ASyncCalvora unit(std::make_unique<usb::USBChannel>(device),
+                               calvora::async::MessageManagerNotifierBuilder());
+    if (!unit.isRunning())
+    {
+        std::printf("the simulated unit did not identify\n");
+        return 1;
+    }
+    calvoramodel::Model unitModel(unit, 0);
+    model::ModelCommandRunner runner(unitModel);
+    runner.enable();
+
+    simulated->clearRecords();
+    size_t entries = 0;
+    bool ended = false;
+    Status status = Status::notRun;
+    common::ObserverFunction<model::CommandExecutionEvent> end(
+        [&](const model::CommandExecutionEvent& e)
+        {
+            ended = true;
+            status = e.command->getStatus();
+            entries = static_cast<CabinetListCommand*>(e.command)->entries;
+        });
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    unitModel.beginTransaction()->push(std::make_unique<CabinetListCommand>(), &end);
+    pumpUntil([&] { return ended; }, 60000);
+    run.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    run.editorReports = (int) simulated->receivedMessages().size() + simulated->acknowledgementCount();
+    run.unitReports = (int) simulated->delivered().size();
+    if (status != Status::done || entries != (size_t) cabinets || !simulated->violations().empty())
+    {
+        std::printf("%s: the query did not end with the %d cabinets\n", label, cabinets);
+        return 1;
+    }
+    return 0;
+}
+// A bare X server without a window manager answers JUCE's first window with harmless errors that
+// Xlib's default handler would end the program for.
+void ignoreXErrors()
+{
+    using Handler = int (*)(void*, void*);
+    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+        if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
+            set([](void*, void*) { return 0; });
+}
+} // namespace
+
+int main()
+{
+    ignoreXErrors();
+    juce::ScopedJuceInitialiser_GUI juce;
+    gui::initializeModule();
+    if (gui::ResourceLoader::setUpResourceStore("remote"))
+        gui::DefaultResourceLoaderFallbackService::registerDefault();
+    calvoramodel::initializeModule();
+    if (benchmarkLaunch() != 0)
+        return 1;
+
+    constexpr int cabinets = 64;
+    QueryRun unpaced, paced;
+    if (benchmarkQuery("at once", sim::LinkSettings(), cabinets, unpaced) != 0 ||
+        benchmarkQuery("full speed", sim::LinkSettings::fullSpeed(), cabinets, paced) != 0)
+        return 1;
+    const double bound = (std::max(paced.editorReports, paced.unitReports) + 1) / 1000.0;
+    std::printf("cabinet-bank query with progress, %d cabinets (%d reports from the unit, %d from the editor):\n",
+                cabinets, paced.unitReports, paced.editorReports);
+    std::printf("  full-speed pace %.3f s, bound %.3f s, ratio %.4f; software alone %.4f s = %.2f %% of the bound\n",
+                paced.seconds, bound, paced.seconds / bound, unpaced.seconds, unpaced.seconds / bound * 100.0);
+    return 0;
+}
