@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the widget kit's demo window under a virtual display and saves a screenshot of it:
 #   scripts/screenshot-gui-demo.sh [OUTPUT.png] [BUILD_DIR] [PAGE]
-# PAGE is the name of a tab ("Widgets", "Dialogs", "Front panel", "Arcade"); the first one without it.
+# PAGE is the name of a tab ("Widgets", "Dialogs", "Front panel", "Arcade", "Lists"); the first one without it.
 # scripts/screenshot-gui-demo.sh --all [FOLDER] [BUILD_DIR] writes one PNG per page.
 # Builds the demo first (default build folder: build/release, as ./run.sh makes it).
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = "--all" ]; then
   folder=${2:-build/screenshots}
-  for page in "Widgets" "Dialogs" "Front panel" "Arcade"; do
+  for page in "Widgets" "Dialogs" "Front panel" "Arcade" "Lists"; do
     "$0" "$folder/gui-demo-$(echo "$page" | tr 'A-Z ' 'a-z-').png" "${3:-build/release}" "$page"
   done
   exit 0

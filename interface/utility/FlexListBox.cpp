@@ -237,7 +237,8 @@ void FlexListBox::FlexListViewport::expandRow(int row, bool expand, bool dontScr
         }
     }
 
-    if (!dontScroll)
+    // A list not laid out yet has no view to scroll: the row is shown from the top once it is.
+    if (!dontScroll && getMaximumVisibleHeight() > 0)
     {
         const int rh = owner.rowHeight;
         if (row < firstWholeIndex)

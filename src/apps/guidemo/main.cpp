@@ -2,6 +2,7 @@
 #include "ArcadePage.h"
 #include "DialogsPage.h"
 #include "FrontPanelsPage.h"
+#include "ListsPage.h"
 #include "WidgetGallery.h"
 
 #include "common/DefaultSocialNetworkService.h"
@@ -43,8 +44,11 @@ public:
         auto* arcade = new guidemo::ArcadePage();
         const auto arcadeSize = arcade->getBounds().getBottomRight();
         tabs->addTab("Arcade", background, arcade, true);
-        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x, arcadeSize.x),
-                      juce::jmax(pageSize.y, panelsSize.y, arcadeSize.y) + tabs->getTabBarDepth());
+        auto* lists = new guidemo::ListsPage();
+        const auto listsSize = lists->getBounds().getBottomRight();
+        tabs->addTab("Lists", background, lists, true);
+        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x, arcadeSize.x, listsSize.x),
+                      juce::jmax(pageSize.y, panelsSize.y, arcadeSize.y, listsSize.y) + tabs->getTabBarDepth());
         if (const int index = tabs->getTabNames().indexOf(page); index >= 0)
             tabs->setCurrentTabIndex(index);
         setContentOwned(tabs, true);

@@ -1,5 +1,7 @@
 #include "gui/TableListBoxBase.h"
 
+#include "gui/Theme.h"
+
 namespace gui
 {
 namespace
@@ -32,6 +34,18 @@ TableListBoxBase::TableListBoxBase(const juce::String& componentName, ListModelB
     for (int i = 0; i < columnNames.size(); ++i)
         getHeader().addColumn(columnNames[i], i + 1, 30, 30, -1, flags);
     autoSizeAllColumns();
+
+    // Every table in the theme's colours: rows on the background of the file browsers' trees,
+    // the header a shade lighter than the window.
+    auto& lf = Theme::getInstance().getLookAndFeel();
+    setColour(juce::ListBox::backgroundColourId, lf.findColour(juce::TreeView::backgroundColourId));
+    setColour(juce::ListBox::outlineColourId, lf.findColour(juce::ComboBox::outlineColourId).withAlpha(0.4f));
+    const auto window = lf.findColour(juce::ResizableWindow::backgroundColourId);
+    auto& header = getHeader();
+    header.setColour(juce::TableHeaderComponent::backgroundColourId, window.brighter(0.35f));
+    header.setColour(juce::TableHeaderComponent::outlineColourId, window.darker(0.4f));
+    header.setColour(juce::TableHeaderComponent::textColourId, lf.findColour(juce::Label::textColourId));
+    header.setColour(juce::TableHeaderComponent::highlightColourId, Theme::getInstance().getAccentColour());
 }
 
 TableListBoxBase::~TableListBoxBase() = default;
@@ -79,6 +93,13 @@ void TableListBoxBase::itemDropped(const SourceDetails& details)
     juce::StringArray items;
     items.addTokens(description.replace(sourceName + ":", ""), ",", "");
     onItemsDropped(p.row, p.insert, sourceName, items);
+}
+
+juce::ScaledImage TableListBoxBase::createSnapshotOfRows(const juce::SparseSet<int>& rows, int& x, int& y)
+{
+    auto snapshot = juce::TableListBox::createSnapshotOfRows(rows, x, y);
+    y = getMouseXYRelative().y + getRowHeight() / 3;
+    return snapshot;
 }
 
 TableListBoxBase::DropPosition TableListBoxBase::getDropPosition(int x, int y) const

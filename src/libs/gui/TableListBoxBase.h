@@ -44,6 +44,10 @@ public:
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
 
+    // The picture of dragged rows hangs just below the pointer, so that the insertion line
+    // drawn where the pointer is stays in sight.
+    juce::ScaledImage createSnapshotOfRows(const juce::SparseSet<int>& rows, int& x, int& y) override;
+
     // Where a drop at that point of the table (its own coordinates) would land.
     DropPosition getDropPosition(int x, int y) const;
 

@@ -319,3 +319,17 @@ TEST_F(FlexListBoxTest, ClicksSelectTheRowAndARightClickOnTheSelectedRowKeepsIt)
     row6.mouseUp(mouse(row6, left));
     EXPECT_EQ(list.getSelectedRow(), 6);
 }
+
+TEST(FlexListBoxLayout, ARowSelectedBeforeTheListHasASizeShowsFromTheTopOnceItHasOne)
+{
+    utility::ManualAnimationClock clock;
+    RowsModel model;
+    model.numRows = 20;
+    utility::FlexListBox list;
+    list.setModel(&model);
+    list.selectRow(0);
+    list.setBounds(0, 0, 400, 266);
+    EXPECT_EQ(list.getViewport().getViewPositionY(), 0);
+    EXPECT_FALSE(list.isUpActive());
+    EXPECT_TRUE(list.getViewport().getRowComponent(0)->expanded);
+}
