@@ -141,7 +141,10 @@ ModernFirmwareUpdateComponent::ModernFirmwareUpdateComponent()
     updateButton.setButtonText("UPDATE");
     okButton.setButtonText("OK");
     for (auto* button : {&cancelButton, &updateButton, &okButton})
+    {
+        button->showAsPushButton();
         button->addListener(static_cast<ModifierKeyButton::Listener*>(this));
+    }
     addAndMakeVisible(cancelButton);
     addAndMakeVisible(updateButton);
     addChildComponent(okButton);

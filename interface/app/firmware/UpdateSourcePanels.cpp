@@ -217,6 +217,8 @@ ModernUpdateSourceComponent::ModernUpdateSourceComponent(const juce::String& pro
     addAndMakeVisible(fileToggle);
     nextButton.setButtonText("NEXT");
     cancelButton.setButtonText("CANCEL");
+    nextButton.showAsPushButton();
+    cancelButton.showAsPushButton();
     nextButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     cancelButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     addAndMakeVisible(nextButton);

@@ -75,6 +75,12 @@ void IlluminatedButton::lightAsSolo()
     setLitColours(findColour(Ids::meterMiddleColourId), findColour(Ids::buttonOffColourId));
 }
 
+void IlluminatedButton::showAsPushButton()
+{
+    setClickingTogglesState(false);
+    setToggleState(true, juce::dontSendNotification);
+}
+
 void IlluminatedButton::lightAsMute()
 {
     setLitColours(findColour(Ids::meterTopColourId), findColour(Ids::primaryTextColourId));

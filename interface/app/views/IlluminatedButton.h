@@ -34,6 +34,10 @@ public:
     // Lights it as a solo (the look's yellow) or a mute button (the look's red).
     void lightAsSolo();
     void lightAsMute();
+    // A button that acts rather than switches (a dialogue's OK, CANCEL or NEXT): it shows lit,
+    // white on the look's lit grey, so that it never reads as a switch that is off or as disabled,
+    // and a click does not switch it.
+    void showAsPushButton();
     juce::Colour getAccentColour() const { return accentColour; }
 
     juce::Colour getOffColour() const { return offColour; }

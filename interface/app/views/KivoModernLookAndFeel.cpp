@@ -292,17 +292,29 @@ void KivoModernLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar
     g.setColour(*progressOutlineColour);
     g.drawRoundedRectangle(juce::Rectangle<int>(width, height).toFloat().reduced(1.0f), 5.0f, 2.0f);
 
+    float fill = 0.0f;
     if (progress >= 0.0)
     {
         const double inner = (double) (width - 4);
-        const auto fill = (float) juce::jlimit(0.0, juce::jmax(0.0, inner), inner * progress);
+        fill = (float) juce::jlimit(0.0, juce::jmax(0.0, inner), inner * progress);
         g.setColour(*progressBarColour);
         g.fillRoundedRectangle(2.0f, 2.0f, fill, (float) height - 4.0f, 5.0f);
     }
     if (text.isNotEmpty())
     {
-        g.setColour(juce::Colours::white);
+        // White on the empty track; over the filled part, black or white, whichever reads on the
+        // bar's colour (a light bar colour would swallow white text).
         g.setFont(juce::Font((float) height * 0.4f));
+        const auto filled = juce::Rectangle<float>(0.0f, 0.0f, 2.0f + fill, (float) height).toNearestInt();
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.excludeClipRegion(filled);
+            g.setColour(juce::Colours::white);
+            g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
+        }
+        juce::Graphics::ScopedSaveState state(g);
+        g.reduceClipRegion(filled);
+        g.setColour(progressBarColour->contrasting(1.0f));
         g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
     }
 }

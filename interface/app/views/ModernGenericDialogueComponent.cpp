@@ -18,13 +18,8 @@ ModernGenericDialogueComponent::ModernGenericDialogueComponent(const juce::Strin
 
     cancelButton.setButtonText("CANCEL");
     okButton.setButtonText("OK");
-    // Both buttons are always there to be pressed: they show lit (white on the look's lit grey)
-    // rather than in the dim grey of a switch that is off, and a click does not switch them.
-    for (auto* button : {&cancelButton, &okButton})
-    {
-        button->setClickingTogglesState(false);
-        button->setToggleState(true, juce::dontSendNotification);
-    }
+    cancelButton.showAsPushButton();
+    okButton.showAsPushButton();
     cancelButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     okButton.addListener(static_cast<ModifierKeyButton::Listener*>(this));
     addAndMakeVisible(cancelButton);

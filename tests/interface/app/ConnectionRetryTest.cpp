@@ -118,6 +118,24 @@ TEST_F(ConnectionRetryTest, AfterThreeFailedTriesTheConnectionErrorIsShownOnce)
     EXPECT_NE(manager->getDevice(), nullptr);
 }
 
+TEST_F(ConnectionRetryTest, ADeviceOfNoRegisteredProductIsLeftAlone)
+{
+    UacSimDeviceSpec spec{};
+    spec.vendorId = 0x1209;
+    spec.productId = 0x7A01;
+    spec.productText = "Other Box";
+    ASSERT_GT(UACSIM_Plug(&spec), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return devices->getNumDevices() == 1; }));
+    opensBefore = (int) UACSIM_GetCallCount("OpenDeviceByIndex");
+    devices->addListener(manager.get());
+    listening = true;
+    manager->deviceAdded(nullptr);
+    EXPECT_EQ(opens(), 0);
+    EXPECT_EQ(manager->getDevice(), nullptr);
+    EXPECT_EQ(manager->getInterface(), nullptr);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(ConnectionRetryTest, AnInterfaceUnpluggedBetweenTwoTriesIsLetGo)
 {
     plugRefusingOpens(-1);

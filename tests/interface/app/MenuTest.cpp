@@ -151,6 +151,47 @@ TEST_F(MenuTest, CommandsAndTheirStatesWithoutAnInterface)
     EXPECT_FALSE(manager.perform(juce::ApplicationCommandTarget::InvocationInfo(0x20001)));
 }
 
+TEST_F(MenuTest, EveryCommandHasItsNameDescriptionAndKey)
+{
+    WindowManager manager(commands);
+    const struct
+    {
+        juce::CommandID id;
+        const char* name;
+        const char* description;
+        char key; // with the control modifier; 0 for none
+    } table[] = {
+        {CommandIds::open, "Open", "Open an Kivo3 configuration.", 'o'},
+        {CommandIds::close, "Close", "Close the mixer window.", 'w'},
+        {CommandIds::quit, "Quit", "Quit.", 'q'},
+        {CommandIds::save, "Save", "Save the current configuration.", 's'},
+        {CommandIds::showSystemPanel, "Show System Panel", "Show system panel.", '4'},
+        {CommandIds::showMixer, "Show Mixer", "Open the Mixer Window.", 0},
+        {CommandIds::checkForUpdates, "Check for Updates", "Checks for Software and Firmware updates.", 0},
+        {CommandIds::openManual, "Open Manual", "Open the Dravik Manual.", 0},
+        {CommandIds::visitKnowledgeBase, "Visit Dravik Knowledge Base", "Visit Dravik Knowledge Base.", 0},
+        {CommandIds::about, "About Dravik", "About the Dravik Application.", 0},
+        {CommandIds::classicStyle, "Classic", "Classic User Interface", 0},
+        {CommandIds::modernStyle, "Modern", "Modern User Interface", 0},
+        {CommandIds::saveStateAndClose, "Save state and close", "Save state and close", 0},
+        {CommandIds::restoreState, "Restore state", "Restore previous state", 0},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.name);
+        juce::ApplicationCommandInfo info(row.id);
+        manager.getCommandInfo(row.id, info);
+        EXPECT_EQ(juce::String(row.name), info.shortName);
+        EXPECT_EQ(juce::String(row.description), info.description);
+        EXPECT_EQ(juce::String("General"), info.categoryName);
+        if (row.key == 0)
+            EXPECT_TRUE(info.defaultKeypresses.isEmpty());
+        else
+            EXPECT_EQ((juce::Array<juce::KeyPress>{juce::KeyPress(row.key, juce::ModifierKeys::ctrlModifier, 0)}),
+                      info.defaultKeypresses);
+    }
+}
+
 TEST_F(MenuTest, AboutTextEndsItsYearsWithThisYear)
 {
     const auto text = WindowManager::getAboutText();

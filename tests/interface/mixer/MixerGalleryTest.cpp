@@ -9,6 +9,8 @@
 #include "KivoModel/MonitorControllerModel.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
+#include "support/TestSupport.h"
+#include "views/ModernMeterComponent.h"
 
 using namespace kivotest;
 
@@ -17,6 +19,18 @@ namespace
 void settle(int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+// True when every meter below the component that is given a level above the floor shows it.
+bool metersShowTheirLevels(juce::Component& component)
+{
+    if (auto* meter = dynamic_cast<ModernMeterComponent*>(&component))
+        if (meter->getInputLevel() > ModernMeterComponent::floorDb && meter->getDisplayedPosition() <= 0.0f)
+            return false;
+    for (auto* child : component.getChildren())
+        if (!metersShowTheirLevels(*child))
+            return false;
+    return true;
 }
 
 void save(const juce::Image& image, const juce::String& name)
@@ -60,7 +74,7 @@ TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
         settle(40);
     }
     content.setSize(content.getStripsWidth() + 420, ModernWindowContent::contentHeight);
-    settle(800);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return metersShowTheirLevels(content); }));
     const auto whole = viewstest::paint(content);
     save(whole, "dravik-mixer.png");
     EXPECT_EQ(whole.getBounds(),
@@ -75,6 +89,7 @@ TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
         mixer.poll();
         settle(40);
     }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return metersShowTheirLevels(content); }));
     save(viewstest::paint(content), "dravik-mixer-mix2.png");
     EXPECT_EQ(juce::String(), viewstest::layoutProblems(content).joinIntoString("\n"));
     save(viewstest::paint(content.getMonitorSection()), "dravik-mixer-monitor.png");
