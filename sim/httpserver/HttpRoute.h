@@ -19,6 +19,7 @@ struct HttpRequestRecord
     std::multimap<std::string, std::string> query;   // decoded query parameters
     std::multimap<std::string, std::string> headers; // header names as the client sent them
     std::string body;
+    bool secure = false; // arrived on the TLS listener
 };
 
 // What the server answers to one hit of a route.

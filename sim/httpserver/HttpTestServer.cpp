@@ -212,6 +212,7 @@ struct HttpTestServer::Impl
         record.query.insert(req.params.begin(), req.params.end());
         record.headers.insert(req.headers.begin(), req.headers.end());
         record.body = req.body;
+        record.secure = req.ssl != nullptr;
 
         HttpResponse response;
         std::function<HttpResponse(const HttpRequestRecord&)> responder;

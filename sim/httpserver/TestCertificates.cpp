@@ -209,7 +209,8 @@ std::optional<TlsIdentity> TestCertificateAuthority::issue(ServerKind kind) cons
         return std::nullopt;
     }
     TlsIdentity identity;
-    identity.certificateChainPem = toPem(certificate.get()) + impl->pem;
+    // The root is not sent, as real servers do not: the client must hold it already.
+    identity.certificateChainPem = toPem(certificate.get());
     identity.privateKeyPem = toPem(key.get());
     if (identity.privateKeyPem.empty())
         return std::nullopt;

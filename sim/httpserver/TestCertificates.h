@@ -6,8 +6,8 @@
 
 namespace sim
 {
-// What a TLS listener presents: its certificate followed by the issuer's (PEM) and its
-// private key (PEM).
+// What a TLS listener presents: its certificate, followed by any intermediate ones (PEM), and
+// its private key (PEM).
 struct TlsIdentity
 {
     std::string certificateChainPem;

@@ -1,10 +1,15 @@
 // The web-service stand-in as a program: serves the maker's API, store and download servers on
-// 127.0.0.1 until it is interrupted, with a few demo accounts and store cabinets. It writes the
-// editor's "WebService" configuration section (server addresses and the public key that
-// matches its private key) into its state folder.
+// 127.0.0.1 until it is interrupted, with a few demo accounts and store cabinets, over https
+// and, for the probe page, plain http. At each start it makes a certificate authority of its
+// own and the certificate it presents. It writes the editor's "WebService" configuration
+// section (the https addresses, the probe host, the public key that matches its private key
+// and the authority's certificate file to trust) into its state folder.
 //
-//   WebServiceStandIn [--port N] [--state FOLDER] [--answer ROUTE SPEC]...
+//   WebServiceStandIn [--port N] [--tls-port N] [--certificate KIND] [--state FOLDER]
+//                     [--answer ROUTE SPEC]...
 //
+// KIND is "valid" (the default), "wrong-host" (a certificate for another host) or "expired":
+// the last two are what the editor must refuse.
 // Each --answer queues one scripted answer of a route (see WebServiceStandIn::scriptAnswers),
 // e.g. --answer /modules/vqTallis/products.xml status=503,delay=2000 or
 // --answer "/modules/vqTallis/api.php?opt=clp" html. A gate named in a SPEC starts closed and
@@ -15,6 +20,7 @@
 #include <openssl/evp.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +41,23 @@ std::string base64(const std::vector<unsigned char>& bytes)
     return out;
 }
 
+std::string xmlEscape(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string defaultStateFolder()
 {
     const char* state = std::getenv("XDG_STATE_HOME");
@@ -48,7 +71,9 @@ std::string defaultStateFolder()
 
 int usage()
 {
-    std::cerr << "Usage: WebServiceStandIn [--port N] [--state FOLDER] [--answer ROUTE SPEC]...\n"
+    std::cerr << "Usage: WebServiceStandIn [--port N] [--tls-port N] [--certificate KIND] [--state FOLDER]\n"
+                 "                         [--answer ROUTE SPEC]...\n"
+                 "  KIND: valid (default), wrong-host or expired\n"
                  "  SPEC: any of status=CODE,delay=MS,gate=NAME,cut=BYTES,html\n";
     return 2;
 }
@@ -85,6 +110,8 @@ void addDemoData(sim::WebServiceStandIn& standIn)
 int main(int argc, char** argv)
 {
     int port = 8088;
+    int tlsPort = 8089;
+    auto certificate = sim::TestCertificateAuthority::ServerKind::valid;
     std::string stateFolder = defaultStateFolder();
     std::vector<std::pair<std::string, sim::WebServiceStandIn::ScriptedAnswer>> answers;
     for (int i = 1; i < argc; ++i)
@@ -92,6 +119,15 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc)
             port = std::atoi(argv[++i]);
+        else if (arg == "--tls-port" && i + 1 < argc)
+            tlsPort = std::atoi(argv[++i]);
+        else if (arg == "--certificate" && i + 1 < argc)
+        {
+            const auto kind = sim::TestCertificateAuthority::kindFromName(argv[++i]);
+            if (!kind)
+                return usage();
+            certificate = *kind;
+        }
         else if (arg == "--state" && i + 1 < argc)
             stateFolder = argv[++i];
         else if (arg == "--answer" && i + 2 < argc)
@@ -105,7 +141,7 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (port < 0 || port > 65535)
+    if (port < 0 || port > 65535 || tlsPort < 0 || tlsPort > 65535)
         return usage();
 
     // Answered only between the server's threads and sigwait below.
@@ -126,6 +162,14 @@ int main(int argc, char** argv)
     if (created)
         ::chmod(stateFolder.c_str(), 0700); // it holds the private key
     sim::HttpTestServer server;
+    const sim::TestCertificateAuthority authority;
+    const auto authorityFile = std::filesystem::absolute(stateFolder + "/standin-authority.pem").string();
+    const auto identity = authority.issue(certificate);
+    if (!identity || !authority.writeCertificate(authorityFile) || !server.setTlsIdentity(*identity))
+    {
+        std::cerr << "Cannot make the certificates in " << stateFolder << "\n";
+        return 1;
+    }
     sim::WebServiceStandIn standIn(server, stateFolder + "/standin-key.pem");
     if (!standIn.isReady())
     {
@@ -139,16 +183,17 @@ int main(int argc, char** argv)
             server.closeGate(answer.gate);
         standIn.scriptAnswers(route, {answer});
     }
-    if (!server.start(port))
+    if (!server.start(port, tlsPort))
     {
-        std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";
+        std::cerr << "Cannot listen on 127.0.0.1:" << port << " and 127.0.0.1:" << tlsPort << "\n";
         return 1;
     }
 
-    const auto base = server.getBaseUrl();
+    const auto base = server.getTlsBaseUrl();
     const auto sectionFile = stateFolder + "/WebService.section.xml";
+    const auto partialFile = sectionFile + ".partial";
     {
-        std::ofstream out(sectionFile);
+        std::ofstream out(partialFile, std::ios::trunc);
         out << "<section name=\"WebService\">\n"
             << "  <value name=\"storeServer\">" << base << "</value>\n"
             << "  <value name=\"downloadServer\">" << base << "</value>\n"
@@ -156,9 +201,25 @@ int main(int argc, char** argv)
             << "  <value name=\"probeHost\">127.0.0.1:" << server.getPort() << "</value>\n"
             << "  <value name=\"passwordSalt\">StandInSaltOfFiftySevenLettersAndDigits0123456789abcdefg</value>\n"
             << "  <value name=\"passwordKey\">" << base64(standIn.publicKeyDer()) << "</value>\n"
+            << "  <value name=\"trustedAuthorities\">" << xmlEscape(authorityFile) << "</value>\n"
             << "</section>\n";
+        out.close();
+        // A reader never sees half a section: written beside it and renamed into place.
+        if (!out || std::rename(partialFile.c_str(), sectionFile.c_str()) != 0)
+        {
+            std::remove(partialFile.c_str());
+            std::cerr << "Cannot write " << sectionFile << "\n";
+            server.stop();
+            return 1;
+        }
     }
     std::cout << "Web-service stand-in on " << base << std::endl;
+    std::cout << "Plain http (the probe page) on " << server.getBaseUrl() << std::endl;
+    if (certificate != sim::TestCertificateAuthority::ServerKind::valid)
+        std::cout << "It presents a certificate that the editor must refuse ("
+                  << (certificate == sim::TestCertificateAuthority::ServerKind::expired ? "expired"
+                                                                                        : "for another host")
+                  << ")" << std::endl;
     std::cout << "Configuration section for the editor: " << sectionFile << std::endl;
     std::cout << "Demo accounts (password \"standin\"): demo@example.com, pending@example.com, banned@example.com"
               << std::endl;

@@ -27,4 +27,21 @@ private:
     int oldTimeout;
     juce::uint64 oldLimit;
 };
+
+// Sets the process-wide file of trusted certificate authorities for a test and puts the
+// previous one back afterwards.
+class ScopedTrustedAuthorities
+{
+public:
+    explicit ScopedTrustedAuthorities(const juce::String& path) : old(common::getTrustedAuthoritiesFile())
+    {
+        common::setTrustedAuthoritiesFile(path);
+    }
+    ~ScopedTrustedAuthorities() { common::setTrustedAuthoritiesFile(old); }
+    ScopedTrustedAuthorities(const ScopedTrustedAuthorities&) = delete;
+    ScopedTrustedAuthorities& operator=(const ScopedTrustedAuthorities&) = delete;
+
+private:
+    juce::String old;
+};
 } // namespace commontest

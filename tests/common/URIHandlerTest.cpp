@@ -319,4 +319,104 @@ TEST_F(HttpLoads, NoServerIsAFailureToOpen)
         EXPECT_TRUE(logged.contains(expectedLogName)) << logged;
     }
 }
+
+// Loads through "https" against the test server's TLS listener, whose authority the tests
+// trust through the setting (the system knows nothing of it).
+class HttpsLoads : public ::testing::Test
+{
+protected:
+    using Kind = sim::TestCertificateAuthority::ServerKind;
+
+    void SetUp() override
+    {
+        common::initializeModule();
+        ASSERT_TRUE(authority.isReady());
+        ASSERT_TRUE(authority.writeCertificate(authorityFile.getFile().getFullPathName().toStdString()));
+        server.addRoute(sim::makeRoute("/secure", "private answer"));
+    }
+
+    void startPresenting(Kind kind)
+    {
+        server.stop();
+        const auto identity = authority.issue(kind);
+        ASSERT_TRUE(identity.has_value());
+        ASSERT_TRUE(server.setTlsIdentity(*identity));
+        ASSERT_TRUE(server.start());
+    }
+
+    URIInfo uriFor(const std::string& path) const { return URIInfo(juce::String(server.tlsUrlFor(path))); }
+    juce::String trusted() const { return authorityFile.getFile().getFullPathName(); }
+
+    juce::TemporaryFile authorityFile{".pem"};
+    sim::TestCertificateAuthority authority;
+    sim::HttpTestServer server;
+};
+
+TEST_F(HttpsLoads, AServerOfATrustedAuthorityIsReadAsOverHttp)
+{
+    commontest::ScopedTrustedAuthorities trust(trusted());
+    startPresenting(Kind::valid);
+    auto uri = uriFor("/secure");
+    ASSERT_TRUE(uri.load()) << uri.getErrorMessage();
+    EXPECT_EQ("private answer", textOf(uri.getData()));
+
+    // The status rule and redirects hold as over http.
+    server.addRoute(sim::makeRoute("/missing", "error page", 404));
+    server.addRoute(sim::makeRedirect("/moved", "/secure", 302));
+    auto missing = uriFor("/missing");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(missing.load());
+    EXPECT_EQ("Failed to open " + missing.toString() + " (HTTP status 404)", missing.getErrorMessage());
+    EXPECT_TRUE(log.text().contains("common::HttpHandler::open")) << log.text();
+    auto moved = uriFor("/moved");
+    EXPECT_TRUE(moved.load()) << moved.getErrorMessage();
+    EXPECT_EQ("private answer", textOf(moved.getData()));
+}
+
+TEST_F(HttpsLoads, RefusedCertificatesFailWithTheirReasonAndReachNoRoute)
+{
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        bool trustAuthority;
+        const char* reason; // in the error text
+    };
+    const Case cases[] = {{"unknown authority", Kind::valid, false, "unable to get local issuer certificate"},
+                          {"expired", Kind::expired, true, "certificate has expired"},
+                          {"another host", Kind::wrongHost, true, "host name '127.0.0.1'"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        commontest::ScopedTrustedAuthorities trust(c.trustAuthority ? trusted() : juce::String());
+        startPresenting(c.kind);
+        auto uri = uriFor("/secure");
+        testsupport::LogCapture log;
+        const bool loaded = uri.load();
+        const auto logged = log.text();
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(uri.getData().isEmpty());
+        const auto error = uri.getErrorMessage();
+        EXPECT_TRUE(error.startsWith("Failed to open " + uri.toString() + ": the server's certificate was refused ("))
+            << error;
+        EXPECT_TRUE(error.contains(c.reason)) << error;
+        EXPECT_TRUE(logged.contains(error)) << logged;
+    }
+    EXPECT_EQ(0, server.getHitCount("/secure"));
+}
+
+TEST_F(HttpsLoads, AnUnreadableAuthoritiesFileIsNoSecureConnection)
+{
+    const auto missing = authorityFile.getFile().getSiblingFile("no-such-authorities.pem").getFullPathName();
+    commontest::ScopedTrustedAuthorities trust(missing);
+    startPresenting(Kind::valid);
+    auto uri = uriFor("/secure");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(uri.load());
+    log.text();
+    EXPECT_EQ("Failed to open " + uri.toString() + ": no secure connection (cannot read the trusted authorities in " +
+                  missing + ")",
+              uri.getErrorMessage());
+    EXPECT_EQ(0, server.getHitCount("/secure"));
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "ecosystem/EcosystemSettings.h"
 #include "common/Configuration.h"
+#include "common/NetworkRead.h"
 
 #include <gtest/gtest.h>
 
@@ -50,5 +51,34 @@ TEST(EcosystemSettings, BadEntriesAreRefusedAndLeaveTheOldValues)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(juce::String("https://store.example"), settings.storeServer);
     EXPECT_EQ(std::vector<unsigned char>{9}, settings.passwordKey);
+}
+
+TEST(EcosystemSettings, TrustedAuthoritiesAreAnExistingFileAndReachNetworkReads)
+{
+    juce::TemporaryFile authorities(".pem");
+    ASSERT_TRUE(authorities.getFile().replaceWithText("-----BEGIN CERTIFICATE-----\n"));
+    const auto path = authorities.getFile().getFullPathName();
+
+    EcosystemSettings settings;
+    juce::String error;
+    EXPECT_TRUE(settings.readFrom(*section("<value name=\"trustedAuthorities\">" + path + "</value>"), error)) << error;
+    EXPECT_EQ(path, settings.trustedAuthorities);
+    for (const juce::String& bad : {juce::String("relative/authorities.pem"), path + ".missing",
+                                    authorities.getFile().getParentDirectory().getFullPathName()})
+    {
+        error.clear();
+        EXPECT_FALSE(settings.readFrom(*section("<value name=\"trustedAuthorities\">" + bad + "</value>"), error))
+            << bad;
+        EXPECT_TRUE(error.contains(bad)) << error;
+        EXPECT_EQ(path, settings.trustedAuthorities);
+    }
+
+    const auto old = EcosystemSettings::get();
+    EcosystemSettings::set(settings);
+    EXPECT_EQ(path, common::getTrustedAuthoritiesFile());
+    EXPECT_TRUE(settings.readFrom(*section("<value name=\"trustedAuthorities\"></value>"), error)); // none again
+    EcosystemSettings::set(settings);
+    EXPECT_TRUE(common::getTrustedAuthoritiesFile().isEmpty());
+    EcosystemSettings::set(old);
 }
 } // namespace

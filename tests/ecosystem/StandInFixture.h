@@ -23,7 +23,8 @@ inline const char* testSalt()
 }
 
 // Every ecosystem test runs against a fresh web-service stand-in on 127.0.0.1 with the
-// editor's settings pointed at it and its public key as the password key; the runtime
+// editor's settings pointed at its https addresses, its test authority trusted through the
+// settings, and its public key as the password key (the probe page stays on plain http); the runtime
 // environment says "remote" 5.0.9 and keeps its folders in a temporary folder; the provider
 // is registered in a service scope of the test's own. Settings, names and preferences are
 // put back afterwards.
@@ -35,7 +36,10 @@ protected:
     StandInFixture()
     {
         ecosystem::initializeModule();
-        serverStarted = server.start();
+        const auto authorityFile = roots.folder().file("stand-in-authority.pem");
+        const auto identity = authority.issue(sim::TestCertificateAuthority::ServerKind::valid);
+        serverStarted = identity && authority.writeCertificate(authorityFile.getFullPathName().toStdString()) &&
+                        server.setTlsIdentity(*identity) && server.start();
         standIn = std::make_unique<sim::WebServiceStandIn>(server);
 
         oldSettings = ecosystem::EcosystemSettings::get();
@@ -46,6 +50,7 @@ protected:
         settings.probeHost = "127.0.0.1:" + juce::String(server.getPort());
         settings.passwordSalt = testSalt();
         settings.passwordKey = standIn->publicKeyDer();
+        settings.trustedAuthorities = authorityFile.getFullPathName();
         ecosystem::EcosystemSettings::set(settings);
 
         auto& environment = common::RuntimeEnvironment::getInstance();
@@ -83,13 +88,24 @@ protected:
         registry.registerService<common::FeatureFlagChecker>("common::FeatureFlagChecker", checker.release(), true);
     }
 
-    juce::String base() const { return juce::String(server.getBaseUrl()); }
+    // Restarts the stand-in on the same addresses, presenting another certificate.
+    bool presentCertificate(sim::TestCertificateAuthority::ServerKind kind)
+    {
+        const int port = server.getPort();
+        const int tlsPort = server.getTlsPort();
+        server.stop();
+        const auto identity = authority.issue(kind);
+        return identity && server.setTlsIdentity(*identity) && server.start(port, tlsPort);
+    }
+
+    juce::String base() const { return juce::String(server.getTlsBaseUrl()); }
     juce::String api() const { return base() + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&"; }
 
     // Made in this order, before the constructor's body runs.
     commontest::ScopedRuntimeRoots roots;
     common::ScopedServiceScope scope;
     common::ServiceRegistry& registry = common::ServiceRegistry::getInstance();
+    sim::TestCertificateAuthority authority;
     sim::HttpTestServer server;
     std::unique_ptr<sim::WebServiceStandIn> standIn;
 

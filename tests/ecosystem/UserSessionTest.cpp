@@ -182,6 +182,22 @@ TEST_F(UserSessions, AnUnreachableServiceLeavesTheUserOffline)
     EXPECT_TRUE(log.text().contains(": No internet :Failed to open ")) << log.text();
 }
 
+TEST_F(UserSessions, AServerThatCannotProveItsIdentityGetsNoPassword)
+{
+    for (const auto kind :
+         {sim::TestCertificateAuthority::ServerKind::expired, sim::TestCertificateAuthority::ServerKind::wrongHost})
+    {
+        ASSERT_TRUE(presentCertificate(kind));
+        UserSession session;
+        testsupport::LogCapture log;
+        const auto result = session.login("user@example.com", Password("secret1"));
+        EXPECT_EQ(LoginResult::noConnection, result.outcome);
+        EXPECT_EQ(UserSession::Offline, session.getStatus());
+        EXPECT_TRUE(log.text().contains("the server's certificate was refused")) << log.text();
+    }
+    EXPECT_EQ(0, server.getHitCount("/modules/vqTallis/api.php"));
+}
+
 TEST_F(UserSessions, AServerErrorCountsAsNoConnection)
 {
     server.addRoute(sim::makeRoute("/modules/vqTallis/api.php", "Internal error", 500));

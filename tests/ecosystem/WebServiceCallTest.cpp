@@ -94,4 +94,28 @@ TEST_F(WebServiceCalls, AnUnreachableServiceFailsTheRequest)
     EXPECT_TRUE(webService.hasFailed());
     EXPECT_FALSE(webService.getErrorText().isEmpty());
 }
+
+TEST_F(WebServiceCalls, AServerWhoseCertificateIsWrongIsRefusedWithTheReason)
+{
+    using Kind = sim::TestCertificateAuthority::ServerKind;
+    const std::pair<Kind, const char*> cases[] = {{Kind::expired, "certificate has expired"},
+                                                  {Kind::wrongHost, "host name '127.0.0.1'"}};
+    for (const auto& [kind, reason] : cases)
+    {
+        SCOPED_TRACE(reason);
+        ASSERT_TRUE(presentCertificate(kind));
+        LegacyAPI webService;
+        testsupport::LogCapture log;
+        EXPECT_TRUE(webService.getStorePreviewPath().toString().isEmpty());
+        EXPECT_TRUE(webService.hasFailed());
+        const auto error = webService.getErrorText();
+        EXPECT_TRUE(error.contains("the server's certificate was refused") && error.contains(reason)) << error;
+        EXPECT_TRUE(log.text().contains(error)) << log.text();
+    }
+    EXPECT_EQ(0, server.getHitCount(apiPath)); // nothing was sent to a server that could not prove itself
+
+    ASSERT_TRUE(presentCertificate(Kind::valid));
+    LegacyAPI webService;
+    EXPECT_EQ(base() + "/sarnet_data/previews/", webService.getStorePreviewPath().toString());
+}
 } // namespace

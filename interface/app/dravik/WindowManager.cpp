@@ -73,11 +73,13 @@ WindowManager::~WindowManager()
     // A firmware run still there is stopped before the device goes.
     firmwareDialogue.reset();
     sourceChooser.reset();
-    // The state is written while the models still hold the device's values; then the device is
-    // closed and everything built on it goes.
+    // The state is written while the models still hold the device's values (the system window
+    // first stores its position); then the device is closed and everything built on it goes.
+    closeSystemWindow();
     saveState();
     if (device != nullptr)
         (*device)->close();
+    closeSystemWindow();
     mixerWindow.reset();
     trayIcon.reset();
     factory.reset();
@@ -194,6 +196,7 @@ bool WindowManager::tryToOpen()
     }
 
     // Whatever was built on an earlier tree goes before the tree is replaced.
+    closeSystemWindow();
     mixerWindow.reset();
     factory.reset();
     interface.reset();
@@ -345,6 +348,7 @@ void WindowManager::openConsoleWindow()
 
 void WindowManager::closeConsoleWindow()
 {
+    closeSystemWindow();
     if (mixerWindow == nullptr)
         return;
     saveState();
@@ -444,6 +448,7 @@ void WindowManager::checkForUpdates()
         return;
 
     reopenMixerAfterFirmware = reopenMixerAfterFirmware || mixerWindow != nullptr;
+    closeSystemWindow();
     mixerWindow.reset();
     commandManager.commandStatusChanged();
 
@@ -475,6 +480,7 @@ void WindowManager::checkForUpdates()
 void WindowManager::firmwareUpdateStarting()
 {
     // The run needs the device to itself: the models go and the device is closed.
+    closeSystemWindow();
     mixerWindow.reset();
     factory.reset();
     interface.reset();
@@ -620,7 +626,8 @@ void WindowManager::getCommandInfo(juce::CommandID id, juce::ApplicationCommandI
         case CommandIds::showSystemPanel:
             set("Show System Panel", "Show system panel.");
             result.addDefaultKeypress('4', juce::ModifierKeys::ctrlModifier);
-            result.setTicked(content != nullptr && content->isPanelVisible(WindowContent::systemPanel));
+            result.setTicked(systemWindow != nullptr ||
+                             (content != nullptr && content->isPanelVisible(WindowContent::systemPanel)));
             break;
         case CommandIds::showMixer:
             set("Show Mixer", "Open the Mixer Window.");
@@ -725,8 +732,34 @@ void WindowManager::toggleSystemPanel()
     const bool shown = content->isPanelVisible(WindowContent::systemPanel);
     if (content->setPanelVisible(WindowContent::systemPanel, !shown))
         return;
-    // The separate system window is not part of this program yet.
-    diag("The system panel is not available");
+    // Contents without a system section of their own show it in a window of its own.
+    if (systemWindow != nullptr)
+    {
+        closeSystemWindow();
+        return;
+    }
+    if (interface == nullptr || interface->getSystemModel() == nullptr || interface->getMixerModel() == nullptr)
+        return;
+    auto* window = new SystemWindow(*interface, &systemSettings);
+    juce::WeakReference<WindowManager> self(this);
+    window->onClosed = [self]
+    {
+        if (self != nullptr)
+            self->commandManager.commandStatusChanged();
+    };
+    systemWindow = window;
+    window->setVisible(true);
+    commandManager.commandStatusChanged();
+    diag("System panel opened");
+}
+
+void WindowManager::closeSystemWindow()
+{
+    if (systemWindow == nullptr)
+        return;
+    delete systemWindow.getComponent();
+    systemWindow = nullptr;
+    commandManager.commandStatusChanged();
 }
 
 void WindowManager::showMixerCommand()

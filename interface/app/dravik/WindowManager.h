@@ -3,6 +3,7 @@
 #include "ConsoleWindow.h"
 #include "KivoSystemTrayIcon.h"
 #include "UpdateManager.h"
+#include "system/SystemComponent.h"
 
 #include "firmware/FirmwareUpdateDialogue.h"
 #include "firmware/UpdateSourcePanels.h"
@@ -95,6 +96,8 @@ public:
     // What the views and tests look at.
     ConsoleWindow* getConsoleWindow() const { return mixerWindow.get(); }
     KivoSystemTrayIcon* getTrayIcon() const { return trayIcon.get(); }
+    SystemWindow* getSystemWindow() const { return systemWindow.getComponent(); }
+    const juce::XmlElement& getSystemSettings() const { return systemSettings; }
     OstridInterface* getInterface() const { return interface.get(); }
     const ProductDefinition* getProduct() const { return product; }
     UacLib::UsbDevice* getDevice() const { return device; }
@@ -124,6 +127,8 @@ private:
     int message(const juce::String& title, const juce::String& text, bool withCancel = false);
     void showMixerCommand();
     void toggleSystemPanel();
+    // Deletes the system window, which stores its position; it goes before the models it shows.
+    void closeSystemWindow();
     void switchStyle(int newStyle);
     void showAbout();
     void writeClockCorrection();
@@ -158,6 +163,8 @@ private:
     std::unique_ptr<UacLib::UacTopology> topology;
     std::unique_ptr<OstridInterface> interface;
     std::unique_ptr<ConsoleWindow> mixerWindow;
+    // Deleted by its own close button too: held weakly.
+    juce::Component::SafePointer<SystemWindow> systemWindow;
     std::unique_ptr<KivoSystemTrayIcon> trayIcon;
     std::unique_ptr<UpdateSourceDialogueWindow> sourceChooser;
     std::unique_ptr<FirmwareUpdateDialogue> firmwareDialogue;

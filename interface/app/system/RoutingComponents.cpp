@@ -337,8 +337,17 @@ OutputRoutingComponent::~OutputRoutingComponent()
     strips.clear();
 }
 
+float OutputRoutingComponent::getStripWidth() const
+{
+    // Narrower only where the tab is narrower than a strip: the last column's room shrinks.
+    return getWidth() > 0 ? (float) std::min(stripWidth, getWidth()) : (float) stripWidth;
+}
+
 void OutputRoutingComponent::resized()
 {
+    if (!animator.isAnimating())
+        for (auto& item : flexBox.items)
+            item.minWidth = getStripWidth();
     flexBox.bounds = getLocalBounds().withTrimmedTop(headerHeight);
     flexBox.performLayout();
 
@@ -364,7 +373,7 @@ void OutputRoutingComponent::stripHeightChanged(StereoRoutingComponent* strip, f
     {
         if (strips[i].get() != strip)
             continue;
-        animator.animateFlexItem(flexBox, (int) i, (float) stripWidth, height, animationMs, 0.0, 0.0);
+        animator.animateFlexItem(flexBox, (int) i, getStripWidth(), height, animationMs, 0.0, 0.0);
         flexBox.performLayout();
         return;
     }

@@ -133,6 +133,7 @@ public:
     void resized() override;
 
 private:
+    float getStripWidth() const;
     void stripHeightChanged(StereoRoutingComponent* strip, float height);
 
     utility::FlexItemAnimator animator;

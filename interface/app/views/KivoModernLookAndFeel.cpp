@@ -349,11 +349,15 @@ void KivoModernLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Grap
 
 int KivoModernLookAndFeel::getTabButtonBestWidth(juce::TabBarButton& button, int tabDepth)
 {
-    int width = juce::Font((float) tabDepth * 0.6f).getStringWidth(button.getButtonText().trim()) +
-                getTabButtonOverlap(tabDepth) * 2;
+    // Measured in the font the tab is drawn with, line by line, so that no tab text is cut.
+    const auto font = getTabButtonFont(button, (float) tabDepth);
+    float textWidth = 0.0f;
+    for (auto& line : juce::StringArray::fromLines(button.getButtonText().trim()))
+        textWidth = std::max(textWidth, font.getStringWidthFloat(line));
+    int width = (int) std::ceil(textWidth) + 24 + getTabButtonOverlap(tabDepth) * 2;
     if (auto* extra = button.getExtraComponent())
         width += button.getTabbedButtonBar().isVertical() ? extra->getHeight() : extra->getWidth();
-    return juce::jlimit(tabDepth * 2, tabDepth * 3, width);
+    return std::max(tabDepth * 2, width);
 }
 
 juce::Slider::SliderLayout KivoModernLookAndFeel::getSliderLayout(juce::Slider& slider)

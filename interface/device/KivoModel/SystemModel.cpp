@@ -237,6 +237,10 @@ void SystemModel::updateLockStates()
 {
     // Several clock sources speak for port 1; the last one that applies decides, and each port's
     // listeners hear only the state it ends with.
+    // While the device locks every clock reads invalid: the ports keep the states they had (the
+    // end of the lock changes the validities again and brings the update back).
+    if (!isInternalClockValid())
+        return;
     auto states = opticalLockStates;
     const int port1Mode = getOpticalInputMode(0);
     for (auto* source : TopologyLists::clockSources(topology))

@@ -4,7 +4,7 @@
 
 namespace common
 {
-// "ftp": reads the file through juce::URL (curl serves the ftp scheme). A failed transfer
+// "ftp": reads the file with libcurl, as the other network schemes. A failed transfer
 // is a failure; there is no HTTP status to look at.
 class FtpHandler : public NetworkHandler
 {

@@ -4,7 +4,7 @@
 
 namespace common
 {
-// "http": reads the body of a GET request through juce::URL, following redirects. Only a
+// "http": reads the body of a GET request with libcurl, following redirects. Only a
 // complete answer with a 2xx status is a success; an error page never passes for the
 // resource. Time-out and size limit: NetworkRead.h.
 class HttpHandler : public NetworkHandler

@@ -4,7 +4,7 @@
 
 namespace common
 {
-// The network schemes read a whole resource through juce::URL (time-out and size limit:
+// The network schemes read a whole resource with libcurl (time-out, size limit and trust:
 // NetworkRead.h) and differ only in whether the answer carries an HTTP status to check.
 class NetworkHandler : public URIHandler
 {

@@ -1,6 +1,11 @@
 #include "common/NetworkRead.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace common
 {
@@ -10,6 +15,12 @@ namespace
 // loader and its stop at shutdown, for ever.
 std::atomic<int> networkTimeoutMs{30000};
 std::atomic<juce::uint64> networkSizeLimit{defaultNetworkSizeLimit};
+std::mutex authoritiesLock;
+juce::String& trustedAuthorities()
+{
+    static juce::String path;
+    return path;
+}
 constexpr int maxRedirects = 5;
 } // namespace
 
@@ -33,68 +44,154 @@ void setNetworkSizeLimit(juce::uint64 bytes)
     networkSizeLimit = bytes > 0 ? bytes : defaultNetworkSizeLimit;
 }
 
+namespace
+{
+struct Transfer
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream body{block, false};
+    juce::uint64 limit = 0;
+    bool checkHttpStatus = true;
+    CURL* curl = nullptr;
+    bool tooLarge = false;
+    bool badStatus = false;
+};
+
+// Takes the body as it arrives: an error page is not kept, and no answer may grow past the
+// limit (the announced length is not trusted for allocating).
+size_t receive(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto bytes = size * count;
+    if (transfer.checkHttpStatus)
+    {
+        long status = 0;
+        curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299)
+        {
+            transfer.badStatus = true;
+            return 0;
+        }
+    }
+    if (transfer.body.getDataSize() + bytes > transfer.limit)
+    {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    transfer.body.write(data, bytes);
+    return bytes;
+}
+
+void initialiseCurlOnce()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    juce::ignoreUnused(initialised);
+}
+
+// The time-out in whole seconds (rounded up), as the stall check counts it.
+long timeoutSeconds(int timeoutMs)
+{
+    return std::max(1L, ((long) timeoutMs + 999) / 1000);
+}
+} // namespace
+
+juce::String getTrustedAuthoritiesFile()
+{
+    std::lock_guard<std::mutex> guard(authoritiesLock);
+    return trustedAuthorities();
+}
+
+void setTrustedAuthoritiesFile(const juce::String& path)
+{
+    std::lock_guard<std::mutex> guard(authoritiesLock);
+    trustedAuthorities() = path;
+}
+
 NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlock& data, bool checkHttpStatus,
                                     int timeoutMs)
 {
     NetworkReadResult result;
     data.reset();
 
-    int status = 0;
-    auto stream = juce::URL(address).createInputStream(
-        juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
-            .withConnectionTimeoutMs(timeoutMs > 0 ? timeoutMs : getNetworkTimeoutMs())
-            .withNumRedirectsToFollow(maxRedirects)
-            .withStatusCode(&status));
-    result.statusCode = status > 0 ? status : 0;
-    if (stream == nullptr)
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (curl == nullptr)
         return result;
 
-    if (checkHttpStatus && (status < 200 || status > 299))
+    Transfer transfer;
+    transfer.limit = getNetworkSizeLimit();
+    transfer.checkHttpStatus = checkHttpStatus;
+    transfer.curl = curl.get();
+    const int timeout = timeoutMs > 0 ? timeoutMs : getNetworkTimeoutMs();
+    const auto authorities = getTrustedAuthoritiesFile();
+    char error[CURL_ERROR_SIZE] = {};
+
+    CURL* c = curl.get();
+    bool ok = curl_easy_setopt(c, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_MAXREDIRS, (long) maxRedirects) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp") == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) transfer.limit) == CURLE_OK &&
+              // Connecting, and any stall as long as the time-out, end the read.
+              curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, (long) timeout) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeoutSeconds(timeout)) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (ok && authorities.isNotEmpty())
+        ok = curl_easy_setopt(c, CURLOPT_CAINFO, authorities.toRawUTF8()) == CURLE_OK;
+    if (!ok)
+        return result;
+
+    const auto code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    const bool isHttp = address.startsWithIgnoreCase("http");
+    result.statusCode = isHttp && status > 0 ? (int) status : 0;
+
+    if (code == CURLE_PEER_FAILED_VERIFICATION)
     {
-        result.outcome = NetworkReadResult::badStatus;
+        result.outcome = NetworkReadResult::untrusted;
+        result.detail = juce::String::fromUTF8(error);
         return result;
     }
-
-    // Read as the bytes arrive: the announced length is not trusted for allocating, and
-    // no answer may grow past the limit.
-    const auto announced = stream->getTotalLength();
-    const auto limit = getNetworkSizeLimit();
-    if (announced > 0 && (juce::uint64) announced > limit)
+    if (code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_CONNECT_ERROR || code == CURLE_SSL_CERTPROBLEM)
+    {
+        result.outcome = NetworkReadResult::insecure;
+        result.detail = juce::String::fromUTF8(error);
+        if (code == CURLE_SSL_CACERT_BADFILE)
+            result.detail = "cannot read the trusted authorities in " + authorities;
+        return result;
+    }
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
     {
         result.outcome = NetworkReadResult::tooLarge;
         return result;
     }
-    juce::MemoryBlock body;
+    if (checkHttpStatus && (transfer.badStatus || (code == CURLE_OK && (status < 200 || status > 299))))
     {
-        juce::MemoryOutputStream sink(body, false);
-        constexpr int chunk = 65536;
-        juce::HeapBlock<char> buffer(chunk);
-        for (;;)
-        {
-            const int n = stream->read(buffer.get(), chunk);
-            if (n <= 0)
-                break;
-            if (sink.getDataSize() + (juce::uint64) n > limit)
-            {
-                result.outcome = NetworkReadResult::tooLarge;
-                return result;
-            }
-            sink.write(buffer.get(), (size_t) n);
-        }
+        result.outcome = NetworkReadResult::badStatus;
+        return result;
     }
-
-    // A transfer that breaks off ends the stream early without any other sign.
-    auto* web = dynamic_cast<juce::WebInputStream*>(stream.get());
-    if ((web != nullptr && web->isError()) || (announced >= 0 && (juce::int64) body.getSize() != announced))
+    if (code != CURLE_OK)
     {
-        result.outcome = NetworkReadResult::incomplete;
+        // Broken off after the answer began (a cut body, a stall): the resource was opened but
+        // not read; before that, nothing was opened.
+        result.outcome = status > 0 ? NetworkReadResult::incomplete : NetworkReadResult::notOpened;
         return result;
     }
 
-    data.swapWith(body);
+    transfer.body.flush();
+    data.swapWith(transfer.block);
     result.outcome = NetworkReadResult::complete;
     return result;
 }
+
 juce::String describeNetworkFailure(const NetworkReadResult& result, const juce::String& address)
 {
     switch (result.outcome)
@@ -107,6 +204,10 @@ juce::String describeNetworkFailure(const NetworkReadResult& result, const juce:
             return "Failed to read " + address;
         case NetworkReadResult::tooLarge:
             return "Failed to read " + address + " (larger than " + juce::String(getNetworkSizeLimit()) + " bytes)";
+        case NetworkReadResult::untrusted:
+            return "Failed to open " + address + ": the server's certificate was refused (" + result.detail + ")";
+        case NetworkReadResult::insecure:
+            return "Failed to open " + address + ": no secure connection (" + result.detail + ")";
         case NetworkReadResult::notOpened:
         default:
             return "Failed to open " + address;

@@ -1,6 +1,7 @@
 #include "ecosystem/EcosystemSettings.h"
 
 #include "common/Configuration.h"
+#include "common/NetworkRead.h"
 
 #include <mutex>
 
@@ -60,6 +61,7 @@ void EcosystemSettings::set(const EcosystemSettings& settings)
 {
     std::lock_guard<std::mutex> guard(settingsLock());
     current() = settings;
+    common::setTrustedAuthoritiesFile(settings.trustedAuthorities);
 }
 
 EcosystemSettings EcosystemSettings::builtIn()
@@ -115,6 +117,19 @@ bool EcosystemSettings::readFrom(const juce::XmlElement& section, juce::String& 
             continue;
         }
         *field = value.trimCharactersAtEnd("/");
+    }
+    juce::String authorities;
+    if (entry("trustedAuthorities", authorities))
+    {
+        if (authorities.isEmpty())
+            trustedAuthorities = {};
+        else if (!juce::File::isAbsolutePath(authorities) || !juce::File(authorities).existsAsFile())
+        {
+            error = "trustedAuthorities is not an existing file: " + authorities;
+            ok = false;
+        }
+        else
+            trustedAuthorities = authorities;
     }
     entry("probeHost", probeHost);
     entry("passwordSalt", passwordSalt);

@@ -24,17 +24,22 @@ struct EcosystemSettings
     juce::String probeHost;                 // host of the in-house network probe page (plain "http")
     juce::String passwordSalt;              // put in front of a password before its digest
     std::vector<unsigned char> passwordKey; // DER form of the RSA public key of the web service
+    // An absolute path to a PEM file of certificate authorities trusted for https besides the
+    // system's (a private or local service's own authority); empty for none.
+    juce::String trustedAuthorities;
 
-    // The process-wide settings; any thread may read them.
+    // The process-wide settings; any thread may read them. Setting them also sets the trusted
+    // authorities of every network read of the process (common::setTrustedAuthoritiesFile).
     static EcosystemSettings get();
     static void set(const EcosystemSettings& settings);
     // What the build gives.
     static EcosystemSettings builtIn();
 
     // The entries of a configuration section ("storeServer", "downloadServer",
-    // "libraryServer", "probeHost", "passwordSalt", and "passwordKey" in base64) replace
-    // the values they name. A key that is not valid base64 leaves the key as it was and
-    // makes the result false, as does a server that is not an http or https origin.
+    // "libraryServer", "probeHost", "passwordSalt", "passwordKey" in base64 and
+    // "trustedAuthorities") replace the values they name. A key that is not valid base64 leaves
+    // the key as it was and makes the result false, as does a server that is not an http or
+    // https origin and an authorities file that is not an existing file named by absolute path.
     bool readFrom(const juce::XmlElement& section, juce::String& error);
     // Reads the section "WebService" of the configuration, when it has one, into the
     // process-wide settings.

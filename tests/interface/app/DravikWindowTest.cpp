@@ -17,6 +17,7 @@
 #include "UacLib/UsbDevices.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
+#include "system/RoutingComponents.h"
 #include "views/MeterTimer.h"
 
 #include <UacSimControl.h>
@@ -249,4 +250,51 @@ TEST_F(DravikWindowTest, ClosingStoresTheMixersViewAndReopeningRestoresIt)
     EXPECT_TRUE(content()->isPanelVisible(WindowContent::digitalInputs));
     EXPECT_FALSE(content()->isPanelVisible(WindowContent::dawReturns));
     EXPECT_TRUE(content()->isPanelVisible(WindowContent::analogueInputs));
+}
+
+TEST_F(DravikWindowTest, ShowSystemPanelOpensAndClosesItsWindowWhichKeepsItsPosition)
+{
+    auto ticked = [&]
+    {
+        juce::ApplicationCommandInfo info(CommandIds::showSystemPanel);
+        manager->getCommandInfo(CommandIds::showSystemPanel, info);
+        return (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+    };
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
+    EXPECT_FALSE(ticked());
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    auto* window = manager->getSystemWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getName(), "SYSTEM PANEL");
+    EXPECT_TRUE(ticked());
+
+    // A routing choice made in the panel reaches the driver.
+    auto* routing = dynamic_cast<OutputRoutingComponent*>(window->getPanel().getTabs()->getTabContentComponent(0));
+    ASSERT_NE(routing, nullptr);
+    SimulatedInterface::clearLog();
+    routing->getStrip(0).getRow(0).getToggle(1).triggerClick();
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] { return !SimulatedInterface::controlSets(entity::routingMatrix, 6).empty(); }, 3000));
+
+    // Closing stores the position, which the next opening uses.
+    window->setTopLeftPosition(210, 170);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
+    EXPECT_FALSE(ticked());
+    EXPECT_EQ(manager->getSystemSettings().getIntAttribute("window-pos-x"), 210);
+    EXPECT_EQ(manager->getSystemSettings().getIntAttribute("window-pos-y"), 170);
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    ASSERT_NE(manager->getSystemWindow(), nullptr);
+    EXPECT_EQ(manager->getSystemWindow()->getPosition(), juce::Point<int>(210, 170));
+
+    // Its own close button deletes it; the window manager's weak reference sees it go.
+    manager->getSystemWindow()->closeButtonPressed();
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
+    EXPECT_FALSE(ticked());
+
+    // Closing the mixer window takes the system window with it, before the models go.
+    ASSERT_TRUE(commands.invokeDirectly(CommandIds::showSystemPanel, false));
+    manager->getConsoleWindow()->closeButtonPressed();
+    EXPECT_EQ(manager->getSystemWindow(), nullptr);
 }

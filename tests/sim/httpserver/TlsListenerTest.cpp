@@ -1,53 +1,13 @@
 #include "httpserver/HttpTestServer.h"
 
-#include <curl/curl.h>
+#include "support/CurlFetch.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <memory>
-
 namespace
 {
-struct TlsFetch
-{
-    CURLcode result = CURLE_OK;
-    int status = 0;
-    std::string body;
-    std::string error;
-};
-
-size_t collect(char* data, size_t size, size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
-// A GET with libcurl that trusts the given authority file and nothing else.
-TlsFetch fetchTrusting(const std::string& url, const std::string& authorityFile)
-{
-    TlsFetch fetched;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (curl == nullptr)
-    {
-        fetched.result = CURLE_FAILED_INIT;
-        return fetched;
-    }
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_CAINFO, authorityFile.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &fetched.body);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 20L);
-    fetched.result = curl_easy_perform(curl.get());
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    fetched.status = (int) status;
-    fetched.error = error;
-    return fetched;
-}
+using testsupport::curlGet;
 
 class TlsListenerTest : public ::testing::Test
 {
@@ -81,17 +41,22 @@ TEST_F(TlsListenerTest, AValidCertificateServesTheSameRoutesAsThePlainListener)
     EXPECT_NE(server.getPort(), server.getTlsPort());
     EXPECT_EQ("https://127.0.0.1:" + std::to_string(server.getTlsPort()) + "/hello", server.tlsUrlFor("/hello"));
 
-    const auto overTls = fetchTrusting(server.tlsUrlFor("/hello"), trusted());
+    const auto overTls = curlGet(server.tlsUrlFor("/hello"), trusted());
     EXPECT_EQ(CURLE_OK, overTls.result) << overTls.error;
     EXPECT_EQ(200, overTls.status);
     EXPECT_EQ("over tls", overTls.body);
     // localhost is named in the certificate as well
-    const auto byName = fetchTrusting("https://localhost:" + std::to_string(server.getTlsPort()) + "/hello", trusted());
+    const auto byName = curlGet("https://localhost:" + std::to_string(server.getTlsPort()) + "/hello", trusted());
     EXPECT_EQ(CURLE_OK, byName.result) << byName.error;
 
-    const auto plain = fetchTrusting(server.urlFor("/hello"), trusted());
+    const auto plain = curlGet(server.urlFor("/hello"), trusted());
     EXPECT_EQ("over tls", plain.body);
     EXPECT_EQ(3, server.getHitCount("/hello"));
+    const auto requests = server.getRequests();
+    ASSERT_EQ(3u, requests.size());
+    EXPECT_TRUE(requests[0].secure);
+    EXPECT_TRUE(requests[1].secure);
+    EXPECT_FALSE(requests[2].secure);
 }
 
 TEST_F(TlsListenerTest, AClientThatTrustsAnotherAuthorityRefusesTheServer)
@@ -100,7 +65,7 @@ TEST_F(TlsListenerTest, AClientThatTrustsAnotherAuthorityRefusesTheServer)
     sim::TestCertificateAuthority other;
     juce::TemporaryFile otherFile(".pem");
     ASSERT_TRUE(other.writeCertificate(otherFile.getFile().getFullPathName().toStdString()));
-    const auto fetched = fetchTrusting(server.tlsUrlFor("/hello"), otherFile.getFile().getFullPathName().toStdString());
+    const auto fetched = curlGet(server.tlsUrlFor("/hello"), otherFile.getFile().getFullPathName().toStdString());
     EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, fetched.result);
     EXPECT_EQ(0, server.getHitCount("/hello"));
 }
@@ -117,7 +82,7 @@ TEST_F(TlsListenerTest, TheFaultyCertificatesAreRefusedForWhatIsWrongWithThem)
     {
         server.stop();
         startPresenting(c.kind);
-        const auto fetched = fetchTrusting(server.tlsUrlFor("/hello"), trusted());
+        const auto fetched = curlGet(server.tlsUrlFor("/hello"), trusted());
         EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, fetched.result) << fetched.error;
         EXPECT_NE(std::string::npos, fetched.error.find(c.reason)) << fetched.error;
     }

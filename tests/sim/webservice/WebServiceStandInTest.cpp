@@ -1,5 +1,6 @@
 #include "webservice/WebServiceStandIn.h"
 
+#include "support/CurlFetch.h"
 #include "support/TestSupport.h"
 #include <httplib.h>
 
@@ -16,6 +17,7 @@
 namespace
 {
 using State = sim::WebServiceStandIn::AccountState;
+using testsupport::curlGet;
 
 struct Answer
 {
@@ -123,6 +125,7 @@ TEST_F(StandIn, RefusesWhatTheServiceRefuses)
     const std::string apiTarget = "/modules/vqTallis/api.php?device=remote&ver=5.0.9&";
     const std::pair<const char*, std::string> exact[] = {
         {"repeated identical parameter", apiTarget + "opt=gac&opt=gac"},
+        {"repeated parameter, once escaped", apiTarget + "opt=gac&o%70t=gac"},
         {"malformed percent escape", apiTarget + "opt=iev&email=a%zzb"},
         {"percent escape cut short", apiTarget + "opt=iev&email=ab%4"},
         {"malformed escape in the feed's query", "/modules/vqTallis/update.php?device=remote&ver=5.0.9%"},
@@ -303,19 +306,33 @@ TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
         << countries;
 }
 
-// Starts the program and returns the address its first line names (empty when it names none).
-std::string startStandIn(juce::ChildProcess& program, const juce::StringArray& arguments)
+std::string readLine(juce::ChildProcess& program)
+{
+    std::string line;
+    char c = 0;
+    while (program.readProcessOutput(&c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+// The addresses the program's first two lines name (empty when they name none).
+struct Addresses
+{
+    std::string secure, plain;
+};
+
+Addresses startStandIn(juce::ChildProcess& program, const juce::StringArray& arguments)
 {
     juce::StringArray command{VQ_WEBSERVICE_STANDIN};
     command.addArray(arguments);
     if (!program.start(command, juce::ChildProcess::wantStdOut))
         return {};
-    std::string line;
-    char c = 0;
-    while (program.readProcessOutput(&c, 1) == 1 && c != '\n')
-        line += c;
-    const std::string prefix = "Web-service stand-in on ";
-    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
+    const auto after = [](const std::string& line, const std::string& prefix)
+    { return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string(); };
+    Addresses addresses;
+    addresses.secure = after(readLine(program), "Web-service stand-in on ");
+    addresses.plain = after(readLine(program), "Plain http (the probe page) on ");
+    return addresses;
 }
 
 TEST(StandInProgram, ServesUntilStopped)
@@ -323,24 +340,60 @@ TEST(StandInProgram, ServesUntilStopped)
     const testsupport::TempFolder temp;
     const auto state = temp.file("standin-state");
     juce::ChildProcess program;
-    const auto base = startStandIn(program, {"--port", "0", "--state", state.getFullPathName(), "--answer",
-                                             "/modules/vqTallis/products.xml", "status=503,delay=10"});
-    ASSERT_FALSE(base.empty());
+    const auto addresses = startStandIn(program, {"--port", "0", "--tls-port", "0", "--state", state.getFullPathName(),
+                                                  "--answer", "/modules/vqTallis/products.xml", "status=503,delay=10"});
+    const auto& base = addresses.secure;
+    ASSERT_EQ(0u, base.rfind("https://127.0.0.1:", 0)) << base;
+    ASSERT_EQ(0u, addresses.plain.rfind("http://127.0.0.1:", 0)) << addresses.plain;
+    const auto authorities = state.getChildFile("standin-authority.pem").getFullPathName().toStdString();
 
-    const auto countries = get(base + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&opt=gac");
-    EXPECT_EQ(200, countries.status);
+    const auto countries = curlGet(base + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&opt=gac", authorities);
+    EXPECT_EQ(200, countries.status) << countries.error;
     EXPECT_NE(std::string::npos, countries.body.find("countryName=\"France\""));
-    // The scripted answer first, then the demo store's list.
-    EXPECT_EQ(503, get(base + "/modules/vqTallis/products.xml").status);
-    EXPECT_NE(std::string::npos, get(base + "/modules/vqTallis/products.xml").body.find("<vqcab>"));
+    // The scripted answer first, then the demo store's list; both listeners serve the same routes.
+    EXPECT_EQ(503, curlGet(base + "/modules/vqTallis/products.xml", authorities).status);
+    EXPECT_NE(std::string::npos, get(addresses.plain + "/modules/vqTallis/products.xml").body.find("<vqcab>"));
 
     const auto section = state.getChildFile("WebService.section.xml").loadFileAsString();
-    EXPECT_TRUE(section.contains("<value name=\"storeServer\">" + juce::String(base) + "</value>")) << section;
+    for (const auto& server : {"storeServer", "downloadServer", "libraryServer"})
+        EXPECT_TRUE(section.contains("<value name=\"" + juce::String(server) + "\">" + juce::String(base) + "</value>"))
+            << section;
+    const auto plainPort = juce::String(addresses.plain).fromLastOccurrenceOf(":", false, false);
+    EXPECT_TRUE(section.contains("<value name=\"probeHost\">127.0.0.1:" + plainPort + "</value>")) << section;
+    EXPECT_TRUE(section.contains("<value name=\"trustedAuthorities\">" + juce::String(authorities) + "</value>"))
+        << section;
     EXPECT_TRUE(section.contains("<value name=\"passwordKey\">")) << section;
     EXPECT_TRUE(state.getChildFile("standin-key.pem").existsAsFile());
 
     EXPECT_TRUE(program.kill());
     state.deleteRecursively();
+}
+
+TEST(StandInProgram, PresentsTheFaultyCertificateItIsAskedFor)
+{
+    const testsupport::TempFolder temp;
+    for (const auto& [kind, reason] : {std::pair<const char*, const char*>{"expired", "certificate has expired"},
+                                       {"wrong-host", "host name '127.0.0.1'"}})
+    {
+        SCOPED_TRACE(kind);
+        const auto state = temp.file(kind);
+        juce::ChildProcess program;
+        const auto addresses = startStandIn(
+            program, {"--port", "0", "--tls-port", "0", "--certificate", kind, "--state", state.getFullPathName()});
+        ASSERT_FALSE(addresses.secure.empty());
+        const auto fetched = curlGet(addresses.secure + "/modules/vqTallis/products.xml",
+                                     state.getChildFile("standin-authority.pem").getFullPathName().toStdString());
+        EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, fetched.result);
+        EXPECT_NE(std::string::npos, fetched.error.find(reason)) << fetched.error;
+        EXPECT_TRUE(program.kill());
+    }
+    juce::ChildProcess program;
+    ASSERT_TRUE(program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--certificate", "self-signed"},
+                              juce::ChildProcess::wantStdErr));
+    EXPECT_TRUE(program.readAllProcessOutput().contains("Usage:"));
+    // The output ends before the process is reaped: wait for it, or its exit code reads 0.
+    EXPECT_TRUE(program.waitForProcessToFinish(10000));
+    EXPECT_EQ(program.getExitCode(), 2u);
 }
 
 TEST(StandInProgram, MakesItsStateFolderOnAFreshHome)
@@ -352,7 +405,7 @@ TEST(StandInProgram, MakesItsStateFolderOnAFreshHome)
     const testsupport::ScopedEnvironmentVariable homeVariable("HOME", home.getFullPathName().toRawUTF8());
     const testsupport::ScopedEnvironmentVariable stateVariable("XDG_STATE_HOME", nullptr);
     juce::ChildProcess program;
-    ASSERT_FALSE(startStandIn(program, {"--port", "0"}).empty());
+    ASSERT_FALSE(startStandIn(program, {"--port", "0", "--tls-port", "0"}).secure.empty());
     const auto state = home.getChildFile(".local/state/calvora-webservice-standin");
     EXPECT_TRUE(state.getChildFile("standin-key.pem").existsAsFile());
     EXPECT_TRUE(state.getChildFile("WebService.section.xml").existsAsFile());
@@ -365,10 +418,11 @@ TEST(StandInProgram, AStateFolderThatCannotBeMadeIsReported)
     const auto blocker = temp.file("file");
     ASSERT_TRUE(blocker.replaceWithText("not a folder"));
     juce::ChildProcess program;
-    ASSERT_TRUE(program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--port", "0", "--state",
+    ASSERT_TRUE(program.start(juce::StringArray{VQ_WEBSERVICE_STANDIN, "--port", "0", "--tls-port", "0", "--state",
                                                 blocker.getChildFile("state").getFullPathName()},
                               juce::ChildProcess::wantStdErr));
     const auto output = program.readAllProcessOutput();
+    EXPECT_TRUE(program.waitForProcessToFinish(10000));
     EXPECT_EQ(program.getExitCode(), 1u);
     EXPECT_TRUE(output.contains("Cannot make the state folder")) << output;
 }

@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 using namespace kivotest;
 
 namespace
@@ -366,13 +368,30 @@ TEST_F(SystemModelTest, ARelockAfterSelectingTheOpticalClockDoesNotFallBack)
     system.setOpticalInputMode(0, SystemModel::adatMode);
     ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1AdatClock, 1, rate), 0);
     ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1Clock, 1, rate), 0);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return system.isOpticalInputValid(0) == SystemModel::lockedAtCurrentRate; }));
     const auto selections = UACSIM_GetCallCount("SetCurrentClockSource");
+    struct PortStates : SystemModel::Listener
+    {
+        explicit PortStates(SystemModel& m) : model(m) {}
+        void propertyChanged(int property) override
+        {
+            if (property == SystemModel::opticalPort1LockProperty)
+                states.push_back(model.isOpticalInputValid(0));
+        }
+        SystemModel& model;
+        std::vector<int> states;
+    } port1(system);
+    system.addListener(&port1);
+    port1.states.clear();
 
     system.setPreferredClockSource(SystemModel::opticalPort1Clock);
     EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
     // Through the lock and after it the optical clock stays selected (one selection, no swaps
-    // with the internal clock), and the port is told locked once the device is.
+    // with the internal clock), and the port never shows unlocked: its signal did not go.
     testsupport::pumpFor(600);
+    EXPECT_EQ(std::count(port1.states.begin(), port1.states.end(), (int) SystemModel::unlocked), 0);
+    system.removeListener(&port1);
     EXPECT_EQ(selectedClock(id), SystemModel::opticalPort1AdatClock);
     EXPECT_EQ(UACSIM_GetCallCount("SetCurrentClockSource") - selections, 1u);
     EXPECT_EQ(system.isOpticalInputValid(0), SystemModel::lockedAtCurrentRate);
