@@ -110,4 +110,16 @@ int PanelRig::unitValue(const juce::String& path) const
         return -1;
     return wire.mode == 1 ? content->parameter(wire.index) : content->setup(wire.index);
 }
+
+std::vector<int> PanelRig::writesTo(const juce::String& path) const
+{
+    const auto wire = wireOf(path);
+    std::vector<int> values;
+    if (wire.index < 0)
+        return values;
+    for (const auto& report : simulated->receivedMessages())
+        if (report.size() >= 3 && report[0] == wire.mode && report[1] == wire.index)
+            values.push_back(report[2]);
+    return values;
+}
 } // namespace sim

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace calvora
 {
@@ -45,6 +46,9 @@ public:
     bool turnOnUnit(const juce::String& path, int value);
     // What the unit holds for the path; -1 for a path that names no unit value.
     int unitValue(const juce::String& path) const;
+    // The values the editor wrote to the unit for the path, in the order the unit received
+    // them.
+    std::vector<int> writesTo(const juce::String& path) const;
 
 private:
     struct Wire

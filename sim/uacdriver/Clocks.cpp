@@ -28,18 +28,10 @@ void Driver::followSelectedClock(Device& d)
 
 uint32_t Driver::supportedClockSources(void* handle, uint32_t maxCount, TUsbAudioClockSource* records, uint32_t* count)
 {
-    std::optional<Fault> fault;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        fault = callStarts("GetSupportedClockSources", deviceIdOfHandle(handle));
-    }
-    if (auto status = sufferFault(fault, 0))
-        return *status;
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "GetSupportedClockSources");
+    const DeviceCall call = beginDeviceCall(handle, "GetSupportedClockSources");
+    Device* d = call.device;
     if (d == nullptr)
-        return status;
+        return call.status;
     if (records == nullptr || count == nullptr)
     {
         refuse("GetSupportedClockSources: no records or no place for the count");
@@ -69,23 +61,10 @@ uint32_t Driver::supportedClockSources(void* handle, uint32_t maxCount, TUsbAudi
 
 uint32_t Driver::setCurrentClockSource(void* handle, uint32_t id)
 {
-    std::optional<Fault> fault;
-    int deviceId = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        deviceId = deviceIdOfHandle(handle);
-        fault = callStarts("SetCurrentClockSource", deviceId);
-    }
-    if (auto status = sufferFault(fault, 0))
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        log(deviceId, "SetCurrentClockSource", 0, 0, 0, 0, &id, 4, *status);
-        return *status;
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "SetCurrentClockSource");
-    if (d != nullptr)
+    const DeviceCall call = beginDeviceCall(handle, "SetCurrentClockSource");
+    const int deviceId = call.deviceId;
+    uint32_t status = call.status;
+    if (Device* d = call.device)
     {
         if (id < clockRecordBase || id >= clockRecordBase + clockSourceCount)
         {
@@ -116,18 +95,10 @@ uint32_t Driver::setCurrentClockSource(void* handle, uint32_t id)
 
 uint32_t Driver::currentSampleRate(void* handle, uint32_t* rate)
 {
-    std::optional<Fault> fault;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        fault = callStarts("GetCurrentSampleRate", deviceIdOfHandle(handle));
-    }
-    if (auto status = sufferFault(fault, 0))
-        return *status;
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "GetCurrentSampleRate");
+    const DeviceCall call = beginDeviceCall(handle, "GetCurrentSampleRate");
+    Device* d = call.device;
     if (d == nullptr)
-        return status;
+        return call.status;
     if (rate == nullptr)
     {
         refuse("GetCurrentSampleRate: no place for the rate");
@@ -139,23 +110,10 @@ uint32_t Driver::currentSampleRate(void* handle, uint32_t* rate)
 
 uint32_t Driver::setSampleRate(void* handle, uint32_t rate)
 {
-    std::optional<Fault> fault;
-    int deviceId = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        deviceId = deviceIdOfHandle(handle);
-        fault = callStarts("SetSampleRate", deviceId);
-    }
-    if (auto status = sufferFault(fault, 0))
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        log(deviceId, "SetSampleRate", 0, 0, 0, 0, &rate, 4, *status);
-        return *status;
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "SetSampleRate");
-    if (d != nullptr)
+    const DeviceCall call = beginDeviceCall(handle, "SetSampleRate");
+    const int deviceId = call.deviceId;
+    uint32_t status = call.status;
+    if (Device* d = call.device)
     {
         const uint8_t clockId = clockSources()[d->selectedPin - 1].id;
         const ClockState& c = d->clocks[clockId - ids::clockInternal];
@@ -324,24 +282,11 @@ int Driver::asioBufferSize(uint32_t* size)
 
 uint32_t Driver::setStreamingMode(void* handle, uint32_t mode, uint32_t flags)
 {
-    std::optional<Fault> fault;
-    int deviceId = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        deviceId = deviceIdOfHandle(handle);
-        fault = callStarts("SetDeviceStreamingMode", deviceId);
-    }
+    const DeviceCall call = beginDeviceCall(handle, "SetDeviceStreamingMode");
     const uint32_t values[] = {mode, flags};
-    if (auto status = sufferFault(fault, 0))
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        log(deviceId, "SetDeviceStreamingMode", 0, 0, 0, 0, values, sizeof values, *status);
-        return *status;
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "SetDeviceStreamingMode");
-    if (d != nullptr)
+    const int deviceId = call.deviceId;
+    uint32_t status = call.status;
+    if (Device* d = call.device)
     {
         if (mode > 2 || flags > 1)
         {

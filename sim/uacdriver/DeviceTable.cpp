@@ -54,6 +54,24 @@ Device* Driver::openDevice(void* handle, uint32_t& status, const char* operation
     return nullptr;
 }
 
+Driver::DeviceCall Driver::beginDeviceCall(void* handle, const char* operation)
+{
+    DeviceCall call;
+    std::optional<Fault> fault;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        call.deviceId = deviceIdOfHandle(handle);
+        fault = callStarts(operation, call.deviceId);
+    }
+    const auto faultStatus = sufferFault(fault, 0);
+    call.lock = std::unique_lock<std::mutex>(mutex);
+    if (faultStatus)
+        call.status = *faultStatus;
+    else
+        call.device = openDevice(handle, call.status, operation);
+    return call;
+}
+
 void Driver::initialiseStore(Device& device)
 {
     device.store.clear();
@@ -212,18 +230,10 @@ uint32_t Driver::close(void* handle)
 
 uint32_t Driver::properties(void* handle, TUsbAudioDeviceProperties* props)
 {
-    std::optional<Fault> fault;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        fault = callStarts("GetDeviceProperties", deviceIdOfHandle(handle));
-    }
-    if (auto status = sufferFault(fault, 0))
-        return *status;
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "GetDeviceProperties");
+    const DeviceCall call = beginDeviceCall(handle, "GetDeviceProperties");
+    Device* d = call.device;
     if (d == nullptr)
-        return status;
+        return call.status;
     if (props == nullptr)
     {
         refuse("GetDeviceProperties: no record");
@@ -244,18 +254,10 @@ uint32_t Driver::properties(void* handle, TUsbAudioDeviceProperties* props)
 
 uint32_t Driver::configDescriptor(void* handle, uint8_t* buffer, uint32_t size, uint32_t* returned)
 {
-    std::optional<Fault> fault;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        fault = callStarts("GetUsbConfigDescriptor", deviceIdOfHandle(handle));
-    }
-    if (auto status = sufferFault(fault, 0))
-        return *status;
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "GetUsbConfigDescriptor");
+    const DeviceCall call = beginDeviceCall(handle, "GetUsbConfigDescriptor");
+    Device* d = call.device;
     if (d == nullptr)
-        return status;
+        return call.status;
     if (buffer == nullptr || returned == nullptr)
     {
         refuse("GetUsbConfigDescriptor: no buffer or no place for the length");
@@ -273,18 +275,10 @@ uint32_t Driver::configDescriptor(void* handle, uint8_t* buffer, uint32_t size, 
 
 uint32_t Driver::stringDescriptor(void* handle, uint8_t index, uint16_t language, char16_t* buffer, uint32_t bytes)
 {
-    std::optional<Fault> fault;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        fault = callStarts("GetUsbStringDescriptorString", deviceIdOfHandle(handle));
-    }
-    if (auto status = sufferFault(fault, 0))
-        return *status;
-    std::lock_guard<std::mutex> lock(mutex);
-    uint32_t status = 0;
-    Device* d = openDevice(handle, status, "GetUsbStringDescriptorString");
+    const DeviceCall call = beginDeviceCall(handle, "GetUsbStringDescriptorString");
+    Device* d = call.device;
     if (d == nullptr)
-        return status;
+        return call.status;
     if (buffer == nullptr || bytes < 2)
     {
         refuse("GetUsbStringDescriptorString: no buffer");

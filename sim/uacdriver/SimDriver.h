@@ -194,6 +194,17 @@ private:
     static std::optional<uint32_t> sufferFault(const std::optional<Fault>& fault, uint32_t timeoutMs);
     int deviceIdOfHandle(void* handle);
     Device* openDevice(void* handle, uint32_t& status, const char* operation);
+    // How a call on an open device starts: the fault meant for it (its wait outside the lock), then
+    // the driver's lock, held until the call returns, and the device behind the handle. No device
+    // means the call ends with that status.
+    struct DeviceCall
+    {
+        std::unique_lock<std::mutex> lock;
+        int deviceId = 0;
+        Device* device = nullptr;
+        uint32_t status = 0;
+    };
+    DeviceCall beginDeviceCall(void* handle, const char* operation);
     Device* findDevice(int id);
     Device* pluggedDevice(int id);
     void refuse(const std::string& text);

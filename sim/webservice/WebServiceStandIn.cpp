@@ -285,12 +285,30 @@ struct WebServiceStandIn::State
             if (end == std::string::npos)
                 end = target.size();
             const auto item = target.substr(start, end - start);
-            const auto name = item.substr(0, item.find('='));
+            // Compared as the service reads them: "o%70t" names "opt" too.
+            const auto name = percentDecoded(item.substr(0, item.find('=')));
             if (!name.empty() && !names.insert(name).second)
                 return name;
             start = end + 1;
         }
         return {};
+    }
+
+    // The text with its escapes ("%41", and "+" for a space) decoded; the escapes are well formed.
+    static std::string percentDecoded(const std::string& text)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == '%' && i + 2 < text.size())
+            {
+                out += (char) std::stoi(text.substr(i + 1, 2), nullptr, 16);
+                i += 2;
+            }
+            else
+                out += text[i] == '+' ? ' ' : text[i];
+        }
+        return out;
     }
 
     // Every "%" is followed by two hexadecimal digits.

@@ -11,6 +11,7 @@
 #include "calvora/protocol/PingMessage.h"
 #include "calvora/protocol/PresetNameChangedMessage.h"
 #include "calvora/protocol/SetupChangedMessage.h"
+#include "calvora/protocol/SpeakerName.h"
 #include "calvora/protocol/SpeakerNameChangedMessage.h"
 #include "calvora/protocol/StatusMessage.h"
 #include "calvora/symbolic/ParameterIndex.h"
@@ -465,5 +466,36 @@ TEST_F(UnsolicitedReports, AMissingContinuationEndsTheNameWithAnErrorLine)
     EXPECT_TRUE(text.contains("SpeakerNameChangedMessage::processMessage")) << text;
     EXPECT_TRUE(text.contains("Error while reading channel")) << text;
     EXPECT_EQ(text.indexOf("Error while reading channel"), text.lastIndexOf("Error while reading channel"));
+}
+} // namespace
+
+namespace
+{
+// A new name in place of a part means the part was lost: the new one is dispatched on its own and
+// the broken one gets no result. A part that never comes holds
+// the reading no longer than one part's wait.
+TEST_F(UnsolicitedReports, ANewNameInPlaceOfAPartOrALostPartEndsTheNameQuickly)
+{
+    {
+        auto unit = identifiedFakeUnit(3, 4, 13);
+        unit->channel.push(reportWithText({4, 15, 1}, 3, "Quill"));
+        testsupport::LogCapture log;
+        auto message = receive(*unit, reportWithText({4, 15, 0}, 3, repeat('a', 58)));
+        EXPECT_EQ(resultOf<SpeakerNameChangedMessage>(message), nullptr);
+        ASSERT_EQ(unit->dispatched.size(), 1u);
+        EXPECT_EQ(unit->dispatched[0][1], 15);
+        EXPECT_TRUE(log.text().contains("Missing speaker name continuation")) << log.text();
+    }
+    {
+        auto unit = identifiedFakeUnit(3, 4, 13);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto message = receive(*unit, reportWithText({4, 15, 0}, 3, repeat('a', 58)));
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+        const auto* result = resultOf<SpeakerNameChangedMessage>(message);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->name, juce::String(repeat('a', 58)));
+        // One part's wait, not one per part.
+        EXPECT_LT(elapsed, 10.0 * calvora::protocol::SpeakerName::partReadTimeoutMs);
+    }
 }
 } // namespace

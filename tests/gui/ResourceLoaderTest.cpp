@@ -140,6 +140,44 @@ TEST(ResourceLoader, DecodesEachRealPathOnce)
     EXPECT_EQ(gui::ResourceLoader::getImageCacheSize(), before + 2);
 }
 
+// The default fallbacks, counting the paths they are asked to resolve.
+struct CountingFallbacks : gui::DefaultResourceLoaderFallbackService
+{
+    CountingFallbacks()
+    {
+        addStrategy<gui::FolderForTypeFallbackStrategy>(images, juce::StringArray{"png"});
+        common::ServiceRegistry::getInstance().registerService<gui::ResourceLoaderFallbackService>(serviceName, this,
+                                                                                                   false);
+    }
+    juce::String getRealPath(const juce::String& path) override
+    {
+        ++resolved;
+        return gui::DefaultResourceLoaderFallbackService::getRealPath(path);
+    }
+    int resolved = 0;
+};
+
+TEST(ResourceLoader, RemembersResolvedPathsUntilTheCacheIsCleared)
+{
+    ScopedResources resources;
+    CountingFallbacks fallbacks;
+    resources.addPng(images + "/knob.png", 4, 4, juce::Colours::red);
+
+    const auto first = gui::ResourceLoader::loadImage("panel/knob.png");
+    ASSERT_TRUE(first.isValid());
+    const int afterFirst = fallbacks.resolved;
+    EXPECT_GE(afterFirst, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(gui::ResourceLoader::loadImage("panel/knob.png").getPixelData(), first.getPixelData());
+    EXPECT_EQ(fallbacks.resolved, afterFirst); // found again without a search
+
+    // A picture placed later where the search looks first is seen once the cache is cleared.
+    resources.addPng("panel/knob.png", 6, 6, juce::Colours::green);
+    EXPECT_EQ(gui::ResourceLoader::loadImage("panel/knob.png").getWidth(), 4);
+    gui::ResourceLoader::clearImageCache();
+    EXPECT_EQ(gui::ResourceLoader::loadImage("panel/knob.png").getWidth(), 6);
+}
+
 TEST(ResourceLoader, MissingOrUndecodablePicturesAreNullAndNotServedFromTheCache)
 {
     ScopedResources resources;

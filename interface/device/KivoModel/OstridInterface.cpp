@@ -162,7 +162,10 @@ void OstridInterface::getCommandInfo(juce::CommandID id, juce::ApplicationComman
     }
     else if (isSampleRateCommand(id))
     {
-        result.setActive(true);
+        // An external clock sets the rate while it drives the interface, which refuses any other.
+        const bool external =
+            systemModel != nullptr && systemModel->getCurrentClockSource() != SystemModel::internalClock;
+        result.setActive(!external || isCurrentSampleRate(sampleRateOf(id)));
         result.setTicked(isCurrentSampleRate(sampleRateOf(id)));
     }
     else if (isClockCommand(id))

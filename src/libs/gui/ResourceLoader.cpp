@@ -27,14 +27,32 @@ struct ImageCache : private juce::DeletedAtShutdown
 {
     ~ImageCache() override { instance = nullptr; }
     std::map<juce::String, juce::Image> images;
+    // The real path each asked-for path resolved to, by store source, fallback service and
+    // path: resolving through the fallback folders costs far more than the cache lookup.
+    std::map<juce::String, juce::String> realPaths;
     static inline ImageCache* instance = nullptr;
 };
 
-std::map<juce::String, juce::Image>& imageCache()
+ImageCache& imageCacheState()
 {
     if (ImageCache::instance == nullptr)
         ImageCache::instance = new ImageCache();
-    return ImageCache::instance->images;
+    return *ImageCache::instance;
+}
+
+std::map<juce::String, juce::Image>& imageCache()
+{
+    return imageCacheState().images;
+}
+
+// The key of an asked-for path in the remembered real paths; empty (nothing remembered) for
+// a store whose source has no path.
+juce::String requestKey(const juce::String& path)
+{
+    const auto source = common::ResourceStore::getInstance().getSourcePath();
+    if (source.isEmpty())
+        return {};
+    return source + "\n" + juce::String::toHexString((juce::pointer_sized_int) fallbackService()) + "\n" + path;
 }
 
 void showAsyncWarning(const juce::String& title, const juce::String& message)
@@ -92,21 +110,40 @@ juce::String ResourceLoader::getRealPath(const juce::String& name) const
 
 juce::Image ResourceLoader::loadImage(const juce::String& path)
 {
+    auto& state = imageCacheState();
+    auto& cache = state.images;
+    // A path asked for before is not resolved again while the store and its fallbacks stay.
+    const auto request = requestKey(path);
+    if (const auto known = state.realPaths.find(request); request.isNotEmpty() && known != state.realPaths.end())
+        if (const auto it = cache.find(known->second); it != cache.end() && it->second.isValid())
+            return it->second;
+
     const ResourceLoader root;
     const auto key = root.getRealPath(path);
-    auto& cache = imageCache();
     if (auto it = cache.find(key); it != cache.end() && it->second.isValid())
+    {
+        if (request.isNotEmpty() && key.isNotEmpty())
+            state.realPaths[request] = key;
         return it->second;
+    }
 
     const auto data = root.load(path);
     auto image = data.getSize() > 0 ? juce::ImageFileFormat::loadFrom(data.getData(), data.getSize()) : juce::Image();
     cache[key] = image;
+    if (request.isNotEmpty() && key.isNotEmpty() && image.isValid())
+        state.realPaths[request] = key;
     return image;
 }
 
 int ResourceLoader::getImageCacheSize()
 {
     return (int) imageCache().size();
+}
+
+void ResourceLoader::clearImageCache()
+{
+    imageCacheState().images.clear();
+    imageCacheState().realPaths.clear();
 }
 
 bool ResourceLoader::setUpResourceStore(const juce::String& applicationName)

@@ -24,10 +24,15 @@ public:
     juce::String getRealPath(const juce::String& name) const;
 
     // The decoded picture at the full path, shared through the cache; a null image when it
-    // is missing or cannot be decoded.
+    // is missing or cannot be decoded. The real path a path resolved to is remembered while
+    // the store's source and the fallback service stay the same (a picture added later at a
+    // place the search would try first is seen after clearImageCache).
     static juce::Image loadImage(const juce::String& path);
     // The number of images the cache holds (null ones included).
     static int getImageCacheSize();
+    // Forgets every decoded picture and resolved path (widgets keep the pictures they hold);
+    // the next load resolves and decodes again.
+    static void clearImageCache();
 
     // Locates the application's resources beside the running program; when there are none,
     // shows the warning "Configuration Error" / "Cannot find resources" and returns false.

@@ -125,6 +125,7 @@ TEST_F(StandIn, RefusesWhatTheServiceRefuses)
     const std::string apiTarget = "/modules/vqTallis/api.php?device=remote&ver=5.0.9&";
     const std::pair<const char*, std::string> exact[] = {
         {"repeated identical parameter", apiTarget + "opt=gac&opt=gac"},
+        {"repeated parameter, once escaped", apiTarget + "opt=gac&o%70t=gac"},
         {"malformed percent escape", apiTarget + "opt=iev&email=a%zzb"},
         {"percent escape cut short", apiTarget + "opt=iev&email=ab%4"},
         {"malformed escape in the feed's query", "/modules/vqTallis/update.php?device=remote&ver=5.0.9%"},

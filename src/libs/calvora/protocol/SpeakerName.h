@@ -26,8 +26,9 @@ class SpeakerName
 {
 public:
     static constexpr int partLength = 58;
-    // How long one continuation report may take to come.
-    static constexpr int partReadTimeoutMs = 5000;
+    // How long one continuation report of an unsolicited name may take to come: the unit's loop
+    // reads it inside its pass, so a lost part holds the loop no longer than one step's read.
+    static constexpr int partReadTimeoutMs = 100;
 
     // Appends at most partLength bytes of the available ones, stopping before the first zero.
     void appendPart(const std::uint8_t* bytes, int available);

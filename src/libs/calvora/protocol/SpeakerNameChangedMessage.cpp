@@ -19,6 +19,11 @@ void SpeakerNameChangedMessage::processMessage(Calvora& unit, const std::uint8_t
     // The unit waits for a second acknowledgement of a speaker-name report.
     channel.writePacket(&OutgoingMessage::acknowledgement, 1);
 
+    // Each continuation within one bounded wait (reports that cannot be parts are dispatched as
+    // usual meanwhile). Once one part is missing the rest is not waited for: the name keeps what
+    // was read. As in the preset query, bytes 0 to 3 of a continuation are not examined, but a new
+    // speaker name in place of a part means the part was lost: the new name is dispatched, and
+    // this one, cut short, is left without a result so that it cannot follow the newer one.
     const int continuations = SpeakerName::continuationCount(description);
     std::array<std::uint8_t, OutgoingMessage::reportSize> part{};
     for (int i = 0; i < continuations; ++i)
@@ -27,6 +32,12 @@ void SpeakerNameChangedMessage::processMessage(Calvora& unit, const std::uint8_t
         {
             VQ_LOG_ERROR("Error while reading channel");
             break;
+        }
+        if (part[0] == report[0] && part[1] == report[1])
+        {
+            unit.dispatchIncoming(part.data(), part.size());
+            VQ_LOG_ERROR("Missing speaker name continuation");
+            return;
         }
         channel.writePacket(&OutgoingMessage::acknowledgement, 1);
         CalvoraUnmarshaller(part.data(), &description).appendSpeakerNameContinuation(name);

@@ -25,8 +25,9 @@ public:
         juce::String name;
     };
 
-    // A continuation that does not come in time, or a failed read, ends the reading with an
-    // error log line; the name keeps what was read.
+    // A continuation that does not come within SpeakerName::partReadTimeoutMs, or a failed read,
+    // ends the reading with an error log line; the name keeps what was read. A new speaker-name
+    // report in place of a part is dispatched on its own, and this message then has no result.
     void processMessage(Calvora& unit, const std::uint8_t* report) override;
 
     // Null before processMessage.

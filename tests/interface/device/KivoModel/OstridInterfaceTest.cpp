@@ -285,3 +285,31 @@ TEST_F(OstridInterfaceTest, TheFactoryComesFromTheMakerHandedIn)
     EXPECT_EQ(askedFor, &facade);
     DravikProductDefinition::setFactoryMaker(nullptr);
 }
+
+TEST_F(OstridInterfaceTest, AnExternalClockLeavesOnlyItsOwnRateToChoose)
+{
+    SimulatedInterface device;
+    auto& facade = device.getInterface();
+    auto& system = device.system();
+    const auto active = [&facade](int id)
+    {
+        juce::ApplicationCommandInfo info(id);
+        facade.getCommandInfo(id, info);
+        return info.flags & juce::ApplicationCommandInfo::isDisabled ? false : true;
+    };
+    system.pollSampleRate();
+    ASSERT_EQ(system.getSampleRate(), 48000);
+    EXPECT_TRUE(active(OstridInterface::sampleRate44100));
+
+    // The optical port's clock at 48 kHz drives the interface: 44.1 kHz is not offered.
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    ASSERT_EQ(UACSIM_SetClock(device.getDeviceId(), SystemModel::opticalPort1AdatClock, 1, 48000), 0);
+    system.setPreferredClockSource(SystemModel::opticalPort1Clock);
+    ASSERT_EQ(system.getCurrentClockSource(), SystemModel::opticalPort1AdatClock);
+    EXPECT_FALSE(active(OstridInterface::sampleRate44100));
+    EXPECT_TRUE(active(OstridInterface::sampleRate48000));
+
+    system.setPreferredClockSource(SystemModel::internalClock);
+    EXPECT_TRUE(active(OstridInterface::sampleRate44100));
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
