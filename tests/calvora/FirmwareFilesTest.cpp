@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace
@@ -161,6 +162,23 @@ protected:
         entries.insert(entries.begin(), {"firmware.xml", bytesOf(metadata)});
         return zipArchive(entries);
     }
+
+    // The archive with the local header of its n-th entry damaged: the directory still lists the
+    // entry, but its bytes cannot be read.
+    static std::vector<std::uint8_t> withUnreadableEntry(std::vector<std::uint8_t> archive, int n)
+    {
+        const std::uint8_t signature[] = {'P', 'K', 3, 4};
+        auto at = archive.begin();
+        for (int i = 0;; ++i, ++at)
+        {
+            at = std::search(at, archive.end(), std::begin(signature), std::end(signature));
+            if (at == archive.end() || i == n)
+                break;
+        }
+        if (at != archive.end())
+            *at = 'X';
+        return archive;
+    }
 };
 
 TEST_F(PackageFiles, PlainAndEncodedPackagesGiveTheSameParts)
@@ -210,6 +228,10 @@ TEST_F(PackageFiles, EveryFailureHasItsText)
         {"notxml.vqf", archiveOf("just text", {{"main.kvf", main}}), "Cannot parse firmware metadata"},
         {"pi.vqf", archiveOf("<a><?p?>x</a>"), "Cannot find Calvora calvora-type in firmware metadata"},
         {"ref.vqf", archiveOf("<a>&#x"), "Cannot parse firmware metadata"},
+        {"unreadablemeta.vqf", withUnreadableEntry(archiveOf(mainOnly, {{"main.kvf", main}}), 0),
+         "Cannot extract firmware metadata"},
+        {"unreadablemain.vqf", withUnreadableEntry(archiveOf(mainOnly, {{"main.kvf", main}}), 1),
+         "Cannot extract firmware main file"},
         {"notype.vqf", archiveOf(firmwareMetadata("", {{"main", "main.kvf"}}), {{"main.kvf", main}}),
          "Cannot find Calvora calvora-type in firmware metadata"},
         {"zero.vqf", archiveOf(firmwareMetadata("0", {{"main", "main.kvf"}}), {{"main.kvf", main}}),
@@ -259,6 +281,17 @@ TEST_F(PackageFiles, EveryFailureHasItsText)
     // No temporary folder of any read is left, and nothing landed outside them.
     EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
     EXPECT_FALSE(folder.get().getChildFile("main.kvf").exists());
+}
+
+TEST_F(PackageFiles, APartThatCannotBeWrittenToTheTemporaryFolderIsNotExtracted)
+{
+    // A temporary root below a plain file: no folder can be made there, whoever runs the test.
+    const auto blocker = folder.write("blocker", bytesOf("a file"));
+    FirmwarePackage::setTemporaryRoot(blocker.getChildFile("temp"));
+    const auto result =
+        load("pack.vqf", archiveOf(firmwareMetadata("3", {{"main", "main.kvf"}}), {{"main.kvf", main}}));
+    FirmwarePackage::setTemporaryRoot({});
+    EXPECT_EQ(result.getErrorMessage(), "Cannot extract firmware main file");
 }
 
 TEST_F(PackageFiles, OversizedPartsAreRefusedBeforeTheyAreRead)

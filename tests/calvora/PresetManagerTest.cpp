@@ -228,6 +228,23 @@ TEST_F(PresetManagerTest, FailedRenameSavesNothing)
     EXPECT_EQ(unit->executed, 1);
 }
 
+TEST_F(PresetManagerTest, SaveThatFailsAfterTheRenameIsReported)
+{
+    auto unit = unitOfType(3);
+    // The rename goes through; the link fails from then on.
+    unit->channel.setResponder(
+        [](calvoratest::FakeChannel& channel, const Bytes& written)
+        {
+            if (!written.empty() && written[0] == 3)
+                channel.setWriteFails(true);
+        });
+    testsupport::LogCapture log;
+    EXPECT_FALSE(unit->getPresetManager().saveStarPresetToCalvora(10, "x"));
+    EXPECT_TRUE(log.text().contains("Fail to save preset")) << log.text();
+    EXPECT_FALSE(log.text().contains("Fail to rename preset")) << log.text();
+    EXPECT_EQ(unit->channel.writtenMessages().size(), 1u);
+}
+
 TEST_F(PresetManagerTest, StarPresetParametersFromTheUnit)
 {
     auto unit = unitOfType(3);

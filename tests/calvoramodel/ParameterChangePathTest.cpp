@@ -372,22 +372,37 @@ TEST_F(ChangePath, TheWholeByteRangeIsSentWithoutARange)
 
 TEST_F(ChangePath, AFailedWriteFailsTheSendAndKeepsTheValueExpected)
 {
-    unit.channel.writeFails = true;
-    gain->setValue(8);
-    juce::String error;
-    common::ObserverFunction<model::CommandExecutionEvent> end([&](const model::CommandExecutionEvent& e)
-                                                               { error = e.command->getErrorText(); });
-    unitModel.getFrontCommand()->addObserver(&end);
-    runQueue();
-    EXPECT_EQ(error, "Fail to send parameter to calvorawrite refused");
-    EXPECT_EQ(gain->getValue(), 8);
-    // Nothing reached the unit: no echo is awaited, and the next send goes out.
-    EXPECT_TRUE(gain->getExpectedValues().empty());
-    unit.channel.writeFails = false;
-    gain->setValue(9);
-    gain->setValue(8);
-    runQueue();
-    EXPECT_EQ(sent(), (std::vector<Bytes>{report(1, gainWire, 8)}));
+    const struct
+    {
+        IntParameter* parameter;
+        int mode;
+        int wire;
+        const char* error;
+    } cases[] = {
+        {gain, 1, gainWire, "Fail to send parameter to calvorawrite refused"},
+        {midiChannel, 12, midiChannelWire, "Fail to send setup to calvorawrite refused"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        unit.channel.written.clear();
+        unit.channel.writeFails = true;
+        c.parameter->setValue(8);
+        juce::String error;
+        common::ObserverFunction<model::CommandExecutionEvent> end([&](const model::CommandExecutionEvent& e)
+                                                                   { error = e.command->getErrorText(); });
+        unitModel.getFrontCommand()->addObserver(&end);
+        runQueue();
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(c.parameter->getValue(), 8);
+        // Nothing reached the unit: no echo is awaited, and the next send goes out.
+        EXPECT_TRUE(c.parameter->getExpectedValues().empty());
+        unit.channel.writeFails = false;
+        c.parameter->setValue(9);
+        c.parameter->setValue(8);
+        runQueue();
+        EXPECT_EQ(sent(), (std::vector<Bytes>{report(c.mode, c.wire, 8)}));
+    }
 }
 
 TEST_F(ChangePath, SendsQueuedBehindOtherCommandsWriteTheirValueOnce)

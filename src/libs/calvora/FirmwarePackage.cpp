@@ -50,17 +50,20 @@ private:
     bool created = false;
 };
 
-// Reads an entry whole, but never more than the limit, whatever size the archive claims.
+// Reads an entry whole, but never more than the limit, whatever size the archive claims. A damaged
+// entry (its local header or its compressed data) ends its stream early: an entry is read only
+// when it gave exactly the bytes its directory record declares.
 bool readEntry(juce::ZipFile& archive, int index, juce::int64 limit, juce::MemoryBlock& out)
 {
+    const auto* entry = archive.getEntry(index);
     std::unique_ptr<juce::InputStream> stream(archive.createStreamForEntry(index));
-    if (stream == nullptr)
+    if (entry == nullptr || stream == nullptr)
         return false;
     out.reset();
     juce::MemoryOutputStream sink(out, false);
     const auto copied = sink.writeFromInputStream(*stream, limit + 1);
     sink.flush();
-    return copied >= 0 && copied <= limit && stream->isExhausted();
+    return copied >= 0 && copied <= limit && stream->isExhausted() && copied == entry->uncompressedSize;
 }
 
 // A decimal number from the start of the text: leading blanks skipped, anything after the

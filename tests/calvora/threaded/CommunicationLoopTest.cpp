@@ -283,6 +283,25 @@ TEST(CommunicationLoop, ExecuteNeverHangsOnAUnitWhoseLoopHasEnded)
     EXPECT_TRUE(log.text().contains("Unexpected exception: boom"));
 }
 
+TEST(CommunicationLoop, ADestructionThatOutwaitsTheStopTimeOutSaysSoAndStillEndsTheLoop)
+{
+    testsupport::LogCapture log;
+    Gate entered, neverOpened;
+    auto h = startUnit();
+    // The step keeps the loop busy for three seconds, beyond the stop's time-out.
+    static_assert(ASyncCalvora::stopTimeoutMs < 3000);
+    h.unit->enqueue(1000, std::make_unique<ScriptedMessage>(
+                              [&](ScriptedMessage&, calvora::Calvora&, int, int) -> int
+                              {
+                                  entered.open();
+                                  neverOpened.pass(3000);
+                                  return done;
+                              }));
+    ASSERT_TRUE(entered.pass());
+    h.unit.reset();
+    EXPECT_TRUE(log.text().contains("Fail to stop communication loop")) << log.text();
+}
+
 TEST(CommunicationLoop, UnknownReportIsDroppedWithoutAcknowledgement)
 {
     auto h = startUnit();

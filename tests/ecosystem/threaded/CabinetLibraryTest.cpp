@@ -237,6 +237,47 @@ TEST_F(CabinetLibraryTest, StatusTableThroughTheLoader)
     }
 }
 
+// A file of the cabinet that cannot be written (its name taken by a folder that is not empty,
+// which stops any user, root included) leaves the cabinet unavailable and says which file.
+TEST_F(CabinetLibraryTest, AFileThatCannotBeWrittenLeavesTheCabinetUnavailable)
+{
+    const struct
+    {
+        const char* blocked;
+        const char* logged;
+    } cases[] = {
+        {".cabmeta", "Failed to write "},
+        {".fim", "Failed to write cabinet image"},
+        {".cim", "Failed to write cabinet image"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blocked);
+        standIn.reset();
+        server.clearRoutes();
+        standIn = std::make_unique<WebServiceStandIn>(server);
+        const std::string name = "Locked 2x12";
+        addStoreCabinet(name, infoFile("Locked"));
+        const auto blocker = folder.getChildFile(juce::String(name) + c.blocked);
+        // Not empty, so that it cannot be removed to make room either.
+        ASSERT_TRUE(blocker.createDirectory().wasOk());
+        ASSERT_TRUE(writeFile(blocker.getChildFile("keep"), "kept"));
+        initialize();
+        testsupport::LogCapture log;
+        mergeStore();
+        auto* cabinet = library.getCabinetByName(name);
+        ASSERT_NE(nullptr, cabinet);
+        EXPECT_EQ(Cabinet::Unavailable, cabinet->getStatus());
+        EXPECT_FALSE(library.hasAllFiles(*cabinet));
+        bool found = false;
+        for (const auto& line : juce::StringArray::fromLines(log.text()))
+            found = found || (line.startsWith("[Error]") && line.contains(c.logged + blocker.getFullPathName()));
+        EXPECT_TRUE(found) << c.logged << blocker.getFullPathName() << " in\n" << log.text();
+        folder.deleteRecursively();
+        folder.createDirectory();
+    }
+}
+
 TEST_F(CabinetLibraryTest, InitializeReadsTheMetadataFiles)
 {
     {

@@ -75,19 +75,29 @@ TEST(CompareVersions, IsAntisymmetricAndTransitiveOverMixedTexts)
         }
 }
 
-TEST(LatestVersionNumber, StructuralFailuresGiveEmptyText)
+TEST(LatestVersionNumber, StructuralFailuresGiveEmptyTextAndSayWhy)
 {
     EXPECT_EQ(juce::String(""), getLatestVersionNumber(nullptr));
-    for (const char* text : {
-             "<feed><channel><item><enclosure sparkle:version=\"1\"/></item></channel></feed>",
-             "<rss><item><enclosure sparkle:version=\"1\"/></item></rss>",
-             "<rss><channel><title>empty</title></channel></rss>",
-             "<rss><channel><item><title>no enclosure</title></item></channel></rss>",
-         })
+    const struct
     {
-        auto document = KivoXml::parseXmlInput(text);
-        ASSERT_NE(nullptr, document) << text;
-        EXPECT_EQ(juce::String(""), getLatestVersionNumber(document.get())) << text;
+        const char* text;
+        const char* diagnostic;
+    } cases[] = {
+        {"<feed><channel><item><enclosure sparkle:version=\"1\"/></item></channel></feed>", "RSS tag not found"},
+        {"<rss><item><enclosure sparkle:version=\"1\"/></item></rss>", "Channel not found"},
+        {"<rss><channel><title>empty</title></channel></rss>", "No items found"},
+        {"<rss><channel><item><title>no enclosure</title></item></channel></rss>", "Latest release not found"},
+    };
+    for (const auto& c : cases)
+    {
+        auto document = KivoXml::parseXmlInput(c.text);
+        ASSERT_NE(nullptr, document) << c.text;
+        testing::internal::CaptureStderr();
+        const auto latest = getLatestVersionNumber(document.get());
+        const auto said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(juce::String(""), latest) << c.text;
+        EXPECT_NE(std::string::npos, said.find(std::string("getLatestVersionNumber: ") + c.diagnostic))
+            << c.text << ": " << said;
     }
 }
 
