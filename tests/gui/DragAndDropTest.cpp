@@ -100,6 +100,39 @@ TEST(DragAndDropTargetFileBrowser, ADropGivesTheFolderUnderThePointOrTheShownFol
     const std::vector<juce::String> expected{presets.getFullPathName(), folder.get().getFullPathName(),
                                              folder.get().getFullPathName()};
     EXPECT_EQ(drops, expected);
+
+    // Where the destination shows: the row under the point, else the whole tree.
+    const auto treeArea = browser.getLocalArea(tree, tree->getLocalBounds());
+    const auto presetsRow = tree->getItemOnRow(rowOf(*tree, presets))->getItemPosition(true);
+    const auto rowArea = browser.getDropArea(browser.getLocalPoint(tree, presetsRow.getCentre()));
+    EXPECT_EQ(rowArea.getY(), browser.getLocalPoint(tree, presetsRow.getPosition()).y);
+    EXPECT_EQ(rowArea.getHeight(), presetsRow.getHeight());
+    EXPECT_EQ(rowArea.getWidth(), tree->getWidth());
+    EXPECT_EQ(browser.getDropArea(browser.getLocalPoint(tree, juce::Point<int>(20, tree->getHeight() - 5))), treeArea);
+}
+
+TEST(DragAndDropTargetFileBrowser, LetsDragsThroughItsTreeToTheOwnerWhileAsked)
+{
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(folder.get().getChildFile("Presets").createDirectory());
+    juce::Component owner;
+    owner.setBounds(0, 0, 600, 500);
+    owner.setVisible(true);
+    gui::DragAndDropTargetFileBrowser browser({}, browserFlags, folder.get(), nullptr, nullptr);
+    browser.setBounds(50, 20, 500, 400);
+    owner.addAndMakeVisible(browser);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*>(browser.getDisplayComponent());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return tree->getNumRowsInTree() > 0; }));
+    // A drag finds its target from the component under the pointer upwards.
+    const auto overTree = owner.getLocalPoint(tree, tree->getItemOnRow(0)->getItemPosition(true).getCentre());
+    const auto hitIsInTree = [&] { return tree->isParentOf(owner.getComponentAt(overTree)); };
+
+    EXPECT_TRUE(hitIsInTree());
+    browser.setPassingDropsToOwner(true);
+    EXPECT_EQ(owner.getComponentAt(overTree), &browser);
+    browser.setPassingDropsToOwner(false);
+    EXPECT_TRUE(hitIsInTree());
 }
 
 TEST(DraggableComponent, PlacesTheFrameSoThatItsAnchorLiesOnThePosition)

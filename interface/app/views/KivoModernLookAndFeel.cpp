@@ -341,7 +341,7 @@ void KivoModernLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Grap
         std::swap(length, depth);
 
     juce::AttributedString text;
-    text.append(button.getButtonText().trim(), getTabButtonFont(button, depth), colour);
+    text.append(button.getButtonText().trim(), getFittedTabButtonFont(button, depth, length), colour);
     text.setJustification(juce::Justification::centred);
     text.setWordWrap(juce::AttributedString::none);
     juce::TextLayout layout;
@@ -357,6 +357,18 @@ void KivoModernLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Grap
     juce::Graphics::ScopedSaveState state(g);
     g.addTransform(t);
     layout.draw(g, {length, depth});
+}
+
+juce::Font KivoModernLookAndFeel::getFittedTabButtonFont(juce::TabBarButton& button, float depth, float length)
+{
+    auto font = getTabButtonFont(button, depth);
+    float widest = 0.0f;
+    for (auto& line : juce::StringArray::fromLines(button.getButtonText().trim()))
+        widest = std::max(widest, font.getStringWidthFloat(line));
+    const float room = length - 8.0f;
+    if (widest > room && room > 0.0f)
+        font = font.withHeight(font.getHeight() * room / widest);
+    return font;
 }
 
 int KivoModernLookAndFeel::getTabButtonBestWidth(juce::TabBarButton& button, int tabDepth)

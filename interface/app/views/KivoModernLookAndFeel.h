@@ -56,6 +56,9 @@ public:
     juce::Font getPopupMenuFont() override;
     juce::Font getMenuBarFont(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
     juce::Font getTabButtonFont(juce::TabBarButton&, float height) override;
+    // The tab's font, made smaller where the bar squeezed the tab below its text's width, so that
+    // every line of the text fits the given length with a little room on both sides.
+    juce::Font getFittedTabButtonFont(juce::TabBarButton&, float depth, float length);
 
     void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -308,12 +308,26 @@ bool ListsPage::isInterestedInDragSource(const SourceDetails& details)
 
 void ListsPage::showBrowserHover(juce::Point<int> position)
 {
-    const bool over = browser->getBounds().contains(position);
-    if (over != browserHovered)
+    juce::Rectangle<int> area;
+    if (browser->getBounds().contains(position))
+        area = browser->getDropArea(position - browser->getPosition()) + browser->getPosition();
+    if (area != dropArea)
     {
-        browserHovered = over;
-        repaint(browser->getBounds().expanded(3));
+        repaint(dropArea.expanded(3));
+        dropArea = area;
+        repaint(dropArea.expanded(3));
     }
+}
+
+void ListsPage::dragOperationStarted(const SourceDetails&)
+{
+    browser->setPassingDropsToOwner(true);
+}
+
+void ListsPage::dragOperationEnded(const SourceDetails&)
+{
+    browser->setPassingDropsToOwner(false);
+    showBrowserHover({-1, -1});
 }
 
 void ListsPage::itemDragEnter(const SourceDetails& details)
@@ -383,9 +397,9 @@ void ListsPage::paint(juce::Graphics& g)
 
 void ListsPage::paintOverChildren(juce::Graphics& g)
 {
-    if (!browserHovered)
+    if (dropArea.isEmpty())
         return;
     g.setColour(gui::Theme::getInstance().getAccentColour());
-    g.drawRect(browser->getBounds().expanded(2), 2);
+    g.drawRect(dropArea, 2);
 }
 } // namespace guidemo

@@ -32,6 +32,9 @@ public:
     void itemDragMove(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
+    // The file browser's tree lets the page's drags through to the page.
+    void dragOperationStarted(const SourceDetails& details) override;
+    void dragOperationEnded(const SourceDetails& details) override;
 
     // A model of one column of names, numbered in the first column.
     struct NamesModel : gui::ListModelBase
@@ -66,6 +69,6 @@ private:
     juce::Rectangle<int> logArea;
     juce::StringArray events;
     juce::String pendingDescription; // the drag being dropped on the browser
-    bool browserHovered = false;
+    juce::Rectangle<int> dropArea;   // where a drop on the browser would go, page coordinates
 };
 } // namespace guidemo

@@ -35,20 +35,45 @@ void DragAndDropTargetFileBrowser::getRoots(juce::StringArray& rootNames, juce::
     rootPaths.insert(0, customRootPath);
 }
 
+juce::TreeViewItem* DragAndDropTargetFileBrowser::itemAt(juce::Point<int> position) const
+{
+    auto* tree = dynamic_cast<juce::FileTreeComponent*>(getDisplayComponent());
+    if (tree == nullptr)
+        return nullptr;
+    const auto local = tree->getLocalPoint(this, position);
+    return tree->getLocalBounds().contains(local) ? tree->getItemAt(local.y) : nullptr;
+}
+
 juce::String DragAndDropTargetFileBrowser::getDropFolder(juce::Point<int> position) const
 {
-    if (auto* tree = dynamic_cast<juce::FileTreeComponent*>(getDisplayComponent()))
+    if (auto* item = itemAt(position))
     {
-        const auto local = tree->getLocalPoint(this, position);
-        if (auto* item = tree->getItemAt(local.y); item != nullptr && tree->getLocalBounds().contains(local))
-        {
-            // A tree item's identifier ends in its full path, its slashes written as "\".
-            const juce::File file(
-                item->getItemIdentifierString().fromLastOccurrenceOf("/", false, false).replaceCharacter('\\', '/'));
-            return (file.isDirectory() ? file : file.getParentDirectory()).getFullPathName();
-        }
+        // A tree item's identifier ends in its full path, its slashes written as backslashes.
+        const juce::File file(
+            item->getItemIdentifierString().fromLastOccurrenceOf("/", false, false).replaceCharacter('\\', '/'));
+        return (file.isDirectory() ? file : file.getParentDirectory()).getFullPathName();
     }
     return getRoot().getFullPathName();
+}
+
+juce::Rectangle<int> DragAndDropTargetFileBrowser::getDropArea(juce::Point<int> position) const
+{
+    auto* tree = dynamic_cast<juce::FileTreeComponent*>(getDisplayComponent());
+    if (tree == nullptr)
+        return getLocalBounds();
+    if (auto* item = itemAt(position))
+    {
+        const auto row = item->getItemPosition(true);
+        const auto treeArea = getLocalArea(tree, tree->getLocalBounds());
+        return getLocalArea(tree, row.withX(0).withWidth(tree->getWidth())).getIntersection(treeArea);
+    }
+    return getLocalArea(tree, tree->getLocalBounds());
+}
+
+void DragAndDropTargetFileBrowser::setPassingDropsToOwner(bool pass)
+{
+    if (auto* tree = dynamic_cast<juce::Component*>(getDisplayComponent()))
+        tree->setInterceptsMouseClicks(!pass, !pass);
 }
 
 void DragAndDropTargetFileBrowser::handleDropAt(juce::Point<int> position)

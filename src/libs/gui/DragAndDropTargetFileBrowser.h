@@ -31,6 +31,15 @@ public:
 
     // The destination folder of a drop at that point, as handleDropAt finds it.
     juce::String getDropFolder(juce::Point<int> position) const;
+    // Where that destination shows (browser coordinates): the row of the item under the point,
+    // or the whole folder tree when the drop goes to the shown folder.
+    juce::Rectangle<int> getDropArea(juce::Point<int> position) const;
+
+    // JUCE's folder tree takes every drag that passes over it and drops nothing, so the drops
+    // meant for the owner never reach it. An owner that is the drag-and-drop container calls
+    // this with true when its drag starts and false when it ends: meanwhile the tree lets the
+    // pointer through to the browser and its parents (and takes no clicks).
+    void setPassingDropsToOwner(bool pass);
 
     const std::vector<juce::String>& getAcceptedSourceNames() const { return acceptedSourceNames; }
 
@@ -40,6 +49,8 @@ public:
     void getRoots(juce::StringArray& rootNames, juce::StringArray& rootPaths) override;
 
 private:
+    juce::TreeViewItem* itemAt(juce::Point<int> position) const;
+
     std::vector<juce::String> acceptedSourceNames;
     juce::String customRootName;
     juce::String customRootPath;

@@ -1,49 +1,13 @@
 // The window manager's tries at opening an interface that will not open: the tries after the
 // first come from a timer, so the message thread (tray, windows) goes on between them; three tries
 // in all, then "Connection error"; an interface unplugged between two tries is let go.
-#include "WindowManager.h"
-
-#include "support/TestSupport.h"
-
-#include "KivoProduct/ProductRegistration.h"
-#include "UacLib/DriverLocator.h"
-#include "UacLib/UsbDevices.h"
-
-#include <UacSimControl.h>
-#include <gtest/gtest.h>
+#include "WindowManagerFixture.h"
 
 namespace
 {
-class ConnectionRetryTest : public ::testing::Test
+class ConnectionRetryTest : public WindowManagerFixture
 {
 protected:
-    void SetUp() override
-    {
-        UACSIM_Reset();
-        registerProducts();
-        home = std::make_unique<testsupport::ScopedEnvironmentVariable>("HOME",
-                                                                        folder.get().getFullPathName().toRawUTF8());
-        manager = std::make_unique<WindowManager>(commands);
-        manager->quitProgram = [] {};
-        manager->showMessage = [this](const juce::String& title, const juce::String&, bool)
-        {
-            messages.add(title);
-            return 1;
-        };
-        devices = std::make_unique<UacLib::UsbDevices>(UacLib::DriverLocator::defaultPlaces());
-        manager->setDeviceList(devices.get());
-    }
-
-    void TearDown() override
-    {
-        if (listening)
-            devices->removeListener(manager.get());
-        manager.reset();
-        devices.reset();
-        home.reset();
-        UACSIM_Reset();
-    }
-
     // Plugs an interface, waits until the device list holds it (the list opens it once to read
     // it), then makes its next `refusedOpens` opens fail (-1: every open). The window manager is
     // told of the arrival by the test itself, so that the test sees what the arrival did by the
@@ -60,21 +24,12 @@ protected:
         fault.count = refusedOpens;
         ASSERT_EQ(UACSIM_AddFault(&fault), 0);
         opensBefore = (int) UACSIM_GetCallCount("OpenDeviceByIndex");
-        devices->addListener(manager.get());
-        listening = true;
+        listen();
     }
 
     // The opens since the fault was set.
     int opens() const { return (int) UACSIM_GetCallCount("OpenDeviceByIndex") - opensBefore; }
 
-    testsupport::TempFolder folder;
-    std::unique_ptr<testsupport::ScopedEnvironmentVariable> home;
-    juce::ApplicationCommandManager commands;
-    juce::StringArray messages;
-    std::unique_ptr<WindowManager> manager;
-    std::unique_ptr<UacLib::UsbDevices> devices;
-    bool listening = false;
-    int32_t deviceId = 0;
     int opensBefore = 0;
 };
 } // namespace

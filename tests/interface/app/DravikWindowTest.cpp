@@ -3,18 +3,14 @@
 // first run, and the window shows the modern mixer, whose controls write the device and whose
 // panels answer the window's commands.
 #include "CommandIds.h"
-#include "WindowManager.h"
 
 #include "SimulatedInterface.h"
-#include "support/TestSupport.h"
+#include "WindowManagerFixture.h"
 
 #include "KivoModel/InputChannelModel.h"
 #include "KivoModel/MixerModel.h"
 #include "KivoModel/MonitorControllerModel.h"
 #include "KivoProduct/PresetStore.h"
-#include "KivoProduct/ProductRegistration.h"
-#include "UacLib/DriverLocator.h"
-#include "UacLib/UsbDevices.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
 #include "system/RoutingComponents.h"
@@ -29,39 +25,16 @@ namespace
 {
 using Key = std::pair<int, int>;
 
-class DravikWindowTest : public ::testing::Test
+class DravikWindowTest : public WindowManagerFixture
 {
 protected:
     void SetUp() override
     {
-        UACSIM_Reset();
-        registerProducts();
-        home = std::make_unique<testsupport::ScopedEnvironmentVariable>("HOME",
-                                                                        folder.get().getFullPathName().toRawUTF8());
-        manager = std::make_unique<WindowManager>(commands);
-        manager->quitProgram = [] {};
-        // Every question is answered with OK, as a user who wants the mixer would.
-        manager->showMessage = [this](const juce::String& title, const juce::String&, bool)
-        {
-            messages.add(title);
-            return 1;
-        };
-        devices = std::make_unique<UacLib::UsbDevices>(UacLib::DriverLocator::defaultPlaces());
-        manager->setDeviceList(devices.get());
-        devices->addListener(manager.get());
+        WindowManagerFixture::SetUp();
+        listen();
         deviceId = UACSIM_PlugDefault();
         ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getConsoleWindow() != nullptr; }));
         ASSERT_NE(content(), nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (devices != nullptr && manager != nullptr)
-            devices->removeListener(manager.get());
-        manager.reset();
-        devices.reset();
-        home.reset();
-        UACSIM_Reset();
     }
 
     ModernWindowContent* content() const
@@ -79,14 +52,6 @@ protected:
     }
 
     InputChannelModel& input(int i) const { return *manager->getInterface()->getMixerModel()->getInputChannel(i); }
-
-    testsupport::TempFolder folder;
-    std::unique_ptr<testsupport::ScopedEnvironmentVariable> home;
-    juce::ApplicationCommandManager commands;
-    juce::StringArray messages;
-    std::unique_ptr<WindowManager> manager;
-    std::unique_ptr<UacLib::UsbDevices> devices;
-    int32_t deviceId = 0;
 };
 } // namespace
 

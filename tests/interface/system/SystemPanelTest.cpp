@@ -141,17 +141,32 @@ TEST_F(SystemPanelTest, TheLockLampFollowsTheOpticalInput)
     }
 }
 
+namespace
+{
+// Every line of every tab's text fits the tab as the look draws it.
+void expectTabTextsFit(juce::TabbedComponent& tabs)
+{
+    auto& look = dynamic_cast<KivoModernLookAndFeel&>(tabs.getLookAndFeel());
+    for (int i = 0; i < tabs.getTabbedButtonBar().getNumTabs(); ++i)
+    {
+        auto* tab = tabs.getTabbedButtonBar().getTabButton(i);
+        const auto area = tab->getTextArea().toFloat();
+        const auto font = look.getFittedTabButtonFont(*tab, area.getHeight(), area.getWidth());
+        const auto lines = juce::StringArray::fromLines(tab->getButtonText());
+        for (auto line : lines)
+            EXPECT_LE(font.getStringWidthFloat(line), area.getWidth() - 4.0f) << line;
+        EXPECT_LE(font.getHeight() * (float) lines.size(), area.getHeight()) << tab->getButtonText();
+        // Squeezed text stays readable.
+        EXPECT_GE(font.getHeight(), 9.0f) << tab->getButtonText();
+    }
+}
+} // namespace
+
 TEST_F(SystemPanelTest, PaintsThePanel)
 {
     panel->getTabs()->setCurrentTabIndex(0);
     systemtest::save(systemtest::paintOnPanel(*panel), "panel-dravik.png");
-    for (int i = 0; i < panel->getTabs()->getTabbedButtonBar().getNumTabs(); ++i)
-    {
-        auto* tab = panel->getTabs()->getTabbedButtonBar().getTabButton(i);
-        const auto font = tab->getLookAndFeel().getTabButtonFont(*tab, (float) tab->getHeight());
-        for (auto line : juce::StringArray::fromLines(tab->getButtonText()))
-            EXPECT_LE(font.getStringWidthFloat(line), (float) tab->getWidth() - 8.0f) << line;
-    }
+    expectTabTextsFit(*panel->getTabs());
 }
 
 TEST(SystemWindowPosition, AStoredPositionIsUsedOnlyWellInsideADisplay)
@@ -170,4 +185,102 @@ TEST(SystemWindowPosition, AStoredPositionIsUsedOnlyWellInsideADisplay)
     for (auto c : cases)
         EXPECT_EQ(SystemWindow::choosePosition(c.stored, fallback, displays), c.used ? c.stored : fallback)
             << c.stored.toString();
+}
+
+namespace
+{
+class ExtendedSystemPanelTest : public SimulatedInterfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedInterfaceTest::SetUp();
+        device = std::make_unique<ExtendedInterface>();
+        panel = std::make_unique<SystemComponent>(device->getInterface());
+        SimulatedInterface::clearLog();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        device.reset();
+        SimulatedInterfaceTest::TearDown();
+    }
+    juce::StringArray tabNames() const { return panel->getTabs()->getTabNames(); }
+
+    viewstest::ScopedModernLook look;
+    std::unique_ptr<ExtendedInterface> device;
+    std::unique_ptr<SystemComponent> panel;
+};
+} // namespace
+
+TEST_F(ExtendedSystemPanelTest, TwoPortsOfEachKindGiveBothPortGroupsAndASecondDigitalClock)
+{
+    ASSERT_NE(panel->findGroup("Digital Out Group"), nullptr);
+    EXPECT_EQ(panel->findGroup("Digital In Group")->getHeight(), 100);
+    EXPECT_EQ(panel->findGroup("Digital Out Group")->getY(), 100);
+    EXPECT_EQ(panel->findGroup("Clock Source Group")->getHeight(), 120);
+    EXPECT_EQ(panel->getHeight(), 660);
+    ASSERT_EQ(panel->getClockButtons().size(), 3u);
+    EXPECT_EQ(panel->getClockButtons()[2]->getButtonText(), "DIG 2");
+    EXPECT_EQ(panel->getLockLeds().size(), 2u);
+
+    // Entity 45 is the second port's clock: DIG 2 lights.
+    panel->getClockButtons()[2]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_EQ(device->system().getPreferredClockSource(), SystemModel::opticalPort2Clock);
+    EXPECT_TRUE(panel->getClockButtons()[2]->getToggleState());
+    EXPECT_FALSE(panel->getClockButtons()[0]->getToggleState());
+    EXPECT_EQ(panel->getSelectedClockIndex(), 2);
+    // The second port carries no signal, yet it is the chosen clock: its lamp shows, unlit.
+    EXPECT_TRUE(panel->getLockLeds()[1]->isVisible());
+    device->system().setPreferredClockSource(SystemModel::internalClock);
+
+    // An output port's mode from the panel reaches the device, and the buttons follow.
+    panel->getOutputPortButtons()[0]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(device->system().getOpticalOutputMode(0), SystemModel::adatMode);
+    EXPECT_TRUE(panel->getOutputPortButtons()[0]->getToggleState());
+    EXPECT_FALSE(panel->getOutputPortButtons()[1]->getToggleState());
+    EXPECT_TRUE(viewstest::layoutProblems(*panel).isEmpty()) << viewstest::layoutProblems(*panel).joinIntoString("\n");
+    systemtest::save(systemtest::paintOnPanel(*panel), "panel-extended.png");
+    expectTabTextsFit(*panel->getTabs());
+}
+
+TEST_F(ExtendedSystemPanelTest, DigitalTabsFollowThePortModesAndTheAdatChannelCount)
+{
+    auto& system = device->system();
+    const auto digital1 = "DIGITAL\nOUTPUTS 1-8", digital2 = "DIGITAL\nOUTPUTS 9-16";
+    const struct
+    {
+        int mode0, mode1;
+        bool highRate;
+        juce::StringArray tabs;
+    } cases[] = {
+        {SystemModel::spdifMode, SystemModel::spdifMode, false, {"ANALOGUE OUTPUTS", digital1, digital2, "TALKBACK"}},
+        {SystemModel::adatMode, SystemModel::adatMode, false, {"ANALOGUE OUTPUTS", digital1, digital2, "TALKBACK"}},
+        // Four ADAT channels per port above 48 kHz: both ports fit the first digital tab.
+        {SystemModel::adatMode, SystemModel::adatMode, true, {"ANALOGUE OUTPUTS", digital1, "TALKBACK"}},
+        {SystemModel::adatMode, SystemModel::spdifMode, true, {"ANALOGUE OUTPUTS", digital1, digital2, "TALKBACK"}},
+    };
+    for (auto& c : cases)
+    {
+        system.setOpticalOutputMode(0, c.mode0);
+        system.setOpticalOutputMode(1, c.mode1);
+        device->getInterface().invokeDirectly(
+            c.highRate ? OstridInterface::sampleRate96000 : OstridInterface::sampleRate48000, false);
+        system.pollSampleRate();
+        ASSERT_EQ(system.getSampleRate(), c.highRate ? 96000 : 48000);
+        EXPECT_EQ(panel->getAdatDivisor(), c.highRate ? 2 : 1);
+        EXPECT_EQ(tabNames(), c.tabs) << c.mode0 << c.mode1 << c.highRate;
+    }
+
+    // A rebuild keeps the current tab where it still exists.
+    panel->getTabs()->setCurrentTabIndex(1);
+    system.setOpticalOutputMode(1, SystemModel::adatMode);
+    EXPECT_EQ(tabNames().size(), 3);
+    EXPECT_EQ(panel->getTabs()->getCurrentTabIndex(), 1);
+    panel->getTabs()->setCurrentTabIndex(2);
+    system.setOpticalOutputMode(1, SystemModel::spdifMode);
+    EXPECT_EQ(panel->getTabs()->getCurrentTabIndex(), 2);
+    EXPECT_EQ(&panel->getTalkbackPage(), panel->getTabs()->getTabContentComponent(3));
 }
