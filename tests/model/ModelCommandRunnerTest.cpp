@@ -87,6 +87,39 @@ TEST(ModelCommandRunner, SlicesEndAfter50Milliseconds)
     EXPECT_EQ(pointer->steps, 12u);
 }
 
+// Pending while an answer that only the message loop delivers has not come.
+class AwaitingCommand : public ScriptedCommand
+{
+public:
+    using ScriptedCommand::ScriptedCommand;
+    bool answered = false;
+    bool awaitsMessageLoop() const override { return !answered; }
+};
+
+TEST(ModelCommandRunner, ASliceEndsAfterAStepThatWaitsForTheMessageLoop)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    FakeClock clock;
+    runner.setClock(clock.get());
+
+    auto command = std::make_unique<AwaitingCommand>(std::vector<Status>(20, Status::pending));
+    auto* pointer = command.get();
+    queue(model, std::move(command));
+
+    runner.runSlice();
+    EXPECT_EQ(pointer->steps, 1u);
+    EXPECT_TRUE(runner.isTimerRunning()); // the next tick steps it again
+    runner.runSlice();
+    EXPECT_EQ(pointer->steps, 2u);
+
+    // Once its answer is there, it is stepped for the whole slice again.
+    pointer->answered = true;
+    runner.runSlice();
+    EXPECT_EQ(pointer->steps, 8u);
+}
+
 TEST(ModelCommandRunner, ASliceGoesOnToTheNextCommandAndStopsWhenTheQueueIsEmpty)
 {
     modeltest::TestModel model;

@@ -49,6 +49,13 @@ model::Command::Status CalvoraBasedModelCommand::execute(model::Model* m, common
     return status;
 }
 
+bool CalvoraBasedModelCommand::awaitsMessageLoop() const
+{
+    if (currentDispatcher != nullptr)
+        return currentDispatcher->awaitsAnswer();
+    return CommandSequenceCommand::awaitsMessageLoop();
+}
+
 calvora::Calvora* CalvoraBasedModelCommand::getCalvora() const
 {
     if (unit != nullptr)

@@ -46,6 +46,8 @@ public:
         virtual ~Dispatcher() = default;
         // Runs the continuation once the answer is there; pending until then.
         virtual Status operator()() = 0;
+        // Whether its message's answer has still to come (delivered on the message loop).
+        virtual bool awaitsAnswer() const { return false; }
     };
 
     // Observes one message of type T: notes its answer and, once the command steps again, runs
@@ -74,6 +76,7 @@ public:
         }
 
         bool isReceived() const { return received; }
+        bool awaitsAnswer() const override { return !received; }
 
     protected:
         // kind: the observer's class name, as the log names it.
@@ -151,6 +154,8 @@ public:
     ~CalvoraBasedModelCommand() override;
 
     Status execute(model::Model* model, common::ProgressBarProvider* progress) override;
+    // While the answer to its message is on its way, or its child's is.
+    bool awaitsMessageLoop() const override;
 
     // The unit given at construction, else the unit of the command's model; null when there is
     // neither (a caller always gives one of the two).

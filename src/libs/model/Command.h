@@ -41,6 +41,10 @@ public:
     // Whether queueing this command makes the given one (at the front of the queue) obsolete.
     virtual bool supersedes(const Command& front) const = 0;
     virtual void cancel() { status = Status::cancelled; }
+    // Whether the command, having answered pending, waits for something that only the message
+    // loop delivers (a unit's answer): stepping it again before the loop runs cannot move it, so
+    // the runner ends its slice instead of holding the loop up with steps that change nothing.
+    virtual bool awaitsMessageLoop() const { return false; }
 
     // Records the failure, logs it and returns Status::failed.
     Status failed(const juce::String& text);

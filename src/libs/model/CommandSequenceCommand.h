@@ -23,6 +23,9 @@ public:
 
     Command* getCurrentChild() const { return currentChild.get(); }
 
+    // A sequence waits for what its current child waits for.
+    bool awaitsMessageLoop() const override { return currentChild != nullptr && currentChild->awaitsMessageLoop(); }
+
 protected:
     virtual Status onSubCommandFailed(const Command& child);
 

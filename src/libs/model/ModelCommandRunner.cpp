@@ -103,7 +103,8 @@ void ModelCommandRunner::runSlice()
                 inEffect = &model.getDefaultProgressProvider();
             if (&transaction->getProgressProvider() != inEffect)
                 transaction = model.beginTransaction();
-            transaction->executeNext(false);
+            auto* const stepped = model.getFrontCommand();
+            const auto status = transaction->executeNext(false);
             for (auto& listener : stepListeners)
                 if (listener)
                     listener();
@@ -114,7 +115,11 @@ void ModelCommandRunner::runSlice()
                 timerSeenTo = true;
             }
 
-            if (clock() - start > sliceLength)
+            // A command that waits for the message loop (a unit's answer) cannot move before the
+            // loop has run: the slice ends, and the timer's next tick steps it again.
+            const bool waitsForLoop = status == Command::Status::pending && model.getFrontCommand() == stepped &&
+                                      stepped != nullptr && stepped->awaitsMessageLoop();
+            if (waitsForLoop || clock() - start > sliceLength)
             {
                 if (!timerSeenTo && model.hasQueuedCommands())
                     ensureTimerRunning();

@@ -17,7 +17,9 @@ namespace model
 class Model;
 
 // Runs a model's queue on the message thread: a 2 ms timer runs slices of command steps,
-// each slice stopping after 50 ms, so long operations never freeze the user interface.
+// each slice stopping after 50 ms, so long operations never freeze the user interface. A slice
+// also ends at once after a step of a command that waits for the message loop (a unit's
+// answer), so that the answer is delivered instead of waiting behind steps that change nothing.
 // The timer ticks only while commands are queued, the runner is enabled and no command
 // waits for the user. Progress that other threads post during a slice is applied between
 // the steps (common::ProgressBarRefreshingService).

@@ -221,13 +221,16 @@ TEST_F(UnitCommandBase, EachAnswerRunsItsContinuationOnceOnTheFirstStepAfterIt)
     EXPECT_EQ(step(command), Status::pending);
     auto* names = observerOf<protocol::PresetNamesQuery>(command);
     ASSERT_NE(names, nullptr);
-    // Steps before the answer has been delivered only answer pending.
+    // Steps before the answer has been delivered only answer pending, and the command tells the
+    // runner that only the message loop can move it.
     while (!names->isReceived())
     {
+        EXPECT_TRUE(command.awaitsMessageLoop());
         EXPECT_EQ(step(command), Status::pending);
         EXPECT_EQ(namesSeen, 0);
         testsupport::pumpFor(1);
     }
+    EXPECT_FALSE(command.awaitsMessageLoop());
     EXPECT_EQ(step(command), Status::pending);
     EXPECT_EQ(namesSeen, 1);
     EXPECT_EQ(entries, (size_t) unit.content->lastListedPosition() + 1);
