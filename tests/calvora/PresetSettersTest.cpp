@@ -369,7 +369,9 @@ TEST(ClearPresets, ClearsInOrderThenEndsTheBatch)
         EXPECT_EQ(unit->channel.writtenMessages().back(), expected[i]);
         unit->channel.push(report({4, 13}));
         if (i + 1 == expected.size())
+        {
             EXPECT_EQ(command.step(*unit, 0), OutgoingMessage::done);
+        }
     }
 }
 

@@ -12,11 +12,6 @@ namespace
 {
 using ecosystem::Cabinet;
 
-juce::MemoryBlock block(const std::string& bytes)
-{
-    return juce::MemoryBlock(bytes.data(), bytes.size());
-}
-
 TEST(Cabinet, ANewRecordHasItsPropertiesAndDefaults)
 {
     Cabinet cabinet;

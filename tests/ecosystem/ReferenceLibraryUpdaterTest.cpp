@@ -142,8 +142,10 @@ TEST_F(ReferenceUpdates, ABrokenOrMissingRemoteListKeepsTheLibrary)
         EXPECT_TRUE(updater.start(local("mics-case.dat").getFullPathName(), 0)) << c.what;
         EXPECT_EQ(1u, library.getMicrophones().size()) << c.what;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(caseLog.text().contains(juce::String(c.logged) + updater.getRemoteURI().toString()))
                 << c.what << caseLog.text();
+        }
     }
 }
 

@@ -112,9 +112,13 @@ TEST_F(StoreTest, ProductListTable)
         for (const auto& n : c.indexed)
             EXPECT_NE(nullptr, store.findCabinetByName(n)) << n;
         if (juce::String(c.label) == "not XML")
+        {
             EXPECT_TRUE(log.text().contains("Failed to parse store: ")) << log.text();
+        }
         if (juce::String(c.label) == "duplicate names kept, first indexed")
+        {
             EXPECT_EQ(1u, store.findCabinetByName("A")->fileSize);
+        }
     }
 }
 
@@ -153,9 +157,13 @@ TEST_F(StoreTest, DetailTable)
         EXPECT_EQ(c.bought, a.bought);
         EXPECT_EQ(c.instrument, a.instrument);
         if (c.bought)
+        {
             EXPECT_EQ(base() + "/sarnet_data/cabinets/A.vqcab", a.previewURI.toString());
+        }
         else
+        {
             EXPECT_EQ(preview.toString(), a.previewURI.toString());
+        }
     }
     DefaultStore store;
     testsupport::LogCapture log;

@@ -130,7 +130,9 @@ TEST_F(VqcabReading, VersionsAndRootTag)
     {
         EXPECT_EQ(c.accepted, read(c.attributes) != nullptr) << c.attributes;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(logged.contains(c.logged)) << c.attributes << logged;
+        }
     }
 
     testsupport::LogCapture log;
@@ -193,7 +195,9 @@ TEST_F(VqcabReading, DamagedDataIsRefused)
         auto cabinet = read("Version=\"2\"", std::string("<Lusk Data=\"") + hex + "\"/>");
         EXPECT_EQ(accepted, cabinet != nullptr) << hex;
         if (!accepted)
+        {
             EXPECT_TRUE(logged.contains("Invalid data in the element Lusk")) << logged;
+        }
     }
     testsupport::LogCapture log;
     EXPECT_TRUE(reader.extractLusk(zipped("<CalvoraVaz><Lusk Data=\"ABC\"/></CalvoraVaz>")).isEmpty());

@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -162,7 +163,9 @@ TEST_F(WebServiceRequests, TheServiceAcceptsWhatTheClientSends)
     {
         ASSERT_TRUE(load.uri.load()) << load.uri.toString() << ": " << load.uri.getErrorMessage();
         if (load.answer.isNotEmpty())
+        {
             EXPECT_EQ(load.answer, common::toString(load.uri.getData())) << load.uri.toString();
+        }
     }
     ASSERT_EQ(1u, standIn->getUsageReports().size());
     EXPECT_EQ(2, standIn->getUsageReports().front().embeddedType.value_or(0));
@@ -213,8 +216,13 @@ TEST_F(WebServiceRequests, CheckoutCarriesTheUserAndTheCartInOrder)
     logIn(session);
     LegacyAPI webService;
     webService.setContext(std::make_unique<ecosystem::WebServiceContext>(ecosystem::WebServiceContext{2, &session}));
-    standIn->addStoreCabinet({"One", 12});
-    standIn->addStoreCabinet({"Two", 40});
+    for (const auto& [name, id] : {std::pair<const char*, int>{"One", 12}, {"Two", 40}})
+    {
+        sim::WebServiceStandIn::StoreCabinet cabinet;
+        cabinet.name = name;
+        cabinet.id = id;
+        standIn->addStoreCabinet(cabinet);
+    }
 
     SimpleCart cart;
     const auto prefix = base() + "/index.php?controller=vqFillBasket&login=user%40example.com&pwdR=" +

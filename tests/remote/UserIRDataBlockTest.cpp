@@ -80,7 +80,9 @@ TEST(UserIRDataBlockTest, GoldenRecordOfZeroValuesNamedA)
     for (size_t i = 3; i < out.getSize(); ++i)
     {
         if (i != 92 && i != 95)
+        {
             ASSERT_EQ(0, p[i]) << i;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // Draws the tray icon's picture, a white "D" on a transparent square, at build time:
 //   dravik_trayicon OUT_PNG
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
 
@@ -11,6 +11,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: dravik_trayicon OUT_PNG\n";
         return 2;
     }
+    // Fonts and the message thread's events are shut down with the program, not leaked at exit.
+    const juce::ScopedJuceInitialiser_GUI juceRunning;
     juce::Image image(juce::Image::ARGB, 32, 32, true);
     {
         juce::Graphics g(image);

@@ -5,58 +5,119 @@
 #include "ListsPage.h"
 #include "WidgetGallery.h"
 
+#include "common/ConfigurationFile.h"
 #include "common/DefaultSocialNetworkService.h"
 #include "common/DefaultUserMessageLibrary.h"
 #include "common/Logger.h"
 #include "common/ServiceRegistry.h"
 #include "common/URIInfo.h"
 #include "common/UserMessageLibrary.h"
+#include "gui/ComponentConfiguration.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/GuiModule.h"
+#include "gui/MenuBarModel.h"
 #include "gui/ResourceLoader.h"
+#include "gui/TabbedDocumentWindow.h"
 #include "gui/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace
 {
-class GalleryWindow : public juce::DocumentWindow
+// Where the window's bounds are kept in the demo's configuration.
+constexpr const char* windowSection = "gui-demo-window";
+
+// One page of the demo, shown at the size shared by all pages on the page colour.
+class PageFrame : public juce::Component
 {
 public:
-    // Opens at the page of that name ("--page NAME" on the command line), else the first.
-    explicit GalleryWindow(const juce::String& page)
-        : juce::DocumentWindow(
-              "Widget kit",
-              gui::Theme::getInstance().getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
-              juce::DocumentWindow::closeButton)
+    PageFrame(std::unique_ptr<juce::Component> content, juce::Point<int> size) : page(std::move(content))
+    {
+        addAndMakeVisible(*page);
+        setSize(size.x, size.y);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(findColour(juce::ResizableWindow::backgroundColourId)); }
+    void resized() override { page->setBounds(getLocalBounds()); }
+
+private:
+    std::unique_ptr<juce::Component> page;
+};
+
+class GalleryWindow;
+
+// The demo's menus: File to quit, Page to choose a page (the one shown is ticked).
+class GalleryMenus : public gui::MenuBarModel
+{
+public:
+    GalleryMenus(GalleryWindow& w, juce::StringArray names) : window(w), pageNames(std::move(names)) {}
+
+protected:
+    void createMenus() override;
+
+private:
+    GalleryWindow& window;
+    juce::StringArray pageNames;
+};
+
+class GalleryWindow : public gui::TabbedDocumentWindow
+{
+public:
+    // Opens at the page of that name ("--page NAME" on the command line), else the first; at
+    // the bounds it had when last closed when they lie on a display.
+    explicit GalleryWindow(const juce::String& page) : gui::TabbedDocumentWindow("Widget kit")
     {
         setUsingNativeTitleBar(false);
-        // The widgets on one page, the boxes on another.
-        auto* gallery = new guidemo::WidgetGallery();
-        const auto pageSize = gallery->getBounds().getBottomRight();
-        auto* tabs = new juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop);
-        const auto background = findColour(juce::ResizableWindow::backgroundColourId);
-        tabs->addTab("Widgets", background, gallery, true);
-        tabs->addTab("Dialogs", background, new guidemo::DialogsPage(), true);
-        auto* panels = new guidemo::FrontPanelsPage();
-        const auto panelsSize = panels->getBounds().getBottomRight(); // before the tabs size it
-        tabs->addTab("Front panel", background, panels, true);
-        auto* arcade = new guidemo::ArcadePage();
-        const auto arcadeSize = arcade->getBounds().getBottomRight();
-        tabs->addTab("Arcade", background, arcade, true);
-        auto* lists = new guidemo::ListsPage();
-        const auto listsSize = lists->getBounds().getBottomRight();
-        tabs->addTab("Lists", background, lists, true);
-        tabs->setSize(juce::jmax(pageSize.x, panelsSize.x, arcadeSize.x, listsSize.x),
-                      juce::jmax(pageSize.y, panelsSize.y, arcadeSize.y, listsSize.y) + tabs->getTabBarDepth());
-        if (const int index = tabs->getTabNames().indexOf(page); index >= 0)
-            tabs->setCurrentTabIndex(index);
-        setContentOwned(tabs, true);
+        // Each page keeps the size it asks for until all are made; then every page gets the
+        // largest width and height so that none is cut.
+        std::vector<std::pair<juce::String, std::unique_ptr<juce::Component>>> pages;
+        pages.emplace_back("Widgets", std::make_unique<guidemo::WidgetGallery>());
+        pages.emplace_back("Dialogs", std::make_unique<guidemo::DialogsPage>());
+        pages.emplace_back("Front panel", std::make_unique<guidemo::FrontPanelsPage>());
+        pages.emplace_back("Arcade", std::make_unique<guidemo::ArcadePage>());
+        pages.emplace_back("Lists", std::make_unique<guidemo::ListsPage>());
+        juce::Point<int> size;
+        juce::StringArray names;
+        for (const auto& [name, component] : pages)
+        {
+            const auto corner = component->getBounds().getBottomRight();
+            size = {juce::jmax(size.x, corner.x), juce::jmax(size.y, corner.y)};
+            names.add(name);
+        }
+        // The menu bar first, so that the window's size counts it when the first page sets it.
+        menus = std::make_unique<GalleryMenus>(*this, names);
+        setMenuBar(menus.get());
+        for (int key = 0; key < (int) pages.size(); ++key)
+            getContent().addTab<PageFrame>(key, std::move(pages[(size_t) key].second), size);
+        if (const int index = names.indexOf(page); index >= 0)
+            setCurrentTab(index);
         setTopLeftPosition(20, 20);
+        bounds.load(windowSection);
         setVisible(true);
     }
+    ~GalleryWindow() override { setMenuBar(nullptr); }
+
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+
+private:
+    std::unique_ptr<GalleryMenus> menus;
+    gui::ComponentConfiguration bounds{*this};
 };
+
+void GalleryMenus::createMenus()
+{
+    addMenu({"File", {{"Quit", [] { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }, {}}}});
+    Menu pages{"Page", {}};
+    for (int key = 0; key < pageNames.size(); ++key)
+        pages.items.push_back({pageNames[key], [this, key] { window.setCurrentTab(key); },
+                               [this, key] {
+                                   return ItemState{true, window.getCurrentTab() == key};
+                               }});
+    addMenu(std::move(pages));
+}
 
 class GuiDemoApplication : public juce::JUCEApplication
 {
@@ -81,18 +142,36 @@ public:
         juce::LookAndFeel::setDefaultLookAndFeel(&theme.getLookAndFeel());
         tooltips = std::make_unique<juce::TooltipWindow>(nullptr, 600);
         const auto arguments = juce::StringArray::fromTokens(commandLine, true);
+        // Where the window was when closed: "--config FILE", else the demo's own file in the
+        // user's application data folder.
+        const int config = arguments.indexOf("--config");
+        const auto file = config >= 0 && arguments[config + 1].isNotEmpty()
+                              ? juce::File::getCurrentWorkingDirectory().getChildFile(arguments[config + 1].unquoted())
+                              : juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                                    .getChildFile("gui-demo")
+                                    .getChildFile("gui-demo.config");
+        configuration.setFile(file);
+        registry.registerService<common::Configuration>("common::Configuration", &configuration, false);
         const int page = arguments.indexOf("--page");
         window = std::make_unique<GalleryWindow>(page >= 0 ? arguments[page + 1].unquoted() : juce::String());
     }
 
     void shutdown() override
     {
+        // Stores the window's bounds (the window hears the configuration's update first).
+        if (window != nullptr)
+        {
+            const auto folder = configuration.getFile().getParentDirectory();
+            if (!folder.createDirectory() || !configuration.save())
+                VQ_LOG_ERROR("cannot store the window's place in " + configuration.getFile().getFullPathName());
+        }
         window.reset();
         tooltips.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
 private:
+    common::ConfigurationFile configuration{"gui-demo"};
     common::DefaultUserMessageLibrary messages;
     common::DefaultSocialNetworkService socialNetworks;
     std::unique_ptr<juce::TooltipWindow> tooltips;

@@ -265,11 +265,15 @@ TEST_P(ExchangeFaults, EndClearlyWithinTheDeadlineAndLeaveTheLinkUsable)
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         ASSERT_TRUE(outcome.ended) << what << ": no end within " << endWithinMs << " ms";
         if (outcome.failed)
+        {
             EXPECT_FALSE(outcome.error.isEmpty()) << what;
+        }
         const bool onlySlowed =
             fault.kind == ExchangeFault::Kind::delayReply || fault.kind == ExchangeFault::Kind::delayAcknowledgement;
         if (onlySlowed)
+        {
             EXPECT_FALSE(outcome.failed) << what << ": " << outcome.error;
+        }
         // Every report the editor wrote is one it writes when all goes well, in the same order.
         const auto written = simulated->receivedMessages();
         EXPECT_TRUE(isPrefix(written, baseline)) << what << ": " << written.size() << " reports written";

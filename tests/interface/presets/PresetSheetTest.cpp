@@ -174,9 +174,13 @@ TEST_F(PresetSheetTest, TheViewsSlideInOneAfterAnotherAndAResizeEndsThatWithEver
         {
             const auto element = (PresetSheetView::Element) e;
             if (started(element))
+            {
                 ++count;
+            }
             else if (e < PresetSheetView::fileButtonElement) // not started: hidden, below its place
+            {
                 EXPECT_EQ(view.getElement(element).getBounds(), view.getHiddenBounds(element)) << s.atMs;
+            }
         }
         EXPECT_EQ(count, s.startedCount) << s.atMs;
         EXPECT_EQ(view.isAnimating(), s.animating) << s.atMs;
@@ -268,7 +272,9 @@ TEST_F(PresetSheetTest, EveryWayOfLoadingClosesTheSheetAndOnlyNamesBecomeTheCurr
         EXPECT_EQ(sheet->getCurrentPresetName(), c.currentName) << c.what;
         EXPECT_EQ(current, c.callbacks) << c.what;
         if (std::string(c.message).empty())
+        {
             EXPECT_TRUE(prompts.messages.empty()) << c.what;
+        }
         else
         {
             ASSERT_EQ(prompts.messages.size(), 1u) << c.what;
@@ -361,7 +367,9 @@ TEST_F(PresetSheetTest, SaveCasesAskBeforeReplacingAndReportWhatFails)
         view.modifierKeyButtonClicked(&view.getMainButton(), {});
 
         if (std::string(c.message).empty())
+        {
             EXPECT_TRUE(prompts.messages.empty()) << c.what << ": " << prompts.messages[0];
+        }
         else
         {
             ASSERT_FALSE(prompts.messages.empty()) << c.what;
@@ -371,7 +379,9 @@ TEST_F(PresetSheetTest, SaveCasesAskBeforeReplacingAndReportWhatFails)
         const bool saved = std::string(c.savedAs).size() > 0;
         EXPECT_EQ(current, saved ? juce::StringArray{c.savedAs} : juce::StringArray()) << c.what;
         if (saved)
+        {
             EXPECT_TRUE(home.names().contains(c.savedAs)) << c.what;
+        }
         if (!c.closes)
         {
             ASSERT_NE(sheet->getSaveView(), nullptr) << c.what;

@@ -118,8 +118,15 @@ TEST_F(SystemPanelTest, ClicksAskTheModelsAndTheButtonsFollowTheirReports)
 TEST_F(SystemPanelTest, TheLockLampFollowsTheOpticalInput)
 {
     auto& led = *panel->getLockLeds().at(0);
-    const auto rate = (uint32_t) device->system().getSampleRate();
     const auto id = device->getDeviceId();
+    // The rate the device runs at; the model holds its own only after its first poll.
+    uint32_t rate = 0;
+    ASSERT_EQ(UACSIM_GetSampleRate(id, &rate), 0);
+    device->system().pollSampleRate();
+    ASSERT_EQ((uint32_t) device->system().getSampleRate(), rate);
+    // A signal on port 1 shows on the device twice: on the clock of the port's mode (S/PDIF here)
+    // and on the port's own clock (44), which the model reads last and which decides the lamp.
+    // The stand-in keeps its clocks apart, so the test gives the signal to both, as the device does.
     const struct
     {
         int valid;
@@ -127,18 +134,20 @@ TEST_F(SystemPanelTest, TheLockLampFollowsTheOpticalInput)
         bool shown;
         int state;
     } cases[] = {
-        {0, rate, false, 0},
-        {1, rate == 48000 ? 44100u : 48000u, true, 1},
-        {1, rate, true, 2},
+        {1, rate == 48000 ? 44100u : 48000u, true, SystemModel::lockedAtOtherRate},
+        {1, rate, true, SystemModel::lockedAtCurrentRate},
+        {0, rate, false, SystemModel::unlocked},
     };
     for (auto c : cases)
     {
-        ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort1SpdifClock, c.valid, c.rate), 0);
-        if (!testsupport::pumpUntil([&] { return device->system().isOpticalInputValid(0) == c.state; }, 3000))
-            continue; // the model did not see this change: nothing for the panel to show
+        for (uint8_t clock : {(uint8_t) SystemModel::opticalPort1SpdifClock, (uint8_t) SystemModel::opticalPort1Clock})
+            ASSERT_EQ(UACSIM_SetClock(id, clock, c.valid, c.rate), 0);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return led.state == c.state; }, 3000)) << c.valid << " " << c.rate;
+        EXPECT_EQ(device->system().isOpticalInputValid(0), c.state) << c.valid << " " << c.rate;
         EXPECT_EQ(led.isVisible(), c.shown) << c.valid << " " << c.rate;
-        EXPECT_EQ(led.state, c.state) << c.valid << " " << c.rate;
     }
+
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
 }
 
 namespace
