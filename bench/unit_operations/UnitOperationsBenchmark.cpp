@@ -9,6 +9,8 @@
 // direction carries + 1) ms: the bound the software is compared with. The software's share is
 // the same query with the unit answering at once.
 #include "MedianTiming.h"
+#include "MessageLoop.h"
+#include "QuietX11.h"
 
 #include "remote/ModalExecutionContext.h"
 #include "remote/ProgressCategories.h"
@@ -34,24 +36,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <functional>
 
 namespace
 {
 using Status = model::Command::Status;
 
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    }
-    return true;
-}
+using bench::pumpUntil;
 
 // Ends at its first step.
 class InstantCommand : public model::Command
@@ -182,20 +173,11 @@ int benchmarkQuery(const char* label, const sim::LinkSettings& link, int cabinet
     }
     return 0;
 }
-// A bare X server without a window manager answers JUCE's first window with harmless errors that
-// Xlib's default handler would end the program for.
-void ignoreXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-        if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-}
 } // namespace
 
 int main()
 {
-    ignoreXErrors();
+    bench::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI juce;
     gui::initializeModule();
     if (gui::ResourceLoader::setUpResourceStore("remote"))
