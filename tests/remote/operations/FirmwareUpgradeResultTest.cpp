@@ -140,7 +140,8 @@ TEST_F(FirmwareUpgradeResult, ABoxParentThatWentAwayIsNotUsed)
 {
     auto parent = std::make_unique<juce::Component>();
     bool called = false;
-    const Handler handler(parent.get(), unit.model, [&](const GatedCommand&) { called = true; }, true);
+    const Handler handler(
+        parent.get(), unit.model, [&](const GatedCommand&) { called = true; }, true);
     parent.reset();
     gui::BoxScript boxes;
     boxes.press(0);
