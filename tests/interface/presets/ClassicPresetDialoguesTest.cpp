@@ -130,7 +130,8 @@ struct ClassicPresetDialoguesTest : kivotest::SimulatedInterfaceTest
         file.deleteFile();
         juce::FileOutputStream out(file);
         ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(face.createComponentSnapshot(face.getLocalBounds()), out));
+        ASSERT_TRUE(
+            juce::PNGImageFormat().writeImageToStream(face.createComponentSnapshot(face.getLocalBounds()), out));
     }
 
     static void press(juce::DialogWindow& dw, int keyCode) { dw.getPeer()->handleKeyPress(juce::KeyPress(keyCode)); }
