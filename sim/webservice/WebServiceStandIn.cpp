@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -122,6 +123,26 @@ std::string xmlEscape(const std::string& text)
     return out;
 }
 
+// The text with everything but unreserved characters percent-escaped, for a query value.
+std::string percentEncoded(const std::string& text)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text)
+    {
+        const auto u = (unsigned char) c;
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~')
+            out += c;
+        else
+        {
+            out += '%';
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        }
+    }
+    return out;
+}
+
 HttpResponse textAnswer(std::string body, int status = 200)
 {
     return makeResponse(status, std::move(body), "text/plain; charset=utf-8");
@@ -204,6 +225,10 @@ struct WebServiceStandIn::State
     std::map<std::string, std::string> folderScript;
     std::optional<HttpResponse> productListAnswer, detailListAnswer;
     std::map<std::string, std::deque<ScriptedAnswer>> scripts;
+    Mailer mailer;
+    std::map<std::string, std::string> validationTokens;     // by e-mail, of accounts created here
+    std::map<std::string, std::string> validationLinks;      // the last link mailed, by e-mail
+    std::vector<std::pair<std::string, std::string>> outbox; // mails not yet handed to the mailer
 
     std::vector<std::string> refusals;
     std::vector<UsageReport> usageReports;
@@ -245,6 +270,7 @@ struct WebServiceStandIn::State
         }
         refusedHere = false;
         auto response = route(request);
+        deliverMail();
         if (refusedHere)
             return response;
         std::lock_guard<std::mutex> guard(lock);
@@ -265,9 +291,51 @@ struct WebServiceStandIn::State
             response.contentType = "text/html; charset=utf-8";
             response.bodyFile.clear();
         }
+        if (answer.text)
+        {
+            response.body = *answer.text;
+            response.contentType = "text/plain; charset=utf-8";
+            response.bodyFile.clear();
+        }
         if (answer.cutAfter >= 0)
             response.truncateAfter = answer.cutAfter;
         return response;
+    }
+
+    // Hands the mails a route queued to the mailer, outside the lock (the mailer may print or
+    // call back into the stand-in).
+    void deliverMail()
+    {
+        std::vector<std::pair<std::string, std::string>> mails;
+        Mailer deliver;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            mails.swap(outbox);
+            deliver = mailer;
+        }
+        if (deliver)
+            for (const auto& [email, link] : mails)
+                deliver(email, link);
+    }
+
+    // Queues the validation e-mail of a pending account, its link on the request's own server.
+    void mailValidationLink(const HttpRequestRecord& request, const std::string& email)
+    {
+        const auto token = validationTokens.find(email);
+        if (token == validationTokens.end())
+            return;
+        const auto link = folder(request, "/modules/emailverify/validate.php?email=") + percentEncoded(email) +
+                          "&token=" + token->second;
+        validationLinks[email] = link;
+        outbox.emplace_back(email, link);
+    }
+
+    static std::string newToken()
+    {
+        unsigned char bytes[16] = {};
+        if (RAND_bytes(bytes, sizeof(bytes)) != 1)
+            return {};
+        return toHex(bytes, sizeof(bytes));
     }
 
     // A parameter written twice in the query as sent, empty when none is (the server's parser
@@ -449,7 +517,7 @@ struct WebServiceStandIn::State
         if (opt == "iev")
             return emailQuery(query);
         if (opt == "cnc" || opt == "cna")
-            return customer(opt, query);
+            return customer(request, opt, query);
         if (opt == "trk")
             return usageReport(query);
         auto scripted = folderScript.find(opt);
@@ -545,7 +613,7 @@ struct WebServiceStandIn::State
         return textAnswer(it->second.state == AccountState::notActivated ? "Email not validated" : "Email validated");
     }
 
-    HttpResponse customer(const std::string& opt, const Query& query)
+    HttpResponse customer(const HttpRequestRecord& request, const std::string& opt, const Query& query)
     {
         for (const char* number : {"birthDay", "birthMonth", "birthYear"})
             if (!isDecimal(query.at(number)))
@@ -584,7 +652,12 @@ struct WebServiceStandIn::State
         account.email = query.at("email");
         account.password = *password;
         account.state = AccountState::notActivated;
+        const auto token = newToken();
+        if (token.empty())
+            return textAnswer("Server error", 500);
         accounts[account.email] = account;
+        validationTokens[account.email] = token;
+        mailValidationLink(request, account.email);
         return textAnswer("Pending registration");
     }
 
@@ -673,7 +746,29 @@ struct WebServiceStandIn::State
         if (!single(request, query, reason) || query.size() != 1 || query.count("email") == 0)
             return refuse("resend.php needs email alone");
         resendRequests.push_back(query["email"]);
+        const auto account = accounts.find(query["email"]);
+        if (account != accounts.end() && account->second.state == AccountState::notActivated)
+            mailValidationLink(request, account->first);
         return htmlAnswer("Validation", "<p>The validation e-mail was sent again.</p>");
+    }
+
+    // The link of a validation e-mail: the account's own token validates it; any other link is
+    // refused, as the service refuses a forged or mistyped one.
+    HttpResponse validate(const HttpRequestRecord& request)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        Query query;
+        std::string reason;
+        if (!single(request, query, reason) || query.size() != 2 || query.count("email") == 0 ||
+            query.count("token") == 0)
+            return refuse("validate.php needs email and token alone");
+        const auto token = validationTokens.find(query["email"]);
+        auto account = accounts.find(query["email"]);
+        if (token == validationTokens.end() || token->second != query["token"] || account == accounts.end())
+            return refuse("validation link with an unknown e-mail or token");
+        if (account->second.state == AccountState::notActivated)
+            account->second.state = AccountState::active;
+        return htmlAnswer("Validation", "<p>Your e-mail address is validated. You can sign in now.</p>");
     }
 };
 
@@ -696,6 +791,7 @@ WebServiceStandIn::WebServiceStandIn(HttpTestServer& httpServer, const std::stri
           });
     route("/index.php", [s](const HttpRequestRecord& r) { return s->checkout(r); });
     route("/modules/emailverify/resend.php", [s](const HttpRequestRecord& r) { return s->resend(r); });
+    route("/modules/emailverify/validate.php", [s](const HttpRequestRecord& r) { return s->validate(r); });
     route("/en/mon-compte", [](const HttpRequestRecord&) { return htmlAnswer("My account", "<p>Your account</p>"); });
     route("/login.html",
           [s](const HttpRequestRecord&)
@@ -733,6 +829,11 @@ bool WebServiceStandIn::parseScriptedAnswer(const std::string& text, ScriptedAns
         auto end = text.find(',', start);
         if (end == std::string::npos)
             end = text.size();
+        if (text.compare(start, 5, "text=") == 0)
+        {
+            answer.text = text.substr(start + 5);
+            break;
+        }
         const auto item = text.substr(start, end - start);
         start = end + 1;
         const auto equals = item.find('=');
@@ -824,6 +925,19 @@ void WebServiceStandIn::validateAccount(const std::string& email)
         it->second.state = AccountState::active;
 }
 
+void WebServiceStandIn::setMailer(Mailer mailer)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    state->mailer = std::move(mailer);
+}
+
+std::string WebServiceStandIn::getValidationLink(const std::string& email) const
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    const auto link = state->validationLinks.find(email);
+    return link == state->validationLinks.end() ? std::string() : link->second;
+}
+
 void WebServiceStandIn::addStoreCabinet(const StoreCabinet& cabinet)
 {
     {
@@ -863,6 +977,18 @@ void WebServiceStandIn::setUpdateFeed(const std::string& xml)
 {
     std::lock_guard<std::mutex> guard(state->lock);
     state->feed = xml;
+}
+
+std::string WebServiceStandIn::addFirmwareFile(const std::string& name, const std::string& body)
+{
+    const auto route = firmwarePath + name;
+    addServedRoute(route, [body](const HttpRequestRecord&) { return makeResponse(200, body); });
+    return route;
+}
+
+std::string WebServiceStandIn::md5Of(const std::string& bytes)
+{
+    return md5Hex(bytes);
 }
 
 void WebServiceStandIn::setLibraryFile(const std::string& name, const std::string& body)

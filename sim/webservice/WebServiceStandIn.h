@@ -91,7 +91,12 @@ public:
         std::string gate;                   // held until the gate is opened (HttpTestServer::openGate)
         std::int64_t cutAfter = -1;         // not negative: the body is cut after this many bytes
         bool htmlPage = false;              // an HTML page (a proxy's or a portal's) in place of the answer
+        std::optional<std::string> text;    // this plain text in place of the answer (may be empty)
     };
+
+    // The validation e-mail the service sends for a new account (and again on a resend):
+    // opening its link validates the account.
+    using Mailer = std::function<void(const std::string& email, const std::string& link)>;
 
     // Installs the routes on the server (which may already run); they stay there, served
     // from the stand-in's data, for the server's life. With an empty key file a
@@ -118,10 +123,23 @@ public:
     std::optional<Account> findAccount(const std::string& email) const;
     // The account's validation link was followed.
     void validateAccount(const std::string& email);
+    // Called, on the server's thread and outside the stand-in's lock, with each validation
+    // e-mail: the new account's address and the link (on the host and scheme the request came
+    // in on). The link carries a token of the account's own; any other token is refused.
+    void setMailer(Mailer mailer);
+    // The link of the last validation e-mail sent to the address; empty when none was.
+    std::string getValidationLink(const std::string& email) const;
 
     void addStoreCabinet(const StoreCabinet& cabinet);
     void setCountries(std::vector<Country> countries);
     void setUpdateFeed(const std::string& xml);
+    // A package file of the firmware download server, served at firmwarePath + name; its answers
+    // can be scripted on that route like any other (a failure, a slow or a cut answer). Returns
+    // the route, which the feed's download addresses name after the server's base address.
+    std::string addFirmwareFile(const std::string& name, const std::string& body);
+    static constexpr const char* firmwarePath = "/sarnet_data/firmware/";
+    // The MD5 digest of the bytes in lower-case hexadecimal, as the feed gives it.
+    static std::string md5Of(const std::string& bytes);
     // A file of the library-file server ("mics.dat", "cabinet_sizes.xml").
     void setLibraryFile(const std::string& name, const std::string& body);
     void setProbePage(const std::string& html);
@@ -139,8 +157,9 @@ public:
     // the request's path ("/modules/vqTallis/products.xml", "/sarnet_data/infos/Room.infocab"),
     // for the API with its kind: "/modules/vqTallis/api.php?opt=clp".
     void scriptAnswers(const std::string& route, std::vector<ScriptedAnswer> answers);
-    // One scripted answer written as "status=503,delay=200,gate=g,cut=10,html" (any of them);
-    // false when the text is not of that form.
+    // One scripted answer written as "status=503,delay=200,gate=g,cut=10,html,text=TEXT" (any
+    // of them; "text=" comes last and takes the rest, commas included); false when the text is
+    // not of that form.
     static bool parseScriptedAnswer(const std::string& text, ScriptedAnswer& answer);
 
     // What arrived.

@@ -12,8 +12,13 @@
 // the last two are what the editor must refuse.
 // Each --answer queues one scripted answer of a route (see WebServiceStandIn::scriptAnswers),
 // e.g. --answer /modules/vqTallis/products.xml status=503,delay=2000 or
-// --answer "/modules/vqTallis/api.php?opt=clp" html. A gate named in a SPEC starts closed and
+// --answer "/modules/vqTallis/api.php?opt=clp" html, or an answer of another text:
+// --answer "/modules/vqTallis/api.php?opt=cna" "text=Registration closed" (an empty country list:
+// --answer "/modules/vqTallis/api.php?opt=gac" text=). A gate named in a SPEC starts closed and
 // opens when the line "open NAME" is read from standard input.
+//
+// The validation e-mail of an account created through it is not sent: its link is printed
+// ("Validation e-mail to ADDRESS: LINK"); opening the link validates the account.
 #include "webservice/DemoStoreCabinet.h"
 #include "webservice/WebServiceStandIn.h"
 
@@ -25,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -74,7 +80,7 @@ int usage()
     std::cerr << "Usage: WebServiceStandIn [--port N] [--tls-port N] [--certificate KIND] [--state FOLDER]\n"
                  "                         [--answer ROUTE SPEC]...\n"
                  "  KIND: valid (default), wrong-host or expired\n"
-                 "  SPEC: any of status=CODE,delay=MS,gate=NAME,cut=BYTES,html\n";
+                 "  SPEC: any of status=CODE,delay=MS,gate=NAME,cut=BYTES,html,text=TEXT (text last)\n";
     return 2;
 }
 
@@ -177,6 +183,14 @@ int main(int argc, char** argv)
         return 1;
     }
     addDemoData(standIn);
+    // Mails arrive on the server's threads; a line is printed whole.
+    std::mutex printing;
+    standIn.setMailer(
+        [&printing](const std::string& email, const std::string& link)
+        {
+            std::lock_guard<std::mutex> guard(printing);
+            std::cout << "Validation e-mail to " << email << ": " << link << std::endl;
+        });
     for (const auto& [route, answer] : answers)
     {
         if (!answer.gate.empty())
@@ -221,8 +235,13 @@ int main(int argc, char** argv)
                                                                                         : "for another host")
                   << ")" << std::endl;
     std::cout << "Configuration section for the editor: " << sectionFile << std::endl;
-    std::cout << "Demo accounts (password \"standin\"): demo@example.com, pending@example.com, banned@example.com"
-              << std::endl;
+    {
+        std::lock_guard<std::mutex> guard(printing);
+        std::cout << "Demo accounts (password \"standin\"): demo@example.com, pending@example.com, banned@example.com"
+                  << std::endl;
+        std::cout << "New accounts: their validation links are printed here; open one to validate its account"
+                  << std::endl;
+    }
 
     // "open NAME" on standard input opens a gate; the reader ends with its input.
     std::thread(

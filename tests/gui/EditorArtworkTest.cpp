@@ -52,6 +52,22 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
         {"ui/default/arcade-flightcase/level/rack_level.png", 298, 560},
         {"ui/default/arcade-flightcase/level/vu_frame_on.png", 247, 176},
         {"ui/default/arcade-flightcase/level/common/simu_red_led.png", 24, 10},
+        // The flight cases: the case, the top panels and their pieces, the strips, the trash.
+        {"ui/default/common_flightcase/flightcase.png", 818, 1490},
+        {"ui/default/common_flightcase/mixer_rack.png", 700, 640},
+        {"ui/default/common_flightcase/eq/background_bass.png", 700, 220},
+        {"ui/default/common_flightcase/master-volume/background.png", 126, 640},
+        {"ui/default/vaz-preset-panel/box_vaz.png", 640, 250},
+        {"ui/default/vaz-preset-panel/box_ir.png", 640, 250},
+        {"ui/default/vaz-preset-panel/search_bar.png", 300, 32},
+        {"ui/default/vaz-preset-panel/preset_save_on_down.png", 92, 36},
+        {"ui/default/vaz-preset-panel/cabinet_screen_on.png", 270, 40},
+        {"ui/default/vaz-preset-panel/ir_screen_off.png", 350, 40},
+        {"ui/default/vaz-preset-panel/simu_on_up_on.png", 48, 26},
+        {"ui/default/simulation-flightcase/mic-strip/background_disabled.png", 164, 640},
+        {"ui/default/user-ir/mic-ir-track/background.png", 164, 640},
+        {"ui/default/dialogs/common/trash.png", 64, 64},
+        {"ui/default/dialogs/common/trash_over.png", 64, 64},
     };
     for (const auto& row : table)
     {

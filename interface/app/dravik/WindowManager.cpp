@@ -3,6 +3,7 @@
 #include "CommandIds.h"
 #include "MenuBuilding.h"
 #include "views/GenericDialogueWindow.h"
+#include "views/KivoLookAndFeel.h"
 #include "views/KivoModernLookAndFeel.h"
 
 #include "KivoModel/MixerModel.h"
@@ -296,12 +297,11 @@ void WindowManager::loadGuiType()
     if (resolved != style || look == nullptr)
     {
         style = resolved;
-        // The classic look is not part of this program: the framework's own stands for it.
         std::unique_ptr<juce::LookAndFeel> newLook;
         if (style == 1)
             newLook = std::make_unique<KivoModernLookAndFeel>();
         else
-            newLook = std::make_unique<juce::LookAndFeel_V4>();
+            newLook = std::make_unique<KivoLookAndFeel>();
         juce::LookAndFeel::setDefaultLookAndFeel(newLook.get());
         look = std::move(newLook);
     }

@@ -1,9 +1,12 @@
 // Generates the pictures of the Dravik views and the source file that embeds them, with the
 // bundled fonts, in the program:
-//   dravik_artwork OUT_DIR OUT_CPP BOLD_FONT [NAME=FILE ...]
-// The pictures are also left in OUT_DIR as files, for review.
+//   dravik_artwork OUT_DIR OUT_CPP BOLD_FONT [NAME=FILE | NAME=FILE@FACE ...]
+// NAME=FILE embeds the file as it is; NAME=FILE@FACE embeds the font file's glyphs as a serialised
+// typeface named FACE (the framework's compressed typeface format), which the looks read back
+// without asking the system for fonts. The pictures are also left in OUT_DIR as files, for review.
 
 #include "ArtworkPainter.h"
+#include "ClassicLookPainter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +20,23 @@ struct Entry
     juce::String name;
     juce::MemoryBlock data;
 };
+
+// The glyphs a look's texts use (Latin-1, dashes, quotes, bullet, ellipsis, infinity), copied from
+// a font file into a typeface of the given name and written in the framework's serialised form.
+bool serialiseTypeface(const juce::MemoryBlock& fontFile, const juce::String& face, juce::MemoryBlock& out)
+{
+    auto source = juce::Typeface::createSystemTypefaceFor(fontFile.getData(), fontFile.getSize());
+    if (source == nullptr)
+        return false;
+    juce::CustomTypeface typeface;
+    typeface.setCharacteristics(face, source->getStyle(), source->getAscent(), L' ');
+    typeface.addGlyphsFromOtherTypeface(*source, 32, 95);
+    typeface.addGlyphsFromOtherTypeface(*source, 160, 96);
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x221E})
+        typeface.addGlyphsFromOtherTypeface(*source, (juce::juce_wchar) c, 1);
+    juce::MemoryOutputStream stream(out, false);
+    return typeface.writeToStream(stream);
+}
 
 juce::String identifierFor(int index)
 {
@@ -80,7 +100,9 @@ int main(int argc, char** argv)
     ArtworkPainter painter(juce::Typeface::createSystemTypefaceFor(boldData.getData(), boldData.getSize()));
 
     std::vector<Entry> entries;
-    for (auto& [name, image] : painter.paintAll())
+    auto pictures = painter.paintAll();
+    pictures.merge(ClassicLookPainter().paintAll());
+    for (auto& [name, image] : pictures)
     {
         juce::MemoryOutputStream png;
         if (!juce::PNGImageFormat().writeImageToStream(image, png))
@@ -103,13 +125,25 @@ int main(int argc, char** argv)
     {
         const juce::String arg(argv[i]);
         const auto name = arg.upToFirstOccurrenceOf("=", false, false);
+        const auto source = arg.fromFirstOccurrenceOf("=", false, false);
+        const auto face = source.fromFirstOccurrenceOf("@", false, false);
         const juce::File file(
-            juce::File::getCurrentWorkingDirectory().getChildFile(arg.fromFirstOccurrenceOf("=", false, false)));
+            juce::File::getCurrentWorkingDirectory().getChildFile(source.upToFirstOccurrenceOf("@", false, false)));
         Entry e{name, {}};
         if (name.isEmpty() || !file.loadFileAsData(e.data))
         {
             std::cerr << "cannot read " << arg << "\n";
             return 1;
+        }
+        if (face.isNotEmpty())
+        {
+            juce::MemoryBlock serialised;
+            if (!serialiseTypeface(e.data, face, serialised))
+            {
+                std::cerr << "cannot make a typeface of " << arg << "\n";
+                return 1;
+            }
+            e.data = std::move(serialised);
         }
         entries.push_back(std::move(e));
     }

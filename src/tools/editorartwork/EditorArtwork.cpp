@@ -412,6 +412,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawDialogs([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawFrontPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
     return ok;

@@ -64,6 +64,10 @@ void drawFrontPanels(const WriteImage& write, const Context& context);
 // modules with the VU meter's faces and needle, drawn at the context's scale.
 void drawArcadePanels(const WriteImage& write, const Context& context);
 
+// A unit's flight cases: the case, the mixer rack, the top panels with the preset display,
+// screens, select and save buttons, the search field, the mixer strips and the trash.
+void drawUnitPanels(const WriteImage& write, const Context& context);
+
 // Pieces shared by the panels: a level LED, the dark wells of unlit LEDs, a caption engraved
 // in a plate, a recess for windows and a fader's film strip.
 juce::Image levelLed(const Context& context, juce::Colour colour);

@@ -287,8 +287,9 @@ void drawFrontPanels(const WriteImage& write, const Context& c)
         auto image = plate(c, 640, 130, "POWER AMP", captions);
         juce::Graphics g(image);
         drawWell(g, juce::Rectangle<float>(109.0f, 18.0f, 141.0f, 77.0f) * s, s);
-        write(juce::String("simulation/power-amp/") + (presence ? "background.png" : "background-no-presence.png"),
-              image);
+        const juce::String name = presence ? "background.png" : "background-no-presence.png";
+        write("simulation/power-amp/" + name, image);
+        write("common_flightcase/power-amp/" + name, image);
     }
     const char* tubeTypes[] = {"6l6", "el34", "el84", "kt88"};
     for (int type = 0; type < 4; ++type)
@@ -314,28 +315,38 @@ void drawFrontPanels(const WriteImage& write, const Context& c)
         auto captions = modeWords;
         for (int i = 0; i < 5; ++i)
             captions.push_back({mode == 0 ? guitarBands[i] : bassBands[i], 265.5f + 89.0f * i, 183.0f});
-        write(juce::String("simulation/eq/") + (mode == 0 ? "background_guitar.png" : "background_bass.png"),
-              plate(c, 700, 220, "EQUALIZER", captions));
+        const juce::String name = mode == 0 ? "background_guitar.png" : "background_bass.png";
+        const auto image = plate(c, 700, 220, "EQUALIZER", captions);
+        write("simulation/eq/" + name, image);
+        write("common_flightcase/eq/" + name, image);
     }
     {
         auto captions = modeWords;
         captions.push_back({"GAIN", 232.0f, 66.0f});
         captions.push_back({"FREQUENCY", 90.0f, 150.0f});
-        write("simulation/eq/custom_background.png", plate(c, 700, 220, "EQUALIZER", captions));
+        const auto image = plate(c, 700, 220, "EQUALIZER", captions);
+        write("simulation/eq/custom_background.png", image);
+        write("common_flightcase/eq/custom_background.png", image);
     }
     for (int position = 0; position < 3; ++position)
         write(images + "horizontal_switch_" + juce::String(position) + ".png", slideSwitch(c, position));
 
     // Reverb: 560 x 130; dry/wet knob at (196, 12), the screen at (336, 30).
-    write("simulation/reverb/background.png",
-          plate(c, 560, 130, "REVERB", {{"DRY / WET", 248.5f, 101.0f}, {"ON", 64.0f, 54.0f}, {"ROOM", 436.0f, 90.0f}}));
+    {
+        const auto image = plate(c, 560, 130, "REVERB",
+                                 {{"DRY / WET", 248.5f, 101.0f}, {"ON", 64.0f, 54.0f}, {"ROOM", 436.0f, 90.0f}});
+        write("simulation/reverb/background.png", image);
+        write("common_flightcase/reverb/background.png", image);
+    }
     write(images + "screen_off.png", screen(c, false));
     write(images + "screen_on.png", screen(c, true));
 
     // Levels: 126 x 640 plates, the LED column at (45, 47), the mute key at (30, 265), the
     // fader at (28, 310); the input monitor's LEDs at (22, 45).
-    for (const auto& [folder, title, leds] : {std::make_tuple("simulation/master/", "MASTER", true),
-                                              std::make_tuple("simulation/preset/", "PRESET", false)})
+    // The flight cases take the same plates from their own folders.
+    for (const auto& [folder, caseFolder, title, leds] :
+         {std::make_tuple("simulation/master/", "common_flightcase/master-volume/", "MASTER", true),
+          std::make_tuple("simulation/preset/", "common_flightcase/preset-level/", "PRESET", false)})
     {
         auto image = plate(c, 126, 640, title, {{"LEVEL", 61.0f, 296.0f}});
         if (leds)
@@ -344,6 +355,7 @@ void drawFrontPanels(const WriteImage& write, const Context& c)
             drawUnlitLeds(g, 45.0f, 47.0f, 10, 14.0f, s);
         }
         write(juce::String(folder) + "background.png", image);
+        write(juce::String(caseFolder) + "background.png", image);
     }
     {
         auto image = plate(c, 70, 200, "IN", {});

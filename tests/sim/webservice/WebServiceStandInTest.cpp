@@ -8,6 +8,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <mutex>
 #include <thread>
 
 #include <openssl/evp.h>
@@ -276,8 +277,111 @@ TEST_F(StandIn, ScriptedAnswersReplaceARoutesAnswersInTurn)
     EXPECT_NE(std::string::npos, get(server.urlFor(route)).body.find("<vqcab>")) << "the queue is used up";
     EXPECT_EQ(1u, standIn.getRefusals().size());
 
-    for (const char* bad : {"status=99", "delay=x", "cut=", "gate=", "html=1", "colour=red", "status=200,"})
+    for (const char* bad : {"status=99", "delay=x", "cut=", "gate=", "html=1", "colour=red", "status=200,", "text"})
         EXPECT_FALSE(sim::WebServiceStandIn::parseScriptedAnswer(bad, failing)) << bad;
+}
+
+// The account requests with the answers the service should never give: each request is still
+// checked and served, only its answer is replaced.
+TEST_F(StandIn, ScriptsTheAccountAnswers)
+{
+    using Scripted = sim::WebServiceStandIn::ScriptedAnswer;
+    const auto scripted = [](const std::string& spec)
+    {
+        Scripted answer;
+        EXPECT_TRUE(sim::WebServiceStandIn::parseScriptedAnswer(spec, answer)) << spec;
+        return answer;
+    };
+    const auto pwd = encipher(standIn.publicKeyDer(), "newpass");
+    const auto customer =
+        "&email=new%40example.com&pwdR=" + pwd + "&firstName=A&lastName=B&birthDay=1&birthMonth=0&birthYear=1990";
+    const auto create = customer.substr(1) + "&phone=1&country=France&state=&address1=x&address2=&city=Paris&postcode=1"
+                                             "&activationByUrl=true&newsletter=0";
+    struct Case
+    {
+        std::string opt, spec, parameters;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"iev", "text=Mail server busy, try later", "email=new%40example.com", 200, "Mail server busy, try later"},
+        {"iev", "html", "login=new%40example.com&pwdR=dummy", 200, "<!DOCTYPE html>"},
+        {"cnc", "status=500,text=", customer.substr(1), 500, ""},
+        {"cna", "text=Registration closed", create, 200, "Registration closed"},
+        {"gac", "text=", "", 200, ""},
+        {"gac", "text=<countries><country countryName=\"A", "", 200, "<countries><country countryName=\"A"},
+        {"gac", "delay=150", "", 200, "<?xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.opt + " " + c.spec);
+        standIn.scriptAnswers("/modules/vqTallis/api.php?opt=" + c.opt, {scripted(c.spec)});
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = get(api("opt=" + c.opt + (c.parameters.empty() ? "" : "&") + c.parameters));
+        EXPECT_EQ(c.status, answer.status);
+        if (c.body.empty())
+        {
+            EXPECT_EQ("", answer.body);
+        }
+        else
+        {
+            EXPECT_EQ(0u, answer.body.rfind(c.body, 0)) << answer.body;
+        }
+        if (c.spec.rfind("delay=", 0) == 0)
+        {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+        }
+    }
+    // The account was created behind the other answer, and the queues are used up.
+    EXPECT_EQ("Email already registered", get(api("opt=iev&email=new%40example.com")).body);
+    EXPECT_NE(std::string::npos, get(api("opt=gac")).body.find("countryName=\"France\""));
+    EXPECT_TRUE(standIn.getRefusals().empty());
+}
+
+TEST_F(StandIn, MailsAValidationLinkThatValidatesTheAccount)
+{
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> mails;
+    standIn.setMailer(
+        [&](const std::string& email, const std::string& link)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            mails.emplace_back(email, link);
+        });
+    const auto pwd = encipher(standIn.publicKeyDer(), "newpass");
+    ASSERT_EQ("Pending registration",
+              get(api("opt=cna&email=new%2Bband%40example.com&pwdR=" + pwd +
+                      "&firstName=A&lastName=B&birthDay=1&birthMonth=0&birthYear=1990&phone=1&country=France"
+                      "&state=&address1=x&address2=&city=Paris&postcode=1&activationByUrl=true&newsletter=1"))
+                  .body);
+    const auto link = standIn.getValidationLink("new+band@example.com");
+    const auto prefix = server.urlFor("/modules/emailverify/validate.php?email=new%2Bband%40example.com&token=");
+    ASSERT_EQ(0u, link.rfind(prefix, 0)) << link;
+    EXPECT_EQ(32u, link.size() - prefix.size());
+    EXPECT_EQ(200, get(server.urlFor("/modules/emailverify/resend.php?email=new%2Bband%40example.com")).status);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const std::pair<std::string, std::string> mail{"new+band@example.com", link};
+        EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{mail, mail}), mails) << "sent, then sent again";
+    }
+
+    const auto token = link.substr(prefix.size());
+    const std::string forged[] = {
+        prefix + std::string(32, '0'),
+        server.urlFor("/modules/emailverify/validate.php?email=other%40example.com&token=" + token),
+        prefix.substr(0, prefix.find("&token="))};
+    for (const auto& url : forged)
+        EXPECT_EQ(400, get(url).status) << url;
+    EXPECT_EQ(3u, standIn.getRefusals().size());
+    EXPECT_EQ(State::notActivated, standIn.findAccount("new+band@example.com")->state);
+
+    const auto page = get(link);
+    EXPECT_EQ(200, page.status);
+    EXPECT_NE(std::string::npos, page.body.find("validated")) << page.body;
+    EXPECT_EQ("Email validated", get(api("opt=iev&login=new%2Bband%40example.com&pwdR=dummy")).body);
+    EXPECT_EQ(200, get(server.urlFor("/modules/emailverify/resend.php?email=new%2Bband%40example.com")).status);
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(2u, mails.size()) << "no mail for a validated account";
 }
 
 TEST_F(StandIn, CreatesAccountsThatMustBeValidated)
@@ -367,6 +471,47 @@ TEST(StandInProgram, ServesUntilStopped)
 
     EXPECT_TRUE(program.kill());
     state.deleteRecursively();
+}
+
+// A new user's account made against the program: the validation link it prints validates it.
+TEST(StandInProgram, PrintsTheValidationLinkOfANewAccount)
+{
+    const testsupport::TempFolder temp;
+    const auto state = temp.file("standin-state");
+    juce::ChildProcess program;
+    const auto base =
+        startStandIn(program, {"--port", "0", "--tls-port", "0", "--state", state.getFullPathName()}).secure;
+    ASSERT_FALSE(base.empty());
+    const auto authorities = state.getChildFile("standin-authority.pem").getFullPathName().toStdString();
+    const auto keyText = state.getChildFile("WebService.section.xml")
+                             .loadFileAsString()
+                             .fromFirstOccurrenceOf("<value name=\"passwordKey\">", false, false)
+                             .upToFirstOccurrenceOf("<", false, false)
+                             .toStdString();
+    std::vector<unsigned char> key(keyText.size());
+    const int decoded =
+        EVP_DecodeBlock(key.data(), reinterpret_cast<const unsigned char*>(keyText.data()), (int) keyText.size());
+    ASSERT_GT(decoded, 0);
+    key.resize((size_t) decoded - (keyText.size() - keyText.find_last_not_of('=') - 1)); // the padding
+
+    const auto api = base + "/modules/vqTallis/api.php?device=remote&ver=5.0.9&";
+    const auto created =
+        curlGet(api + "opt=cna&email=ada%40example.com&pwdR=" + encipher(key, "newpass") +
+                    "&firstName=Ada&lastName=Quill&birthDay=1&birthMonth=0&birthYear=1990&phone=1&country=France"
+                    "&state=&address1=x&address2=&city=Paris&postcode=1&activationByUrl=true&newsletter=0",
+                authorities);
+    ASSERT_EQ("Pending registration", created.body) << created.error;
+    std::string line;
+    for (int i = 0; i < 10 && line.rfind("Validation e-mail to", 0) != 0; ++i)
+        line = readLine(program);
+    const std::string prefix = "Validation e-mail to ada@example.com: ";
+    ASSERT_EQ(0u, line.rfind(prefix, 0)) << line;
+    const auto link = line.substr(prefix.size());
+    EXPECT_EQ(0u, link.rfind(base + "/modules/emailverify/validate.php?", 0)) << link;
+    EXPECT_EQ("Email not validated", curlGet(api + "opt=iev&login=ada%40example.com&pwdR=dummy", authorities).body);
+    EXPECT_EQ(200, curlGet(link, authorities).status);
+    EXPECT_EQ("Email validated", curlGet(api + "opt=iev&login=ada%40example.com&pwdR=dummy", authorities).body);
+    EXPECT_TRUE(program.kill());
 }
 
 TEST(StandInProgram, PresentsTheFaultyCertificateItIsAskedFor)

@@ -1,0 +1,344 @@
+// The index of a unit backup folder: loading and its header check, saving through a temporary
+// file, the parameter sets, and the entry readers of presets, cabinets and user IRs on fixture
+// folders (including entries whose names or positions must not be used).
+#include "remote/BackupDetails.h"
+
+#include "calvora/HardwareDescriptionInitializer.h"
+#include "calvora/protocol/PresetKind.h"
+#include "calvora/symbolic/ParameterIndex.h"
+#include "calvoramodel/PresetFile.h"
+#include "common/RuntimeEnvironment.h"
+#include "ecosystem/Cabinet.h"
+#include "ecosystem/CabinetLibrary.h"
+#include "model/Parameter.h"
+#include "model/ParameterSet.h"
+#include "model/StringParameter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+using remote::BackupDetails;
+using namespace calvora::symbolic;
+
+const char* completeHeader = "<header><version>1</version><date>14/12/2026 21:57:05</date>"
+                             "<id>0123456789abcdef0123456789abcdef</id><firmware>4.13.0</firmware></header>";
+
+calvora::HardwareDescription unitDescription(int firmwareMajor = 4)
+{
+    calvora::HardwareDescription description;
+    description.type = 3;
+    description.presetCount = 128;
+    description.serialNumber = "ARVO0001";
+    description.firmwareVersion = {firmwareMajor, 13, 0};
+    calvora::HardwareDescriptionInitializer::chooseIndexTables(description);
+    return description;
+}
+
+// A preset as a unit gives it: every parameter, in range.
+calvora::Preset unitPreset(const juce::String& name)
+{
+    calvora::Preset preset;
+    preset.kind = calvora::protocol::PresetKind::speakerSimulation;
+    preset.name = name;
+    preset.speakerNames = {"Ashbourne 4x12", "Corvid Blue"};
+    for (int index = 0; index < PARAM_COUNT; ++index)
+        preset.parameters[index] = (index * 7 + 3) % 128;
+    preset.parameters[PARAM_SIMUHP_SPEAKER] = preset.parameters[PARAM_SIMUHP_WAVE0] =
+        preset.parameters[PARAM_SIMUHP_WAVE1] = 0;
+    preset.parameters[PARAM_SIMUHP_POSITION] = 0;
+    preset.parameters[PARAM_SIMUHP_POSITION_2] = 1;
+    preset.parameters[PARAM_PRESET_MODE] = calvora::protocol::PresetKind::toWire(preset.kind);
+    return preset;
+}
+
+// A library of cabinets made by the test.
+class FixtureLibrary : public ecosystem::CabinetLibrary
+{
+public:
+    void add(const juce::String& name, ecosystem::Cabinet::Location location, ecosystem::Cabinet::Status status)
+    {
+        auto cabinet = std::make_unique<ecosystem::Cabinet>();
+        cabinet->name.setValue(name);
+        cabinet->location.setValue(location);
+        cabinet->status.setValue(status);
+        list.push_back(cabinet.get());
+        owned.push_back(std::move(cabinet));
+    }
+
+    const std::list<ecosystem::Cabinet*>& getCabinets() const override { return list; }
+    ecosystem::Cabinet* getCabinetByName(const juce::String& name) const override
+    {
+        for (auto* cabinet : list)
+            if (cabinet->getName() == name)
+                return cabinet;
+        return nullptr;
+    }
+    ecosystem::Cabinet* getCabinetById(int) const override { return nullptr; }
+    common::Subject<LibraryUpdatedEvent>& getUpdateSubject() override { return subject; }
+
+private:
+    std::vector<std::unique_ptr<ecosystem::Cabinet>> owned;
+    std::list<ecosystem::Cabinet*> list;
+    common::Subject<LibraryUpdatedEvent> subject;
+};
+
+class Backups : public ::testing::Test
+{
+protected:
+    void SetUp() override { common::RuntimeEnvironment::getInstance().setVersionNumber({5, 0, 9}); }
+
+    void writeIndex(const juce::String& body, const juce::String& rootTag = "calvora-backup")
+    {
+        ASSERT_TRUE(folder.file(BackupDetails::fileName)
+                        .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootTag + ">" + body + "</" +
+                                         rootTag + ">"));
+    }
+
+    // An index of the sections given, loaded.
+    BackupDetails loaded(const juce::String& sections)
+    {
+        writeIndex(completeHeader + sections);
+        BackupDetails details(folder.get());
+        EXPECT_TRUE(details.load());
+        return details;
+    }
+
+    void writePreset(int position, const juce::String& name)
+    {
+        const auto file = folder.file("Presets").getChildFile(BackupDetails::presetFileName(position, name));
+        ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE(calvoramodel::PresetFile::save(file, unitDescription(), unitPreset("FROM FILE")).wasOk());
+    }
+
+    static juce::String presetEntry(const juce::String& position, const juce::String& name)
+    {
+        return "<preset" + (position.isEmpty() ? juce::String() : " position=\"" + position + "\"") + "><name>" + name +
+               "</name></preset>";
+    }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(Backups, TheHeaderDecidesWhetherAnIndexLoads)
+{
+    struct Case
+    {
+        const char* header;
+        bool loads;
+    };
+    const Case cases[] = {
+        {completeHeader, true},
+        {"<header><version>2</version><date>d</date><id>i</id><firmware>4.13.0</firmware></header>", false},
+        {"<header><version>1 (first)</version><date>d</date><id>i</id><firmware>4.13.0</firmware></header>", true},
+        {"<header><version>x</version><date>d</date><id>i</id><firmware>4.13.0</firmware></header>", false},
+        {"<header><version>1</version><date></date><id>i</id><firmware>4.13.0</firmware></header>", false},
+        {"<header><version>1</version><date>d</date><id/><firmware>4.13.0</firmware></header>", false},
+        {"<header><version>1</version><date>d</date><id>i</id><firmware/></header>", false},
+        {"<header><date>d</date><id>i</id><firmware>4.13.0</firmware></header>", false},
+        {"<presets/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        writeIndex(c.header);
+        BackupDetails details(folder.get());
+        EXPECT_EQ(details.load(), c.loads) << c.header;
+        EXPECT_EQ(details.isValid(), c.loads) << c.header;
+    }
+
+    // Any root tag will do.
+    writeIndex(completeHeader, "some-other-root");
+    EXPECT_TRUE(BackupDetails(folder.get()).load());
+
+    // A missing header is added in memory only.
+    writeIndex("<presets/>");
+    BackupDetails details(folder.get());
+    EXPECT_FALSE(details.load());
+    ASSERT_NE(details.getRoot(), nullptr);
+    EXPECT_NE(details.getRoot()->getChildByName("header"), nullptr);
+    EXPECT_FALSE(folder.file(BackupDetails::fileName).loadFileAsString().contains("header"));
+}
+
+TEST_F(Backups, AMissingOrDamagedIndexDoesNotLoad)
+{
+    EXPECT_FALSE(BackupDetails(folder.get()).load());
+    for (const char* text :
+         {"", "not xml at all", "<calvora-backup><header>", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"})
+    {
+        ASSERT_TRUE(folder.file(BackupDetails::fileName).replaceWithText(text));
+        EXPECT_FALSE(BackupDetails(folder.get()).load()) << text;
+    }
+}
+
+// The index is written with its declaration and CR LF line ends through a temporary file; the
+// folder is made when missing; a save that cannot happen leaves the old file.
+TEST_F(Backups, SavingWritesTheWholeIndexOrNothing)
+{
+    const auto backupFolder = folder.file("nested/backup.kvl");
+    BackupDetails details(backupFolder);
+    EXPECT_FALSE(details.save()); // no tree yet
+    details.createHeader(unitDescription(), juce::Time(2026, 11, 14, 21, 57, 5));
+    details.addCabinet(0, "Ashbourne 4x12");
+    ASSERT_TRUE(details.save());
+
+    const auto text = backupFolder.getChildFile(BackupDetails::fileName).loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<calvora-backup>\r\n")) << text;
+    EXPECT_TRUE(text.endsWith("</calvora-backup>\r\n"));
+    EXPECT_TRUE(text.contains("<date>14/12/2026 21:57:05</date>"));
+    EXPECT_EQ(backupFolder.getNumberOfChildFiles(juce::File::findFiles), 1); // no temporary file left
+
+    BackupDetails reread(backupFolder);
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.getRoot()->getChildByName("cabinets")->getNumChildElements(), 1);
+
+    // The index's place is taken by a folder that is not empty: the save fails, nothing else is
+    // written.
+    const auto blocked = folder.file("blocked");
+    ASSERT_TRUE(blocked.getChildFile(BackupDetails::fileName).getChildFile("keep").create().wasOk());
+    BackupDetails onBlocked(blocked);
+    onBlocked.createHeader(unitDescription());
+    EXPECT_FALSE(onBlocked.save());
+    EXPECT_EQ(blocked.getNumberOfChildFiles(juce::File::findFiles), 0);
+}
+
+// The identifier is the MD5 of the date and the serial number as UTF-32 little-endian.
+TEST_F(Backups, TheHeaderIdentifiesTheUnitAndTheTime)
+{
+    BackupDetails details(folder.get());
+    details.createHeader(unitDescription(), juce::Time(2026, 11, 14, 21, 57, 5));
+    const auto* header = details.getRoot()->getChildByName("header");
+    ASSERT_NE(header, nullptr);
+    juce::MemoryOutputStream utf32;
+    for (const char c : juce::String("14/12/2026 21:57:05ARVO0001"))
+        utf32.writeInt(c);
+    EXPECT_EQ(header->getChildElementAllSubText("id", {}),
+              juce::MD5(utf32.getData(), utf32.getDataSize()).toHexString());
+    EXPECT_EQ(header->getChildElementAllSubText("firmware", {}), "4.13.0");
+    EXPECT_EQ(header->getChildElementAllSubText("version", {}), "1");
+}
+
+TEST_F(Backups, ParameterSetsAreStoredUnderModelByName)
+{
+    BackupDetails details = loaded("");
+    EXPECT_FALSE(details.hasParameters("setup"));
+    EXPECT_EQ(details.getParameters("setup")->getTagName(), "none");
+
+    model::ParameterSet setup("calvora-setup", "setup");
+    auto channel = std::make_unique<model::StringParameter>("owner", "string", "");
+    channel->setValue(juce::String("Studio B"));
+    setup.addParameter(std::move(channel));
+    EXPECT_EQ(details.addParameters("setup", setup, {4, 13, 0}, {5, 0, 9}), "");
+
+    EXPECT_TRUE(details.hasParameters("setup"));
+    EXPECT_FALSE(details.hasParameters("other"));
+    const auto copy = details.getParameters("setup");
+    EXPECT_EQ(copy->getTagName(), "parameters");
+    EXPECT_EQ(copy->getAttributeName(0), "name");
+    EXPECT_EQ(copy->getAttributeName(1), "firmware");
+    EXPECT_EQ(copy->getAttributeName(2), "remote");
+    EXPECT_EQ(copy->getStringAttribute("firmware"), "4.13.0");
+    EXPECT_EQ(copy->getStringAttribute("remote"), "5.0.9");
+    ASSERT_NE(copy->getChildByName("parameter-set"), nullptr);
+    EXPECT_TRUE(copy->toString().contains("Studio B"));
+}
+
+// Positions 0, 9, 10, 99 and 100 name files 000- to 100-; positions the unit does not have,
+// names that would leave the folder and files that do not read are dropped.
+TEST_F(Backups, PresetEntriesReadTheirFiles)
+{
+    for (const auto& [position, name] : std::vector<std::pair<int, juce::String>>{
+             {0, "Clean"}, {9, "Crunch"}, {10, "Lead"}, {99, "Solo"}, {100, "Ambient"}, {5, "Broken"}})
+        writePreset(position, name);
+    ASSERT_TRUE(folder.file("Presets/005-Broken.kvp").replaceWithText("<KVP><INSTANCES>"));
+    EXPECT_TRUE(folder.file("Presets/000-Clean.kvp").existsAsFile());
+    EXPECT_TRUE(folder.file("Presets/100-Ambient.kvp").existsAsFile());
+    // A preset outside the Presets folder that a hostile name would reach.
+    ASSERT_TRUE(
+        calvoramodel::PresetFile::save(folder.file("Presets/escaped.kvp"), unitDescription(), unitPreset("ESCAPED"))
+            .wasOk());
+    writePreset(127, "x");
+
+    auto details =
+        loaded("<presets>" + presetEntry("10", "Lead") + presetEntry("0", "Clean") + presetEntry("99", "Solo") +
+               presetEntry("9", "Crunch") + presetEntry("100", "Ambient") + presetEntry("5", "Broken") +
+               presetEntry("7", "Absent") + presetEntry("", "NoPosition") + presetEntry("128", "Beyond") +
+               presetEntry("-1", "Negative") + presetEntry("12", "../escaped") + presetEntry("127", "") +
+               presetEntry("127", "..") + "<preset position=\"127\"/></presets>");
+    const auto presets = details.getPresets(unitDescription());
+    ASSERT_EQ(presets.size(), 5u);
+    const std::pair<int, const char*> expected[] = {
+        {10, "Lead"}, {0, "Clean"}, {99, "Solo"}, {9, "Crunch"}, {100, "Ambient"}};
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        EXPECT_EQ(presets[i].first, expected[i].first);
+        EXPECT_EQ(presets[i].second.name, expected[i].second); // the index's name, not the file's
+        EXPECT_EQ(presets[i].second.format, 4);
+        EXPECT_EQ(presets[i].second.getParameter(PARAM_PRESET_MODE, -1),
+                  unitPreset("").getParameter(PARAM_PRESET_MODE));
+    }
+
+    // A unit on major version 3 gets its presets in its own format.
+    const auto legacy = details.getPresets(unitDescription(3));
+    ASSERT_FALSE(legacy.empty());
+    EXPECT_EQ(legacy.front().second.format, 3);
+
+    // A unit with fewer presets drops the positions it lacks.
+    auto small = unitDescription();
+    small.presetCount = 10;
+    EXPECT_EQ(details.getPresets(small).size(), 2u);
+}
+
+TEST_F(Backups, CabinetEntriesArePresentOnlyWhenReadyOnTheComputer)
+{
+    FixtureLibrary library;
+    library.add("Ashbourne 4x12", ecosystem::Cabinet::Computer, ecosystem::Cabinet::Ready);
+    library.add("Corvid Blue", ecosystem::Cabinet::Store, ecosystem::Cabinet::Ready);
+    library.add("Halden 2x10", ecosystem::Cabinet::Computer, ecosystem::Cabinet::Pending);
+    library.add("Marrow 1x12", ecosystem::Cabinet::Computer, ecosystem::Cabinet::Ready);
+
+    auto details = loaded("<cabinets><cabinet slot=\"0\"><name>Marrow 1x12</name></cabinet>"
+                          "<cabinet slot=\"1\"><name>Corvid Blue</name></cabinet>"
+                          "<cabinet slot=\"2\"><name>Halden 2x10</name></cabinet>"
+                          "<cabinet slot=\"3\"><name>Unknown Box</name></cabinet>"
+                          "<cabinet slot=\"4\"/>"
+                          "<cabinet slot=\"5\"><name>Ashbourne 4x12</name></cabinet></cabinets>");
+    const auto cabinets = details.getCabinets(library);
+    ASSERT_EQ(cabinets.present.size(), 2u);
+    EXPECT_EQ(cabinets.present[0]->getName(), "Marrow 1x12");
+    EXPECT_EQ(cabinets.present[1]->getName(), "Ashbourne 4x12");
+    EXPECT_EQ(cabinets.missing, juce::StringArray({"Corvid Blue", "Halden 2x10", "Unknown Box"}));
+
+    EXPECT_TRUE(loaded("").getCabinets(library).present.empty());
+}
+
+TEST_F(Backups, UserIREntriesGoToTheirBanksInOrder)
+{
+    auto details = loaded("<user-irs><ir bank=\"0\" slot=\"0\"><name>Room A</name></ir>"
+                          "<ir bank=\"3\" slot=\"0\"><name>Hall</name></ir>"
+                          "<ir bank=\"0\" slot=\"1\"><name>Room B</name></ir>"
+                          "<ir slot=\"2\"><name>Unbanked</name></ir>"
+                          "<ir bank=\"1\" slot=\"0\"><name>../../etc/passwd</name></ir>"
+                          "<ir bank=\"1\" slot=\"1\"><name>..</name></ir>"
+                          "<ir bank=\"1\" slot=\"2\"/>"
+                          "<ir bank=\"2147483647\" slot=\"3\"><name>Huge</name></ir></user-irs>");
+    const auto banks = details.getUserIRFiles();
+    const auto irs = folder.file("UserIRs");
+    ASSERT_EQ(banks.size(), 3u);
+    EXPECT_EQ(banks.at(1), juce::Array<juce::File>({irs.getChildFile("Room A.kvb"), irs.getChildFile("Room B.kvb")}));
+    EXPECT_EQ(banks.at(4), juce::Array<juce::File>({irs.getChildFile("Hall.kvb")}));
+    EXPECT_EQ(banks.at(0), juce::Array<juce::File>({irs.getChildFile("Unbanked.kvb")}));
+}
+
+TEST(BackupEntryNames, PresetFilesArePaddedToThreeDigits)
+{
+    EXPECT_EQ(BackupDetails::presetFileName(7, "Lead"), "007-Lead.kvp");
+    EXPECT_EQ(BackupDetails::presetFileName(42, "Lead"), "042-Lead.kvp");
+    EXPECT_EQ(BackupDetails::presetFileName(123, "Lead"), "123-Lead.kvp");
+    for (const char* name : {"", ".", "..", "a/b", "a\\b", "/abs"})
+        EXPECT_FALSE(BackupDetails::isSafeEntryName(name)) << name;
+    for (const char* name : {"Lead", "Lead...", "..hidden", "A b (2)"})
+        EXPECT_TRUE(BackupDetails::isSafeEntryName(name)) << name;
+}
+} // namespace
