@@ -147,8 +147,8 @@ TEST_F(FirmwareChecker, APassKeepsVerifiedPackagesAndRefusesWhatItCannotTrust)
         {"dot dot", firmware({download(good, right, "..")}), "Download "},
         {"dot", firmware({download(good, right, ".")}), "Download "},
         {"not a file name", firmware({download(good, right, "a:b?.vqf")}), "Download "},
-        {"file address", firmware({download("file://" + folder.file("kept.vqf").getFullPathName(), right, "local.vqf")}),
-         "Download "},
+        {"file address",
+         firmware({download("file://" + folder.file("kept.vqf").getFullPathName(), right, "local.vqf")}), "Download "},
     };
     std::vector<Update> feed;
     for (const auto& row : rows)
@@ -173,8 +173,8 @@ TEST_F(FirmwareChecker, APassKeepsVerifiedPackagesAndRefusesWhatItCannotTrust)
             expectedRefusals.add(refusal);
         }
     EXPECT_EQ(checker.getRefusedDownloads(), expectedRefusals);
-    EXPECT_TRUE(checker.getRefusedDownloads()[0].endsWith(
-        ": " + right + ", expected:0123456789abcdef0123456789abcdef"));
+    EXPECT_TRUE(
+        checker.getRefusedDownloads()[0].endsWith(": " + right + ", expected:0123456789abcdef0123456789abcdef"));
 
     // Only verified packages are there, each under its own name, and nothing else: no
     // temporary file, nothing of a refused download, nothing outside the folder.
@@ -263,7 +263,7 @@ TEST_F(FirmwareChecker, ThePassesRunAtOnceThenOnePeriodAfterThePreviousOneBegan)
     const auto logged = log.text();
     ASSERT_TRUE(firstPass && firstEnd && secondPass && thirdPass);
 
-    EXPECT_LT(millisecondsBetween(started, *firstPass), 900);   // at once, not a period later
+    EXPECT_LT(millisecondsBetween(started, *firstPass), 900);    // at once, not a period later
     EXPECT_LT(millisecondsBetween(*firstEnd, *secondPass), 500); // overdue: at once
     EXPECT_GE(millisecondsBetween(*secondPass, *thirdPass), 900);
     EXPECT_EQ(hits("slow.vqf"), 1); // kept after the first pass, so not fetched again
