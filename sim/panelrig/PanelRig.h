@@ -40,6 +40,8 @@ public:
     bool isReady() const { return runner != nullptr; }
     // The model's root set ("calvora"); null when the rig is not ready.
     model::ParameterSet* getRoot() const;
+    // The unit's model; null when the rig is not ready.
+    calvoramodel::Model* getModel() const { return unitModel.get(); }
 
     // A parameter or setup value changed on the unit's own front panel: stored in the unit
     // and reported to the editor. False for a path that names no unit value.

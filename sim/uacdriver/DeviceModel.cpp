@@ -49,7 +49,7 @@ struct Shape
 {
     const char* name;
     int opticalPorts;
-    bool opticalOutput;
+    int opticalOutputPorts; // 0: no optical output terminal
     std::vector<MixerUnitInfo> mixers;
 };
 
@@ -86,8 +86,20 @@ std::vector<ControlSpec> buildControls(const Shape& shape)
 
     // One channel per optical port.
     add({ids::opticalIn, 0, 0, lastPort, 4, true, true, K::Unsigned, 0, 1, 1, {}, "optical input mode"});
-    if (shape.opticalOutput)
-        add({ids::opticalOut, 1, 0, lastPort, 4, true, true, K::Unsigned, 0, 1, 1, {}, "optical output mode"});
+    if (shape.opticalOutputPorts > 0)
+        add({ids::opticalOut,
+             1,
+             0,
+             static_cast<uint8_t>(shape.opticalOutputPorts - 1),
+             4,
+             true,
+             true,
+             K::Unsigned,
+             0,
+             1,
+             1,
+             {},
+             "optical output mode"});
 
     add({ids::inputFeature, 11, 1, 2, 2, true, true, K::Decibels, 0, dB(10), 0, {}, "input gain"});
     add({ids::inputFeature, 13, 1, 2, 1, true, true, K::Unsigned, 0, 1, 0, {}, "phase inverter"});
@@ -329,27 +341,39 @@ std::vector<Bytes> unitsOf(const Shape& shape)
                             {0, muteVolume, muteVolume, headphones, headphones}, sMonitorFeature));
     u.push_back(outputTerminal(ids::analogueOut, 0x0603, ids::monitorFeature, sAnalogueOut));
     u.push_back(outputTerminal(ids::usbRecord, 0x0101, ids::inputFeature, sUsbRecord));
-    if (shape.opticalOutput)
+    if (shape.opticalOutputPorts > 0)
         u.push_back(outputTerminal(ids::opticalOut, 0x0301, ids::routingMatrix, sOpticalOut));
     return u;
 }
 
 const Shape& defaultShape()
 {
-    static const Shape shape{"default", 1, false, {{ids::mixer, ids::mixFeature, 4, 0}}};
+    static const Shape shape{"default", 1, 0, {{ids::mixer, ids::mixFeature, 4, 0}}};
     return shape;
 }
 
 const Shape& extendedShape()
 {
     static const Shape shape{
-        "extended", 2, true, {{ids::mixer, ids::mixFeature, 4, 0}, {ids::mixer2, ids::mixFeature2, 2, 4}}};
+        "extended", 2, 2, {{ids::mixer, ids::mixFeature, 4, 0}, {ids::mixer2, ids::mixFeature2, 2, 4}}};
+    return shape;
+}
+
+// The extended interface with a single optical output port (its mode on channel 0 only).
+const Shape& oneOpticalOutputShape()
+{
+    static const Shape shape{
+        "one-optical-out", 2, 1, {{ids::mixer, ids::mixFeature, 4, 0}, {ids::mixer2, ids::mixFeature2, 2, 4}}};
     return shape;
 }
 
 const Shape& shapeOf(const std::string& variant)
 {
-    return variant == "extended" ? extendedShape() : defaultShape();
+    if (variant == "extended")
+        return extendedShape();
+    if (variant == "one-optical-out")
+        return oneOpticalOutputShape();
+    return defaultShape();
 }
 
 DeviceLayout makeLayout(const Shape& shape)
@@ -359,7 +383,7 @@ DeviceLayout makeLayout(const Shape& shape)
     l.mixerInputs = inputsOf(shape);
     l.mixerOutputs = outputsOf(shape);
     l.opticalPorts = shape.opticalPorts;
-    l.opticalOutput = shape.opticalOutput;
+    l.opticalOutput = shape.opticalOutputPorts > 0;
     l.mixers = shape.mixers;
     l.controls = buildControls(shape);
     l.entities = {ids::usbPlayback,    ids::analogueIn,         ids::opticalIn,         ids::inputFeature,
@@ -371,7 +395,7 @@ DeviceLayout makeLayout(const Shape& shape)
         l.entities.push_back(m.id);
         l.entities.push_back(m.feature);
     }
-    if (shape.opticalOutput)
+    if (shape.opticalOutputPorts > 0)
         l.entities.push_back(ids::opticalOut);
     return l;
 }
@@ -414,7 +438,8 @@ Bytes assemble(const std::vector<Bytes>& units, const std::string& variant)
     config.insert(config.end(), interruptEp.begin(), interruptEp.end());
     Bytes playback = streamingInterface(1, ids::usbPlayback, 4, 0x01, sPlaybackInterface);
     config.insert(config.end(), playback.begin(), playback.end());
-    Bytes record = streamingInterface(2, ids::usbRecord, variant == "extended" ? 19 : 11, 0x82, sRecordInterface);
+    Bytes record = streamingInterface(2, ids::usbRecord, static_cast<uint8_t>(3 + 8 * shapeOf(variant).opticalPorts),
+                                      0x82, sRecordInterface);
     config.insert(config.end(), record.begin(), record.end());
     if (variant == "oversized")
     {
@@ -477,7 +502,12 @@ const DeviceLayout& deviceLayout(const std::string& variant)
 {
     static const DeviceLayout defaultLayout = makeLayout(defaultShape());
     static const DeviceLayout extendedLayout = makeLayout(extendedShape());
-    return variant == "extended" ? extendedLayout : defaultLayout;
+    static const DeviceLayout oneOpticalOutputLayout = makeLayout(oneOpticalOutputShape());
+    if (variant == "extended")
+        return extendedLayout;
+    if (variant == "one-optical-out")
+        return oneOpticalOutputLayout;
+    return defaultLayout;
 }
 
 std::map<uint8_t, std::u16string> stringTable(const std::u16string& product, const std::u16string& serial)
@@ -520,7 +550,7 @@ const std::vector<std::string>& descriptorVariants()
 {
     static const std::vector<std::string> variants = {"default",   "no-audio",   "truncated",     "zero-length",
                                                       "overlong",  "cyclic",     "second-header", "beyond-total",
-                                                      "oversized", "unreadable", "extended"};
+                                                      "oversized", "unreadable", "extended",      "one-optical-out"};
     return variants;
 }
 

@@ -105,8 +105,8 @@ struct DeviceLayout
     bool isKnownEntity(uint8_t entity) const;
 };
 
-// The layout of a descriptor variant: "extended" has its own, every other variant (the malformed
-// ones included) the default interface's.
+// The layout of a descriptor variant: "extended" and "one-optical-out" have their own, every other
+// variant (the malformed ones included) the default interface's.
 const DeviceLayout& deviceLayout(const std::string& variant);
 
 const std::vector<ClockSourceInfo>& clockSources();

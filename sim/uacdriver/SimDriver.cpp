@@ -121,17 +121,33 @@ Driver::Driver()
     pacer = std::thread([this] { pacerLoop(); });
 
     // A program started against the simulated driver finds interfaces plugged already:
-    // UACSIM_DEVICES of them (1 when unset), with meters that move unless UACSIM_METERS says "static".
+    // UACSIM_DEVICES of them (1 when unset), with meters that move unless UACSIM_METERS says "static",
+    // of the product id UACSIM_PID (decimal or 0x hexadecimal, 1 to 0xFFFF) and the descriptor
+    // variant UACSIM_DESCRIPTOR when those are set and valid.
     int count = 1;
     if (const char* env = std::getenv("UACSIM_DEVICES"))
         count = std::clamp(std::atoi(env), 0, 8);
     int meters = UACSIM_METERS_SIGNAL;
     if (const char* env = std::getenv("UACSIM_METERS"))
         meters = std::string(env) == "static" ? UACSIM_METERS_STATIC : UACSIM_METERS_SIGNAL;
+    uint16_t productId = 0;
+    if (const char* env = std::getenv("UACSIM_PID"))
+    {
+        char* end = nullptr;
+        const long value = std::strtol(env, &end, 0);
+        if (end != env && *end == '\0' && value >= 1 && value <= 0xFFFF)
+            productId = static_cast<uint16_t>(value);
+    }
+    std::string variant;
+    if (const char* env = std::getenv("UACSIM_DESCRIPTOR"))
+        if (isDescriptorVariant(env))
+            variant = env;
     for (int i = 0; i < count; ++i)
     {
         UacSimDeviceSpec spec = {};
         spec.meterMode = meters;
+        spec.productId = productId;
+        spec.descriptorVariant = variant.empty() ? nullptr : variant.c_str();
         plug(&spec);
     }
 }

@@ -979,6 +979,18 @@ void WebServiceStandIn::setUpdateFeed(const std::string& xml)
     state->feed = xml;
 }
 
+std::string WebServiceStandIn::addFirmwareFile(const std::string& name, const std::string& body)
+{
+    const auto route = firmwarePath + name;
+    addServedRoute(route, [body](const HttpRequestRecord&) { return makeResponse(200, body); });
+    return route;
+}
+
+std::string WebServiceStandIn::md5Of(const std::string& bytes)
+{
+    return md5Hex(bytes);
+}
+
 void WebServiceStandIn::setLibraryFile(const std::string& name, const std::string& body)
 {
     addServedRoute("/modules/vqMordane/files/" + name,

@@ -133,6 +133,13 @@ public:
     void addStoreCabinet(const StoreCabinet& cabinet);
     void setCountries(std::vector<Country> countries);
     void setUpdateFeed(const std::string& xml);
+    // A package file of the firmware download server, served at firmwarePath + name; its answers
+    // can be scripted on that route like any other (a failure, a slow or a cut answer). Returns
+    // the route, which the feed's download addresses name after the server's base address.
+    std::string addFirmwareFile(const std::string& name, const std::string& body);
+    static constexpr const char* firmwarePath = "/sarnet_data/firmware/";
+    // The MD5 digest of the bytes in lower-case hexadecimal, as the feed gives it.
+    static std::string md5Of(const std::string& bytes);
     // A file of the library-file server ("mics.dat", "cabinet_sizes.xml").
     void setLibraryFile(const std::string& name, const std::string& body);
     void setProbePage(const std::string& html);

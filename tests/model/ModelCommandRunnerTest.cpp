@@ -315,6 +315,66 @@ TEST(ModelCommandRunner, ACommandQueuedOnAnIdleRunnerRunsBeforeTheTimersFirstTic
     EXPECT_FALSE(model.hasQueuedCommands());
 }
 
+// Pending until its answer is there, then done.
+class AnsweredCommand : public model::Command
+{
+public:
+    bool answered = false;
+    size_t steps = 0;
+    Status execute(model::Model*, common::ProgressBarProvider*) override
+    {
+        ++steps;
+        return answered ? done() : pending();
+    }
+    bool supersedes(const model::Command&) const override { return false; }
+    bool awaitsMessageLoop() const override { return !answered; }
+};
+
+// Runs the message loop until a call posted now has run; answers whether the model's queue
+// was empty at that moment.
+bool queueEmptyWhenPostedCallRuns(model::Model& model)
+{
+    bool ran = false, emptyThen = false;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            ran = true;
+            emptyThen = !model.hasQueuedCommands();
+        });
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return ran; }));
+    return emptyThen;
+}
+
+TEST(ModelCommandRunner, AnArrivingAnswerStepsTheWaitingCommandBeforeTheTimersNextTick)
+{
+    for (const bool paused : {false, true})
+    {
+        SCOPED_TRACE(paused ? "paused runner" : "running runner");
+        modeltest::TestModel model;
+        model::ModelCommandRunner runner(model);
+        runner.enable();
+        auto command = std::make_unique<AnsweredCommand>();
+        auto* pointer = command.get();
+        queue(model, std::move(command));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return pointer->steps >= 1; }));
+        ASSERT_TRUE(model.hasQueuedCommands());
+        if (paused)
+            runner.pause();
+
+        // The answer comes: a slice is posted at once, ahead of a call posted after it, while
+        // the 2 ms timer could not have ticked yet. A paused runner stays paused.
+        pointer->answered = true;
+        model.answerArrived();
+        EXPECT_EQ(queueEmptyWhenPostedCallRuns(model), !paused);
+        if (paused)
+        {
+            EXPECT_FALSE(runner.isTimerRunning());
+            runner.resume();
+            EXPECT_TRUE(testsupport::pumpUntil([&] { return !model.hasQueuedCommands(); }));
+        }
+    }
+}
+
 TEST(ModelCommandRunner, SlicesNeverNestInsideAStepThatRunsTheMessageLoop)
 {
     modeltest::TestModel model;

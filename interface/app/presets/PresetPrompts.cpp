@@ -15,6 +15,13 @@ public:
         return box.runModal(over) == 1;
     }
 
+    bool showClassicMessage(const juce::String& title, const juce::String& body, bool withCancel) override
+    {
+        GenericDialogueWindow box(title, body, 0, 0);
+        box.showCancel = withCancel;
+        return box.runModal(nullptr) == 1;
+    }
+
     juce::File chooseFileToLoad() override
     {
         juce::FileChooser chooser("Load Settings");

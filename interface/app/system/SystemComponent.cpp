@@ -471,6 +471,13 @@ void SystemComponent::indexedPropertyChanged(int property, int index)
     }
 }
 
+void SystemComponent::indexedPropertyChanged(int property, int index, const juce::var&)
+{
+    // The key's mode changed elsewhere (front panel, another view): the list shows it, silently.
+    if (property == MonitorControllerModel::functionKeyProperty && index == 0 && functionKeyBox != nullptr)
+        functionKeyBox->setSelectedId(itemOfFunctionKeyMode(monitor.getFunctionKeyMode(0)), juce::dontSendNotification);
+}
+
 void SystemComponent::propertyChanged(int property)
 {
     switch (property)

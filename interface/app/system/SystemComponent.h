@@ -57,6 +57,7 @@ public:
     void comboBoxChanged(juce::ComboBox*) override;
     void componentMouseUp(const juce::MouseEvent&) override;
     void indexedPropertyChanged(int property, int index) override;
+    void indexedPropertyChanged(int property, int index, const juce::var& value) override;
     void propertyChanged(int property) override;
     void propertyChanged(int property, const juce::var& value) override;
 

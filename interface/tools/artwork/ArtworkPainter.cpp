@@ -262,6 +262,68 @@ juce::Image ArtworkPainter::titledDialogueBackground(const juce::String& title) 
     return img;
 }
 
+juce::Image ArtworkPainter::presetDialogueBackground(bool manager) const
+{
+    const int w = 800;
+    const int h = manager ? 1200 : 600;
+    juce::Image img(juce::Image::RGB, w, h, true);
+    juce::Graphics g(img);
+    g.setGradientFill(juce::ColourGradient::vertical(Colour(KivoPalette::section).brighter(0.12f), 0,
+                                                     Colour(KivoPalette::buttonOff), (float) h));
+    g.fillAll();
+
+    // Heading band with the violet rule, as on the message boxes.
+    g.setGradientFill(
+        juce::ColourGradient::vertical(Colour(KivoPalette::outline), 0, Colour(KivoPalette::section), 100));
+    g.fillRect(0, 0, w, 100);
+    g.setColour(Colour(KivoPalette::violet));
+    g.fillRect(0, 100, w, 2);
+    g.setColour(Colour(KivoPalette::violet).withAlpha(0.25f));
+    g.fillRect(0, 102, w, 4);
+    g.setColour(Colour(0xFFFFFFFF));
+    g.setFont(boldFont(28.0f));
+    g.drawText(manager ? "LOAD MIXER CONFIGURATION" : "SAVE MIXER CONFIGURATION", 0, 0, w, 100,
+               juce::Justification::centred);
+
+    // The browse button sits at (180, 62) 40 x 45; its caption to the right of it.
+    g.setColour(Colour(KivoPalette::lightPanel));
+    g.setFont(boldFont(24.0f));
+    g.drawText(manager ? "Load from file" : "Save to file", 456, 124, 300, 90, juce::Justification::centredLeft);
+    g.setColour(Colour(KivoPalette::outline));
+    g.fillRect(64, 236, w - 128, 2);
+    g.setColour(Colour(0x10FFFFFF));
+    g.fillRect(64, 238, w - 128, 2);
+
+    // The well behind the list (50, 152, 300 x 328) or the name field (56, 153, 288 x 24).
+    const auto well = manager ? juce::Rectangle<float>(92, 296, 616, 664) : juce::Rectangle<float>(100, 294, 600, 64);
+    g.setColour(Colour(KivoPalette::secondaryText));
+    g.setFont(boldFont(22.0f));
+    g.drawText(manager ? "PRESETS" : "PRESET", (int) well.getX() + 4, (int) well.getY() - 42, 400, 36,
+               juce::Justification::bottomLeft);
+    g.setColour(Colour(KivoPalette::meterCover));
+    g.fillRoundedRectangle(well, KivoPalette::cornerRadius * s);
+    g.setGradientFill(
+        juce::ColourGradient::vertical(Colour(0x50000000), well.getY(), Colour(0x00000000), well.getY() + 16));
+    g.fillRoundedRectangle(well, KivoPalette::cornerRadius * s);
+    g.setColour(Colour(KivoPalette::outline));
+    g.drawRoundedRectangle(well.reduced(1), KivoPalette::cornerRadius * s, KivoPalette::strokeWidth * s);
+
+    // Footer rule above Cancel and OK / Save (at h - 84 logical).
+    const int footer = h - 200;
+    g.setColour(Colour(KivoPalette::outline));
+    g.fillRect(0, footer, w, 2);
+    g.setColour(Colour(0x10FFFFFF));
+    g.fillRect(0, footer + 2, w, 2);
+    if (manager)
+    {
+        // The delete cross sits between Cancel and OK (x 180 to 220, y 528 to 568): named below it.
+        g.setColour(Colour(KivoPalette::secondaryText));
+        g.setFont(boldFont(17.0f));
+        g.drawText("DELETE", 300, 1140, 200, 34, juce::Justification::centred);
+    }
+    return img;
+}
+
 juce::Image ArtworkPainter::channelLink(bool on, bool hover, bool pressed) const
 {
     juce::Image img(juce::Image::ARGB, 70, 70, true);
@@ -372,6 +434,8 @@ std::map<juce::String, juce::Image> ArtworkPainter::paintAll() const
     out["DialogueBackground.png"] = dialogueBackground();
     out["FirmwareUpdateBackground.png"] = titledDialogueBackground("UPDATE FIRMWARE");
     out["UpdateSourceBackground.png"] = titledDialogueBackground("FIRMWARE SOURCE");
+    out["LoadPresetBackground.png"] = presetDialogueBackground(true);
+    out["SavePresetBackground.png"] = presetDialogueBackground(false);
     // Link button: off normal, hover, pressed, then on normal, hover, pressed.
     for (int i = 0; i < 6; ++i)
         out["ChannelLinkButton-" + juce::String(i + 1) + ".png"] = channelLink(i >= 3, i % 3 == 1, i % 3 == 2);

@@ -34,6 +34,9 @@ public:
     juce::Image dialogueBackground() const;
     // The message box background with a title lettered into its band (the firmware panels).
     juce::Image titledDialogueBackground(const juce::String& title) const;
+    // The classic preset dialogues: the manager (400 x 600, list well) or the save dialogue
+    // (400 x 300, name well), with their headings and captions where the controls leave room.
+    juce::Image presetDialogueBackground(bool manager) const;
     // The strips' link button, 35 x 35: a round key with a chain, apart when off, joined when on.
     juce::Image channelLink(bool on, bool hover, bool pressed) const;
 

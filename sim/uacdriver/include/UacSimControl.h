@@ -103,8 +103,9 @@ extern "C"
     // second mixer unit (23, outputs' feature unit 24) with the third output pair, a second optical
     // port (optical input terminal 3 with 16 channels, optical output terminal 32, port modes on
     // channels 0 and 1), 23 mixer inputs, a routing matrix of six outputs and two aux-mix solos; the
-    // first mixer's memory holds the meters of every input and of all six outputs. Takes effect at
-    // once (a real device would be re-plugged); a change to or from "extended" resets the controls.
+    // first mixer's memory holds the meters of every input and of all six outputs; "one-optical-out",
+    // the extended interface with one optical output port (its mode on channel 0 only). Takes effect
+    // at once (a real device would be re-plugged); a change between layouts resets the controls.
     int32_t UACSIM_SetDescriptorVariant(int32_t deviceId, const char* variant);
     int32_t UACSIM_SetDescriptorBytes(int32_t deviceId, const uint8_t* bytes, uint32_t length);
     // Makes GetDeviceProperties fail for the device.

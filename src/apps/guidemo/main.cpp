@@ -1,6 +1,7 @@
 // A window of the widget kit's widgets, drawn from the editor's resources.
 #include "ArcadePage.h"
 #include "DialogsPage.h"
+#include "FlightCasesPage.h"
 #include "FrontPanelsPage.h"
 #include "ListsPage.h"
 #include "WidgetGallery.h"
@@ -79,6 +80,7 @@ public:
         pages.emplace_back("Front panel", std::make_unique<guidemo::FrontPanelsPage>());
         pages.emplace_back("Arcade", std::make_unique<guidemo::ArcadePage>());
         pages.emplace_back("Lists", std::make_unique<guidemo::ListsPage>());
+        pages.emplace_back("Flight cases", std::make_unique<guidemo::FlightCasesPage>());
         juce::Point<int> size;
         juce::StringArray names;
         for (const auto& [name, component] : pages)

@@ -56,6 +56,12 @@ bool CalvoraBasedModelCommand::awaitsMessageLoop() const
     return CommandSequenceCommand::awaitsMessageLoop();
 }
 
+void CalvoraBasedModelCommand::answerArrived()
+{
+    if (auto* owner = getModel())
+        owner->answerArrived();
+}
+
 calvora::Calvora* CalvoraBasedModelCommand::getCalvora() const
 {
     if (unit != nullptr)

@@ -64,6 +64,7 @@ public:
             received = true;
             if (message->isFailed())
                 command.reportMessageFailure(qualifiedName() + "::observe", *message);
+            command.answerArrived();
         }
 
         Status operator()() override
@@ -219,6 +220,8 @@ private:
     void reportMessageFailure(const juce::String& function, const calvora::protocol::OutgoingMessage& message);
     Status reportCommandFailure(const juce::String& function);
     Status pendingUnlessFailed() { return getStatus() == Status::failed ? Status::failed : pending(); }
+    // Tells the command's model, if it runs in one, that it can go on now.
+    void answerArrived();
 
     std::unique_ptr<Dispatcher> currentDispatcher;
     calvora::Calvora* const unit;

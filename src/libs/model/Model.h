@@ -65,6 +65,9 @@ public:
     size_t getNumQueuedCommands() const { return queue.size(); }
     Command* getFrontCommand() const { return queue.empty() ? nullptr : queue.front().get(); }
     bool isExecutionBlocked() const { return blockCount > 0; }
+    // Called when the answer a queued command waits for (awaitsMessageLoop) has arrived: the
+    // runner steps the queue as soon as the message loop allows, not at its next tick.
+    void answerArrived() { notify(CommandPendingEvent{this, CommandPendingEvent::answerArrived}); }
 
     common::Subject<CommandInputEvent>& getInputSubject() { return inputSubject; }
 

@@ -133,8 +133,17 @@ void ModelCommandRunner::runSlice()
     transaction.reset();
 }
 
-void ModelCommandRunner::observe(const CommandPendingEvent&)
+void ModelCommandRunner::observe(const CommandPendingEvent& event)
 {
+    if (event.kind == CommandPendingEvent::answerArrived)
+    {
+        // The command at the front may move now. Posted rather than run here: the answer is
+        // being announced, and a step could delete the observer announcing it. A running slice
+        // goes on by itself; a paused, disabled or waiting runner is left alone.
+        if (!inSlice && enabled && !waitingForInput && timer.isTimerRunning())
+            immediateSlice.triggerAsyncUpdate();
+        return;
+    }
     // Idle: no slice runs and the timer is stopped, so the first step would wait for a tick.
     const bool idle = !inSlice && !timer.isTimerRunning();
     ensureTimerRunning();

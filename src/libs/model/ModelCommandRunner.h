@@ -19,7 +19,9 @@ class Model;
 // Runs a model's queue on the message thread: a 2 ms timer runs slices of command steps,
 // each slice stopping after 50 ms, so long operations never freeze the user interface. A slice
 // also ends at once after a step of a command that waits for the message loop (a unit's
-// answer), so that the answer is delivered instead of waiting behind steps that change nothing.
+// answer), so that the answer is delivered instead of waiting behind steps that change nothing;
+// when that answer arrives (Model::answerArrived) a slice is posted at once, so the command goes
+// on without waiting for the timer's next tick.
 // The timer ticks only while commands are queued, the runner is enabled and no command
 // waits for the user. Progress that other threads post during a slice is applied between
 // the steps (common::ProgressBarRefreshingService).

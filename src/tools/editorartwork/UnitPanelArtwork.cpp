@@ -68,12 +68,10 @@ juce::Image topPanel(const Context& c, bool cabinets)
     }
     g.setColour(palette::outline.withAlpha(0.35f));
     g.fillRect(area(16.0f, 84.0f, 608.0f, 1.0f, s));
-    engraveText(g, c, "SIM", 77.0f, 176.0f, 9.0f);
     if (cabinets)
     {
         engraveText(g, c, "SEARCH", 92.0f, 89.0f, 8.0f);
         engraveText(g, c, "CABINET", 250.0f, 164.0f, 9.0f);
-        engraveText(g, c, "SOURCES", 456.0f, 87.0f, 8.0f);
     }
     else
     {

@@ -397,4 +397,30 @@ TEST_F(RequestsTest, TheExtendedInterfaceAnswersItsSecondMixerAndOpticalPort)
     EXPECT_GT(level(inputs, 19), 0);
     TUSBAUDIO_CloseDevice(h);
 }
+
+// The same interface with a single optical output port: two optical inputs, the output port's
+// mode on channel 0 only, and the recording interface carrying both input ports.
+TEST_F(RequestsTest, TheOneOpticalOutputInterfaceHasTwoInputPortsAndOneOutputPort)
+{
+    UacSimDeviceSpec spec{};
+    spec.descriptorVariant = "one-optical-out";
+    spec.productId = 5;
+    const int32_t id = UACSIM_Plug(&spec);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_EnumerateDevices());
+    TUsbAudioHandle h = nullptr;
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_OpenDeviceByIndex(0, &h));
+    TUsbAudioDeviceProperties properties{};
+    ASSERT_EQ(TSTATUS_SUCCESS, TUSBAUDIO_GetDeviceProperties(h, &properties));
+    EXPECT_EQ(5u, properties.usbProductId);
+
+    const Bytes mode = {0, 0, 0, 0};
+    EXPECT_EQ(TSTATUS_SUCCESS, curSet(h, 3, 0, 1, mode)) << "second optical input port";
+    EXPECT_EQ(TSTATUS_SUCCESS, curSet(h, 32, 1, 0, mode)) << "the optical output port";
+    EXPECT_EQ(TSTATUS_SUCCESS, curSet(h, 54, 23, 1, db(3))) << "ALT trim";
+    uacsim::ExpectedRefusals expected;
+    EXPECT_EQ(TSTATUS_REQUEST_STALLED, curSet(h, 32, 1, 1, mode)) << "no second optical output port";
+    EXPECT_EQ(1u, expected.refusals().size());
+    TUSBAUDIO_CloseDevice(h);
+}
 } // namespace
