@@ -57,7 +57,7 @@ protected:
                          {
                              if (task.getData().isEmpty())
                                  return failed("no record");
-                             return postAudioData(protocolTimeoutMs, task.getData(), 0, 0,
+                             return postAudioData(60000, task.getData(), 0, 0,
                                                   calvora::protocol::SendAudioDataCommand::cabinet, nullptr)
                                  .then([this](const auto&) { return done(); });
                          });

@@ -45,22 +45,26 @@ TEST(CabinetDataSend, TheUnitStoresThePreparedRecord)
 
     remote::CabinetDataTask task;
     const int slot = 3;
-    auto outcome = unit.run(std::make_unique<CabinetProbe>(
-        [&](ProbeCommand& p)
-        {
-            task.startFullSet(cabinet);
-            return task.poll(p,
-                             [&]
-                             {
-                                 if (task.getData().isEmpty())
-                                     return p.failed("no record");
-                                 return p
-                                     .postAudioData(ProbeCommand::protocolTimeoutMs, task.getData(), 0, slot,
-                                                    calvora::protocol::SendAudioDataCommand::cabinet, nullptr)
-                                     .then([&p](const auto&) { return p.done(); });
-                             });
-        },
-        task));
+    // A whole record takes over 6 s at the full-speed pace.
+    const int transferTimeoutMs = 60000;
+    auto outcome = unit.run(
+        std::make_unique<CabinetProbe>(
+            [&](ProbeCommand& p)
+            {
+                task.startFullSet(cabinet);
+                return task.poll(p,
+                                 [&]
+                                 {
+                                     if (task.getData().isEmpty())
+                                         return p.failed("no record");
+                                     return p
+                                         .postAudioData(transferTimeoutMs, task.getData(), 0, slot,
+                                                        calvora::protocol::SendAudioDataCommand::cabinet, nullptr)
+                                         .then([&p](const auto&) { return p.done(); });
+                                 });
+            },
+            task),
+        90000);
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, Status::done) << outcome.error;
 
