@@ -1,6 +1,8 @@
 // DravikTestProduct: the Dravik program on a simulated interface of the test product, for trying
 // the views of a model with two optical inputs, one optical output, a function key and ALT trim.
+#include "SimulatedAudioDevices.h"
 #include "TestProductDefinition.h"
+#include "utility/MultiAudioDeviceManager.h"
 
 #include "ConsoleApplication.h"
 
@@ -22,6 +24,15 @@ public:
         setenv("UACSIM_PID", juce::String(testproduct::productId).toRawUTF8(), 0);
         setenv("UACSIM_DESCRIPTOR", testproduct::descriptorVariant, 0);
         testproduct::registerTestProduct();
+        // The talkback path plays into the simulated interface's output device; the computer's
+        // microphones are the simulated ones, and the platform's own devices where there are any.
+        utility::setAudioDeviceTypeProvider(
+            [](juce::OwnedArray<juce::AudioIODeviceType>& types)
+            {
+                simaudio::addSimulatedTypes(types);
+                if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+                    types.add(alsa);
+            });
         ConsoleApplication::initialise(commandLine);
     }
 };

@@ -177,7 +177,12 @@ juce::Result FirmwarePackageUpdateChecker::download(const Download& record)
 
     common::URIInfo source(record.address);
     if (!source.load())
-        return juce::Result::fail("Failed to open " + address + ": " + source.getErrorMessage());
+    {
+        // The network handlers already say "Failed to open" and the address.
+        const auto why = source.getErrorMessage();
+        return juce::Result::fail(
+            why.startsWith("Failed to open " + address) ? why : "Failed to open " + address + ": " + why);
+    }
     const auto& data = source.getData();
     if (data.getSize() == 0)
         return juce::Result::fail("Failed to load " + address);
