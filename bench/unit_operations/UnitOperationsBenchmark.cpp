@@ -8,6 +8,8 @@
 // frame of its own, so the listing cannot end before (reports either way that the longer
 // direction carries + 1) ms: the bound the software is compared with. The software's share is
 // the same query with the unit answering at once.
+#include "BackupReadBenchmark.h"
+#include "CabinetSendBenchmark.h"
 #include "MedianTiming.h"
 
 #include "remote/ModalExecutionContext.h"
@@ -214,5 +216,7 @@ int main()
                 cabinets, paced.unitReports, paced.editorReports);
     std::printf("  full-speed pace %.3f s, bound %.3f s, ratio %.4f; software alone %.4f s = %.2f %% of the bound\n",
                 paced.seconds, bound, paced.seconds / bound, unpaced.seconds, unpaced.seconds / bound * 100.0);
-    return 0;
+    if (benchmarkCabinetSend() != 0)
+        return 1;
+    return benchmarkBackupRead();
 }

@@ -1,9 +1,12 @@
 #include "FlightCasesPage.h"
 
+#include "calvora/Calvora.h"
+#include "calvoramodel/Model.h"
 #include "gui/Theme.h"
 #include "model/NumericalParameter.h"
 #include "panelrig/PanelRig.h"
 #include "remote/panels/FlightCases.h"
+#include "remote/panels/SetupComponent.h"
 #include "remote/panels/UnitSession.h"
 
 #include <cmath>
@@ -77,6 +80,18 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
         if (column == 0)
             y += 38;
     }
+    auto* setup = unitButtons.add(new juce::TextButton("Unit setup..."));
+    setup->setTooltip("The unit's setup in its dialog: every choice goes to the unit at once");
+    setup->setBounds(controlArea.getX(), y, 190, 30);
+    setup->setEnabled(session != nullptr);
+    setup->onClick = [this]
+    {
+        if (session != nullptr)
+            remote::SetupComponent::showDialog(session->getModel().getCalvora().getHardwareDescription(),
+                                               session->getRoot(), this);
+    };
+    addAndMakeVisible(setup);
+    y += 38;
     notes.setText("The cases are the unit window's front panels, drawn at half size. Turn a knob, move a fader or "
                   "switch a control here and the unit takes it; the buttons above change the unit itself. With the "
                   "speaker mode on, the second microphone or IR strip is covered. The search field filters the "
@@ -115,6 +130,11 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
             for (const auto& [path, value] : effects)
                 rig->turnOnUnit(mode + path, value);
         }
+        // The setup in range: each value at its lowest, the unit switched on.
+        if (auto* setup = rig->getRoot()->getParameterSet("calvora-setup"))
+            for (auto* parameter : setup->getParameters())
+                if (auto* p = dynamic_cast<model::NumericalParameter<int>*>(parameter))
+                    rig->turnOnUnit("calvora-setup/" + p->getName(), p->getName() == "on-off" ? 1 : p->getMin());
         for (const char* strip : {"simulation/miking/mic-1/", "simulation/miking/mic-2/", "user-ir/user-ir/user-ir-1/",
                                   "user-ir/user-ir/user-ir-2/"})
         {
