@@ -29,6 +29,7 @@ ApplicationRun::~ApplicationRun()
 void ApplicationRun::start()
 {
     quitCount = 0;
+    shutDownDone = false;
     CalvoraRemoteApplication::setQuitAction([this] { ++quitCount; });
     capture = std::make_unique<testsupport::LogCapture>();
     // What the program's entry point hands to the framework; the framework's application base
@@ -39,11 +40,19 @@ void ApplicationRun::start()
     app->initialise({});
 }
 
+void ApplicationRun::shutDown()
+{
+    if (app == nullptr || shutDownDone)
+        return;
+    app->shutdown();
+    shutDownDone = true;
+}
+
 void ApplicationRun::stop()
 {
     if (app == nullptr)
         return;
-    app->shutdown();
+    shutDown();
     app.reset();
     // The application switched the process-wide logger's file on; the next run picks its own.
     common::Logger::getInstance().setFileLoggingEnabled(false);

@@ -27,7 +27,10 @@ public:
 
     // Constructs the application and calls initialise.
     void start();
-    // Calls shutdown and destroys the application; the log is complete afterwards.
+    // Calls shutdown (once); the application object stays until stop.
+    void shutDown();
+    // Calls shutdown unless that was done, and destroys the application; the log is complete
+    // afterwards.
     void stop();
     // start, then stop as soon as the application asked to quit or the condition holds.
     void startAndStopWhen(const std::function<bool()>& condition = {});
@@ -52,5 +55,6 @@ private:
     ecosystem::EcosystemSettings oldSettings;
     juce::String oldVersionLockName;
     int quitCount = 0;
+    bool shutDownDone = false;
 };
 } // namespace editortest

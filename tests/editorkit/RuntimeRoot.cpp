@@ -45,6 +45,16 @@ juce::File RuntimeRoot::documentsRoot() const
     return vq::StartupSettings::documentsRootBelow(root());
 }
 
+bool RuntimeRoot::installProgramData() const
+{
+    const juce::File build(VQ_BUILD_PROGRAM_DIR);
+    for (const auto* name : {"Firmware", "Presets"})
+        if (!build.getChildFile(name).isDirectory() ||
+            !build.getChildFile(name).copyDirectoryTo(executableFolder().getChildFile(name)))
+            return false;
+    return true;
+}
+
 void RuntimeRoot::writeFeatures(const juce::String& featuresXml) const
 {
     documentsRoot().createDirectory();

@@ -34,6 +34,13 @@ public:
     juce::File configurationFile() const { return applicationDataFolder().getChildFile("app.config"); }
     juce::File logFile() const { return applicationDataFolder().getChildFile("LogFile.txt"); }
 
+    // Copies the installation's "Firmware" and "Presets" folders, as the build makes them,
+    // beside the program; false when the build has none.
+    bool installProgramData() const;
+    // The user's firmware and default presets folders, where the installer copies to.
+    juce::File firmwareFolder() const { return applicationDataFolder().getChildFile("Firmware"); }
+    juce::File presetsFolder() const { return documentsRoot().getChildFile("Presets"); }
+
     // Writes the feature file the program reads (in the documents root).
     void writeFeatures(const juce::String& featuresXml) const;
     // The configuration file read back; null when it is missing or not XML.

@@ -22,7 +22,11 @@ protected:
     {
     }
 
-    void SetUp() override { ASSERT_TRUE(web.isReady()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(web.isReady());
+        ASSERT_TRUE(root.installProgramData());
+    }
 
     // Copies the resources (after the test chose what to leave out or damage).
     void installResources() { ASSERT_TRUE(resources.install()); }

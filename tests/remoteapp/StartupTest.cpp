@@ -3,6 +3,7 @@
 #include "GlobalServices.h"
 #include "ShellTables.h"
 
+#include "calvora/UnitTypes.h"
 #include "common/ServiceRegistry.h"
 
 namespace
@@ -42,6 +43,12 @@ TEST_F(StartupTest, AFullStartRegistersEveryServiceInOrderAndShutsDownInOrder)
     EXPECT_FALSE(run.quitRequested());
     ASSERT_NE(run.application().getMainWindow(), nullptr);
     EXPECT_EQ(run.application().getMainWindow()->getName(), "Calvora Zadovo 5.0.9");
+    auto* checker = vq::GlobalServices::getInstance().getFirmwarePackageUpdateChecker();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->isRunning());
+    EXPECT_EQ(checker->getFirmwareFolder(), root.firmwareFolder());
+    run.shutDown();
+    EXPECT_FALSE(checker->isRunning());
     run.stop();
 
     EXPECT_EQ(names,
@@ -92,6 +99,7 @@ TEST_F(StartupTest, AMissingReferenceLibraryLeavesTheLaterServicesOut)
     {
         SCOPED_TRACE(c.resource);
         editortest::RuntimeRoot caseRoot;
+        ASSERT_TRUE(caseRoot.installProgramData());
         editortest::ResourcePack pack(caseRoot.executableFolder().getChildFile("resources"));
         ASSERT_TRUE(pack.leaveOut(c.resource).install());
         editortest::ApplicationRun caseRun;
@@ -174,7 +182,7 @@ TEST_F(StartupTest, TheFirmwareCheckPeriodFollowsTheFeatureFlagWhenItIsAUsefulNu
                           Case{"60abc", 720}, Case{"", 720}})
     {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(vq::GlobalServices::readFirmwareCheckMinutes(c.value), c.minutes);
+        EXPECT_EQ(remote::FirmwarePackageUpdateChecker::periodFromFeatureValue(c.value), c.minutes);
     }
 }
 
@@ -189,9 +197,13 @@ TEST_F(StartupTest, TheFeatureFlagSetsTheFirmwareCheckPeriodAndIsLogged)
         editortest::ApplicationRun caseRun;
         editortest::DialogScript script;
         int period = 0;
+        bool checking = false;
         caseRun.start();
         period = vq::GlobalServices::getInstance().getFirmwareCheckMinutes();
+        auto* checker = vq::GlobalServices::getInstance().getFirmwarePackageUpdateChecker();
+        checking = checker != nullptr && checker->isRunning();
         caseRun.stop();
+        EXPECT_TRUE(checking);
         EXPECT_EQ(period, minutes);
         EXPECT_EQ(caseRun.countLogLines("[Warning]"), 1);
         EXPECT_EQ(caseRun.countLogLines("FirmwareServerUpdatesChekingFrequency feature flag detected, new firmwares "
@@ -219,5 +231,8 @@ TEST(ShellTablesTest, HoldTheShellsConstants)
                                                                     "Calvora Vantor", "Ostrid Dravik"}));
     EXPECT_EQ(vq::loggedInUserStatuses, (std::set<int>{1, 2, 4}));
     EXPECT_EQ(vq::definitionMemoryUnits, (std::map<int, int>{{0, 1}, {1, 2}, {2, 6}, {3, 11}}));
+    EXPECT_EQ(calvora::supportedUnitTypes, (std::set<int>{3, 4, 7, 9, 14}));
+    EXPECT_EQ((std::vector<int>{calvora::bank1, calvora::bank2, calvora::bank3, calvora::bank4}),
+              (std::vector<int>{1, 2, 3, 4}));
 }
 } // namespace

@@ -170,6 +170,10 @@ void CalvoraRemoteApplication::initializeEnvironment()
                                                                                   &configuration, false);
     configuration.setFile(environment.getApplicationDataDirectory().getChildFile("app.config"));
     applyWebServiceSettings();
+
+    configuration.addObserver(static_cast<common::Observer<common::ConfigurationNeedUpdateEvent>*>(&installer));
+    installer.attach();
+    installer.run({});
 }
 
 void CalvoraRemoteApplication::applyWebServiceSettings()
@@ -233,6 +237,16 @@ void CalvoraRemoteApplication::initialise(const juce::String&)
         return;
     }
 
+    installer.attach();
+    installer.run({});
+    if (!installer.isDone())
+    {
+        const common::UserMessageScope texts("Dialogs/Install/Error");
+        gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"), texts.getString("Message"),
+                           {common::UserMessageScope("Words").getString("Ok")}, nullptr);
+        systemRequestedQuit();
+        return;
+    }
     mainWindow = std::make_unique<MainWindow>(common::RuntimeEnvironment::getInstance().getApplicationTitle());
 }
 

@@ -5,6 +5,7 @@
 #include "common/ConfigurationFile.h"
 #include "common/FeatureFlagChecker.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
+#include "remote/PostInstaller.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +50,7 @@ public:
     void systemRequestedQuit() override;
 
     MainWindow* getMainWindow() const { return mainWindow.get(); }
+    const remote::PostInstaller& getInstaller() const { return installer; }
     // True when another instance was already running at construction: this one handed its
     // command line over and does nothing but quit.
     bool isSecondStart() const { return secondStart; }
@@ -90,6 +92,7 @@ private:
     common::FileBasedFeatureFlagChecker featureFlags;
     common::ConfigurationFile configuration{"remote"};
     gui::DefaultResourceLoaderFallbackService resourceFallbacks;
+    remote::PostInstaller installer{juce::String()};
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<vq::TerminationSignals> terminationSignals;
 };

@@ -2,7 +2,6 @@
 
 #include "common/Configuration.h"
 #include "common/DefaultProgressBarRefreshingService.h"
-#include "common/FeatureFlagChecker.h"
 #include "common/Logger.h"
 #include "common/ResourceStore.h"
 #include "common/RuntimeEnvironment.h"
@@ -131,25 +130,10 @@ bool GlobalServices::initializeEcosystemServices()
     uriDataCache = std::make_unique<common::MemoryURIDataCache>(52428800);
     registerReference<common::URIDataCache>("common::URIDataCache", uriDataCache.get());
 
-    firmwareCheckMinutes = defaultFirmwareCheckMinutes;
-    if (common::FeatureFlagChecker::isFeatureEnabled(firmwareCheckFeature))
-    {
-        firmwareCheckMinutes =
-            readFirmwareCheckMinutes(common::FeatureFlagChecker::getFeatureValue(firmwareCheckFeature));
-        VQ_LOG_WARNING(juce::String(firmwareCheckFeature) + " feature flag detected, new firmwares checked every " +
-                       juce::String(firmwareCheckMinutes) + "mn");
-    }
+    firmwareChecker = std::make_unique<remote::FirmwarePackageUpdateChecker>(environment.getFirmwareDirectory());
+    firmwareCheckMinutes = remote::FirmwarePackageUpdateChecker::periodFromFeatures();
+    firmwareChecker->start(firmwareCheckMinutes);
     return true;
-}
-
-int GlobalServices::readFirmwareCheckMinutes(const juce::String& featureValue)
-{
-    const auto text = featureValue.trim();
-    const auto digits = text.startsWithChar('-') || text.startsWithChar('+') ? text.substring(1) : text;
-    if (digits.isEmpty() || digits.length() > 9 || !digits.containsOnly("0123456789"))
-        return defaultFirmwareCheckMinutes;
-    const int minutes = text.getIntValue();
-    return minutes > 0 ? minutes : defaultFirmwareCheckMinutes;
 }
 
 bool GlobalServices::initializeMicrophonesLibrary()
@@ -185,6 +169,8 @@ bool GlobalServices::initializeCabinetSizesLibrary()
 bool GlobalServices::stopBackgroundWork()
 {
     asyncURILoader.stop();
+    if (firmwareChecker != nullptr)
+        firmwareChecker->stop();
     return true;
 }
 

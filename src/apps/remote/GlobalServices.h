@@ -17,6 +17,7 @@
 #include "ecosystem/DefaultStore.h"
 #include "ecosystem/UserSession.h"
 #include "ecosystem/UserStatusChangedEvent.h"
+#include "remote/FirmwarePackageUpdateChecker.h"
 
 #include <memory>
 
@@ -31,9 +32,6 @@ class GlobalServices : public common::Observer<common::ConfigurationNeedUpdateEv
                        public common::Observer<ecosystem::UserStatusChangedEvent>
 {
 public:
-    static constexpr int defaultFirmwareCheckMinutes = 720;
-    static constexpr const char* firmwareCheckFeature = "FirmwareServerUpdatesChekingFrequency";
-
     // The instance, created on first use.
     static GlobalServices& getInstance();
     static bool hasInstance();
@@ -60,11 +58,10 @@ public:
     bool hasUserMessages() const { return userMessagesLoaded; }
     DirectoriesSetting& getDirectoriesSetting() { return directoriesSetting; }
     common::ProductUpdateChecker& getProductUpdateChecker() { return productUpdateChecker; }
-    // The period of the firmware-package check, once the ecosystem services are set up.
+    // The firmware-package checker and its period, once the ecosystem services are set up
+    // (null and 0 before, or when a reference library could not be read).
+    remote::FirmwarePackageUpdateChecker* getFirmwarePackageUpdateChecker() { return firmwareChecker.get(); }
     int getFirmwareCheckMinutes() const { return firmwareCheckMinutes; }
-    // The period the feature flag asks for: its value when it is a whole number above zero,
-    // else the default. A period of zero or less would ask the server without a pause.
-    static int readFirmwareCheckMinutes(const juce::String& featureValue);
 
 private:
     GlobalServices();
@@ -84,8 +81,9 @@ private:
     std::unique_ptr<common::MemoryURIDataCache> uriDataCache;
     std::unique_ptr<ecosystem::DefaultStore> store;
     common::ProductUpdateChecker productUpdateChecker;
+    std::unique_ptr<remote::FirmwarePackageUpdateChecker> firmwareChecker;
 
     bool userMessagesLoaded = false;
-    int firmwareCheckMinutes = defaultFirmwareCheckMinutes;
+    int firmwareCheckMinutes = 0;
 };
 } // namespace vq
