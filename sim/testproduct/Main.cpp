@@ -1,5 +1,6 @@
 // DravikTestProduct: the Dravik program on a simulated interface of the test product, for trying
 // the views of a model with two optical inputs, one optical output, a function key and ALT trim.
+#include "ClassicTestViews.h"
 #include "TestProductDefinition.h"
 
 #include "ConsoleApplication.h"
@@ -22,8 +23,18 @@ public:
         setenv("UACSIM_PID", juce::String(testproduct::productId).toRawUTF8(), 0);
         setenv("UACSIM_DESCRIPTOR", testproduct::descriptorVariant, 0);
         testproduct::registerTestProduct();
+        testproduct::setClassicViewMaker(&classicViews);
         ConsoleApplication::initialise(commandLine);
     }
+
+    void shutdown() override
+    {
+        ConsoleApplication::shutdown();
+        testproduct::setClassicViewMaker(nullptr);
+    }
+
+private:
+    testproduct::ClassicTestViews classicViews;
 };
 } // namespace
 
