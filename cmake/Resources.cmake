@@ -14,7 +14,7 @@ add_custom_target(vq_resources ALL
 
 # Targets that write into the resources folder (defined later; CMake resolves the names when
 # it generates the build).
-add_dependencies(vq_resources editor_artwork_resources)
+add_dependencies(vq_resources editor_artwork_resources factory_data_resources)
 
 include(GNUInstallDirs)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_BINDIR}/resources)

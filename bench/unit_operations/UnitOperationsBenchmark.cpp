@@ -8,13 +8,17 @@
 // frame of its own, so the listing cannot end before (reports either way that the longer
 // direction carries + 1) ms: the bound the software is compared with. The software's share is
 // the same query with the unit answering at once.
+#include "BackupReadBenchmark.h"
+#include "CabinetSendBenchmark.h"
 #include "MedianTiming.h"
 
+#include "remote/FactoryResetData.h"
 #include "remote/ModalExecutionContext.h"
 #include "remote/ProgressCategories.h"
 #include "remote/UnitOperationCommand.h"
 
 #include "calvora/ASyncCalvora.h"
+#include "calvora/HardwareDescriptionInitializer.h"
 #include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/Model.h"
@@ -184,6 +188,43 @@ int benchmarkQuery(const char* label, const sim::LinkSettings& link, int cabinet
 }
 // A bare X server without a window manager answers JUCE's first window with harmless errors that
 // Xlib's default handler would end the program for.
+// The first step of a factory reset: the unit type's archive extracted into its own folder,
+// its index read and its presets read back for the unit (the folder removed afterwards).
+int benchmarkFactoryData()
+{
+    calvora::HardwareDescription unit;
+    unit.type = 3;
+    unit.presetCount = 128;
+    unit.serialNumber = "BENCH001";
+    unit.firmwareVersion = {4, 13, 0};
+    calvora::HardwareDescriptionInitializer::chooseIndexTables(unit);
+    const auto archive = remote::FactoryResetData::getFactoryResetData(unit);
+    if (archive.getSize() == 0)
+    {
+        std::fprintf(stderr, "no factory data for type 3 in the resources\n");
+        return 1;
+    }
+    size_t presets = 0;
+    bool ok = true;
+    const double ms = bench::medianMilliseconds(15,
+                                                [&]
+                                                {
+                                                    remote::FactoryResetData data(archive);
+                                                    ok = data.extract().isEmpty() && ok;
+                                                    if (data.getBackup() != nullptr)
+                                                        presets = data.getBackup()->getPresets(unit).size();
+                                                });
+    if (!ok)
+    {
+        std::fprintf(stderr, "the factory data of type 3 did not extract\n");
+        return 1;
+    }
+    std::printf("factory data of type 3 (%zu bytes): extracted, index and %zu presets read, folder removed: "
+                "median %.2f ms of 15 (target under 200 ms)\n",
+                (size_t) archive.getSize(), presets, ms);
+    return 0;
+}
+
 void ignoreXErrors()
 {
     using Handler = int (*)(void*, void*);
@@ -201,7 +242,7 @@ int main()
     if (gui::ResourceLoader::setUpResourceStore("remote"))
         gui::DefaultResourceLoaderFallbackService::registerDefault();
     calvoramodel::initializeModule();
-    if (benchmarkLaunch() != 0)
+    if (benchmarkLaunch() != 0 || benchmarkFactoryData() != 0)
         return 1;
 
     constexpr int cabinets = 64;
@@ -214,5 +255,7 @@ int main()
                 cabinets, paced.unitReports, paced.editorReports);
     std::printf("  full-speed pace %.3f s, bound %.3f s, ratio %.4f; software alone %.4f s = %.2f %% of the bound\n",
                 paced.seconds, bound, paced.seconds / bound, unpaced.seconds, unpaced.seconds / bound * 100.0);
-    return 0;
+    if (benchmarkCabinetSend() != 0)
+        return 1;
+    return benchmarkBackupRead();
 }

@@ -1,7 +1,9 @@
 // DravikTestProduct: the Dravik program on a simulated interface of the test product, for trying
 // the views of a model with two optical inputs, one optical output, a function key and ALT trim.
 #include "ClassicTestViews.h"
+#include "SimulatedAudioDevices.h"
 #include "TestProductDefinition.h"
+#include "utility/MultiAudioDeviceManager.h"
 
 #include "ConsoleApplication.h"
 
@@ -24,6 +26,15 @@ public:
         setenv("UACSIM_DESCRIPTOR", testproduct::descriptorVariant, 0);
         testproduct::registerTestProduct();
         testproduct::setClassicViewMaker(&classicViews);
+        // The talkback path plays into the simulated interface's output device; the computer's
+        // microphones are the simulated ones, and the platform's own devices where there are any.
+        utility::setAudioDeviceTypeProvider(
+            [](juce::OwnedArray<juce::AudioIODeviceType>& types)
+            {
+                simaudio::addSimulatedTypes(types);
+                if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+                    types.add(alsa);
+            });
         ConsoleApplication::initialise(commandLine);
     }
 

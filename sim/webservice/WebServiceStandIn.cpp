@@ -979,10 +979,17 @@ void WebServiceStandIn::setUpdateFeed(const std::string& xml)
     state->feed = xml;
 }
 
-std::string WebServiceStandIn::addFirmwareFile(const std::string& name, const std::string& body)
+std::string WebServiceStandIn::addFirmwareFile(const std::string& name, const std::string& body, int status,
+                                               std::chrono::milliseconds delay)
 {
     const auto route = firmwarePath + name;
-    addServedRoute(route, [body](const HttpRequestRecord&) { return makeResponse(200, body); });
+    addServedRoute(route,
+                   [body, status, delay](const HttpRequestRecord&)
+                   {
+                       auto response = makeResponse(status, status == 200 ? body : std::string("Service Unavailable"));
+                       response.delay = delay;
+                       return response;
+                   });
     return route;
 }
 

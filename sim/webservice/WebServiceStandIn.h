@@ -136,7 +136,9 @@ public:
     // A package file of the firmware download server, served at firmwarePath + name; its answers
     // can be scripted on that route like any other (a failure, a slow or a cut answer). Returns
     // the route, which the feed's download addresses name after the server's base address.
-    std::string addFirmwareFile(const std::string& name, const std::string& body);
+    // status and delay: how every request of it is answered (a failing or a slow server).
+    std::string addFirmwareFile(const std::string& name, const std::string& body, int status = 200,
+                                std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     static constexpr const char* firmwarePath = "/sarnet_data/firmware/";
     // The MD5 digest of the bytes in lower-case hexadecimal, as the feed gives it.
     static std::string md5Of(const std::string& bytes);

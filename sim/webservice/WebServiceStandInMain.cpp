@@ -7,6 +7,13 @@
 //
 //   WebServiceStandIn [--port N] [--tls-port N] [--certificate KIND] [--state FOLDER]
 //                     [--answer ROUTE SPEC]...
+//                     [--firmware-feed FEED]
+//
+// The update feed lists firmware packages for the demo units (FEED "packages", the default):
+// one with its right digest, one with a wrong digest, one answered slowly, one whose server
+// fails, one under a file name that would leave the firmware folder. FEED "two-downloads" puts
+// an update with two downloads first, "other-platform" one whose download is for another platform
+// ("Linux"), each followed by a good package (which a checker must then leave for its next pass).
 //
 // KIND is "valid" (the default), "wrong-host" (a certificate for another host) or "expired":
 // the last two are what the editor must refuse.
@@ -19,6 +26,7 @@
 //
 // The validation e-mail of an account created through it is not sent: its link is printed
 // ("Validation e-mail to ADDRESS: LINK"); opening the link validates the account.
+#include "webservice/DemoFirmwarePackage.h"
 #include "webservice/DemoStoreCabinet.h"
 #include "webservice/WebServiceStandIn.h"
 
@@ -75,11 +83,65 @@ std::string defaultStateFolder()
     return "calvora-webservice-standin";
 }
 
+// One firmware update of the feed with the given downloads.
+std::string firmwareUpdate(const std::string& version, const std::string& downloads)
+{
+    return "<update product=\"Arvo\" version=\"" + version + "\"><change-log>Demo firmware " + version +
+           "</change-log><downloads>" + downloads + "</downloads></update>";
+}
+
+std::string firmwareDownload(const std::string& address, const std::string& md5, const std::string& fileName,
+                             const std::string& platform = "firmware")
+{
+    return "<download platform=\"" + platform + "\"><url>" + xmlEscape(address) + "</url><md5>" + md5 +
+           "</md5><filename>" + xmlEscape(fileName) + "</filename></download>";
+}
+
+// The firmware packages of the download server and the feed that lists them (see the top).
+bool addDemoFirmware(sim::WebServiceStandIn& standIn, const std::string& base, const std::string& kind)
+{
+    using sim::WebServiceStandIn;
+    auto package = [&](const std::string& name, int minor, int status = 200, int delayMs = 0)
+    {
+        const auto body = sim::makeDemoFirmwarePackage(3, 4, minor);
+        return std::make_pair(base + standIn.addFirmwareFile(name, body, status, std::chrono::milliseconds(delayMs)),
+                              WebServiceStandIn::md5Of(body));
+    };
+    const auto [good, goodMd5] = package("Arvo_4.13.vqf", 13);
+    const auto [wrong, wrongMd5] = package("Arvo_4.14.vqf", 14);
+    const auto [slow, slowMd5] = package("Arvo_4.12.vqf", 12, 200, 1500);
+    const auto [failing, failingMd5] = package("Arvo_4.11.vqf", 11, 503);
+    const auto [escaping, escapingMd5] = package("Arvo_4.10.vqf", 10);
+    std::string updates;
+    if (kind == "two-downloads")
+        updates = firmwareUpdate("4.14",
+                                 firmwareDownload(wrong, WebServiceStandIn::md5Of("another package"), "Arvo_4.14.vqf") +
+                                     firmwareDownload(good, goodMd5, "Arvo_4.13.vqf"));
+    else if (kind == "other-platform")
+        updates = firmwareUpdate("4.14", firmwareDownload(good, goodMd5, "Arvo_4.13.vqf", "Linux"));
+    else if (kind != "packages")
+        return false;
+    if (kind != "packages")
+        updates += firmwareUpdate("4.13", firmwareDownload(good, goodMd5, "Arvo_4.13.vqf"));
+    else
+        updates = firmwareUpdate("4.13", firmwareDownload(good, goodMd5, "Arvo_4.13.vqf")) +
+                  firmwareUpdate(
+                      "4.14", firmwareDownload(wrong, WebServiceStandIn::md5Of("another package"), "Arvo_4.14.vqf")) +
+                  firmwareUpdate("4.12", firmwareDownload(slow, slowMd5, "Arvo_4.12.vqf")) +
+                  firmwareUpdate("4.11", firmwareDownload(failing, failingMd5, "Arvo_4.11.vqf")) +
+                  firmwareUpdate("4.10", firmwareDownload(escaping, escapingMd5, "../Arvo_4.10.vqf"));
+    standIn.setUpdateFeed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sarnet-updates><software-updates/>"
+                          "<firmware-updates>" +
+                          updates + "</firmware-updates></sarnet-updates>\n");
+    return true;
+}
+
 int usage()
 {
     std::cerr << "Usage: WebServiceStandIn [--port N] [--tls-port N] [--certificate KIND] [--state FOLDER]\n"
-                 "                         [--answer ROUTE SPEC]...\n"
+                 "                         [--answer ROUTE SPEC]... [--firmware-feed FEED]\n"
                  "  KIND: valid (default), wrong-host or expired\n"
+                 "  FEED: packages (default), two-downloads or other-platform\n"
                  "  SPEC: any of status=CODE,delay=MS,gate=NAME,cut=BYTES,html,text=TEXT (text last)\n";
     return 2;
 }
@@ -119,6 +181,7 @@ int main(int argc, char** argv)
     int tlsPort = 8089;
     auto certificate = sim::TestCertificateAuthority::ServerKind::valid;
     std::string stateFolder = defaultStateFolder();
+    std::string firmwareFeed = "packages";
     std::vector<std::pair<std::string, sim::WebServiceStandIn::ScriptedAnswer>> answers;
     for (int i = 1; i < argc; ++i)
     {
@@ -134,6 +197,8 @@ int main(int argc, char** argv)
                 return usage();
             certificate = *kind;
         }
+        else if (arg == "--firmware-feed" && i + 1 < argc)
+            firmwareFeed = argv[++i];
         else if (arg == "--state" && i + 1 < argc)
             stateFolder = argv[++i];
         else if (arg == "--answer" && i + 2 < argc)
@@ -204,6 +269,11 @@ int main(int argc, char** argv)
     }
 
     const auto base = server.getTlsBaseUrl();
+    if (!addDemoFirmware(standIn, base, firmwareFeed))
+    {
+        server.stop();
+        return usage();
+    }
     const auto sectionFile = stateFolder + "/WebService.section.xml";
     const auto partialFile = sectionFile + ".partial";
     {
@@ -241,6 +311,8 @@ int main(int argc, char** argv)
                   << std::endl;
         std::cout << "New accounts: their validation links are printed here; open one to validate its account"
                   << std::endl;
+        std::cout << "Firmware feed \"" << firmwareFeed << "\", packages below " << base
+                  << sim::WebServiceStandIn::firmwarePath << std::endl;
     }
 
     // "open NAME" on standard input opens a gate; the reader ends with its input.

@@ -331,6 +331,31 @@ TEST_F(Backups, UserIREntriesGoToTheirBanksInOrder)
     EXPECT_EQ(banks.at(0), juce::Array<juce::File>({irs.getChildFile("Unbanked.kvb")}));
 }
 
+// What is added is what the readers give back: bank 1 stored as 0 and read as 1.
+TEST_F(Backups, AddedEntriesReadBack)
+{
+    BackupDetails details(folder.get());
+    details.createHeader(unitDescription());
+    details.addPreset(5, "Lead");
+    details.addUserIR(1, 0, "Room A");
+    details.addUserIR(4, 2, "Hall");
+    writePreset(5, "Lead");
+    ASSERT_TRUE(details.save());
+
+    BackupDetails reread(folder.get());
+    ASSERT_TRUE(reread.load());
+    const auto* ir = reread.getRoot()->getChildByName("user-irs")->getFirstChildElement();
+    EXPECT_EQ(ir->getStringAttribute("bank"), "0");
+    EXPECT_EQ(ir->getStringAttribute("slot"), "0");
+    const auto banks = reread.getUserIRFiles();
+    EXPECT_EQ(banks.at(1), juce::Array<juce::File>({folder.file("UserIRs/Room A.kvb")}));
+    EXPECT_EQ(banks.at(4), juce::Array<juce::File>({folder.file("UserIRs/Hall.kvb")}));
+    const auto presets = reread.getPresets(unitDescription());
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].first, 5);
+    EXPECT_EQ(presets[0].second.name, "Lead");
+}
+
 TEST(BackupEntryNames, PresetFilesArePaddedToThreeDigits)
 {
     EXPECT_EQ(BackupDetails::presetFileName(7, "Lead"), "007-Lead.kvp");

@@ -4,6 +4,7 @@
 #include "KivoModel/OstridInterface.h"
 #include "KivoModel/ProductDefinition.h"
 #include "system/RoutingComponents.h"
+#include "utility/MultiAudioDeviceManager.h"
 #include "views/KivoModernLookAndFeel.h"
 
 #include <optional>
@@ -25,7 +26,10 @@ const struct
 
 SystemComponent::SystemComponent(OstridInterface& f)
     : facade(f), system(*f.getSystemModel()), monitor(*f.getMixerModel()->getMonitorController()),
-      product(f.getProductDefinition()), talkback(*f.getMixerModel(), *f.getSystemModel(), talkbackCapture)
+      product(f.getProductDefinition()), // The talkback microphone is a capture device of the monitor controller's
+                                         // talkback path.
+      talkback(*f.getMixerModel(), *f.getSystemModel(),
+               f.getMixerModel()->getMonitorController()->getTalkbackBridge().getCaptureDeviceManager())
 {
     setName("System Component");
     numInputPorts = product.getNumOpticalInputs();

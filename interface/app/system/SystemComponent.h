@@ -110,8 +110,6 @@ private:
     std::unique_ptr<ModernSlider> dimSlider, altSlider;
     juce::Label *dimLabel = nullptr, *altLabel = nullptr;
     juce::Label routingHeading{"Routing Heading", "ROUTING"};
-    // Carries the talkback microphone of another audio device of the computer.
-    juce::AudioDeviceManager talkbackCapture;
     TalkbackSetupComponent talkback;
     std::unique_ptr<juce::TabbedComponent> tabs;
     ComponentMouseEvent mouseForwarder;

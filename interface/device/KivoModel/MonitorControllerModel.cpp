@@ -5,6 +5,7 @@
 #include "KivoModel/OstridInterface.h"
 #include "KivoModel/ProductDefinition.h"
 #include "KivoModel/TopologyLists.h"
+#include "utility/MultiAudioDeviceManager.h"
 
 #include <UacLib/UacTopology.h>
 #include <UacLib/UacUnits.h>
@@ -16,7 +17,7 @@ constexpr int opticalChannelsPerPort = 8;
 } // namespace
 
 MonitorControllerModel::MonitorControllerModel(MixerModel& owner, const ProductDefinition& definition)
-    : mixer(owner), product(definition)
+    : mixer(owner), product(definition), talkbackBridge(std::make_unique<utility::MultiAudioDeviceManager>())
 {
     auto& topology = mixer.getTopology();
     extensionUnit = TopologyLists::findExtensionUnit(topology, extensionCode);
@@ -42,6 +43,7 @@ MonitorControllerModel::MonitorControllerModel(MixerModel& owner, const ProductD
 MonitorControllerModel::~MonitorControllerModel()
 {
     stopTimer();
+    talkbackBridge->stop();
     if (auto* system = getSystemModel())
         system->removeListener(this);
 }
@@ -304,14 +306,56 @@ juce::String MonitorControllerModel::talkbackChannelMask(int code)
 bool MonitorControllerModel::startTalkbackAudio(int code)
 {
     // The playback side of the talkback path is the interface's own ASIO output; until it is
-    // there, the attempt is repeated every 2 s.
+    // there and opens, the attempt is repeated every 2 s.
     stopTalkbackAudio();
+    juce::String outputName;
+    for (auto* type : talkbackBridge->getPlaybackDeviceManager().getAvailableDeviceTypes())
+    {
+        if (type->getTypeName() != "ASIO")
+            continue;
+        type->scanForDevices();
+        for (const auto& name : type->getDeviceNames(false))
+            if (name.contains("Ostrid"))
+            {
+                outputName = name;
+                break;
+            }
+        break;
+    }
+    if (outputName.isNotEmpty())
+    {
+        juce::XmlElement playbackSetup("DEVICESETUP");
+        playbackSetup.setAttribute("deviceType", "ASIO");
+        playbackSetup.setAttribute("audioOutputDeviceName", outputName);
+        playbackSetup.setAttribute("audioDeviceOutChans", talkbackChannelMask(code));
+        // A copy: the bridge's own saved state may be what is handed in.
+        std::unique_ptr<juce::XmlElement> captureSetup;
+        if (const auto* stored = getTalkbackDeviceSetup())
+            captureSetup = std::make_unique<juce::XmlElement>(*stored);
+        if (talkbackBridge->start(captureSetup.get(), playbackSetup))
+            return true;
+    }
     pendingTalkbackCode = code;
     startTimer(talkbackRetryMs);
     return false;
 }
 
-void MonitorControllerModel::stopTalkbackAudio() {}
+void MonitorControllerModel::stopTalkbackAudio()
+{
+    talkbackBridge->stop();
+}
+
+bool MonitorControllerModel::isTalkbackAudioPlaying() const
+{
+    return talkbackBridge->isPlaying();
+}
+
+const juce::XmlElement* MonitorControllerModel::getTalkbackDeviceSetup() const
+{
+    if (const auto* saved = talkbackBridge->getSavedCaptureState())
+        return saved;
+    return talkbackDeviceSetup.get();
+}
 
 void MonitorControllerModel::timerCallback()
 {

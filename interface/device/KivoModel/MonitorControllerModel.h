@@ -18,6 +18,11 @@ class UacExtensionUnit;
 class UacFeatureUnit;
 } // namespace UacLib
 
+namespace utility
+{
+class MultiAudioDeviceManager;
+}
+
 // The interface's monitor section: speaker cut, dim and its attenuation, mono and mono mode,
 // polarity, talkback and its source, the active monitor output, the ALT trim, the headphone cut,
 // aux-mix solo onto the monitors, the function keys and the switch between software-controlled and
@@ -127,9 +132,13 @@ public:
     int getMonitorMixMode() const { return monitorMixMode; }
     bool isTalkbackAudioPending() const { return isTimerRunning(); }
 
-    // The stored setup of the capture device that carries the talkback signal.
+    // The setup of the capture device that carries the talkback signal: the one the talkback path
+    // saved after its capture device started, else the one stored with the settings.
     void setTalkbackDeviceSetup(const juce::XmlElement* setup);
-    const juce::XmlElement* getTalkbackDeviceSetup() const { return talkbackDeviceSetup.get(); }
+    const juce::XmlElement* getTalkbackDeviceSetup() const;
+    // The software talkback path (its capture device manager is the talkback page's chooser's).
+    utility::MultiAudioDeviceManager& getTalkbackBridge() { return *talkbackBridge; }
+    bool isTalkbackAudioPlaying() const;
 
     // Used across a sample-rate change by the interface facade.
     void setSavedTalkbackInput(int input) { savedTalkbackInput = input; }
@@ -192,6 +201,7 @@ private:
     int monoMode = 0;
     ListenerArray<Listener> listeners;
     std::unique_ptr<juce::XmlElement> talkbackDeviceSetup;
+    std::unique_ptr<utility::MultiAudioDeviceManager> talkbackBridge;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MonitorControllerModel)
     JUCE_DECLARE_NON_COPYABLE(MonitorControllerModel)

@@ -1,9 +1,12 @@
 #include "FlightCasesPage.h"
 
+#include "calvora/Calvora.h"
+#include "calvoramodel/Model.h"
 #include "gui/Theme.h"
 #include "model/NumericalParameter.h"
 #include "panelrig/PanelRig.h"
 #include "remote/panels/FlightCases.h"
+#include "remote/panels/SetupComponent.h"
 #include "remote/panels/UnitSession.h"
 
 #include <cmath>
@@ -51,6 +54,55 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
     }
     controlArea = {x, top + 96, 3 * 132 - 8, caseHeight - 96};
 
+    // The unit's own controls: what changes on the unit shows in the case at once.
+    const std::pair<const char*, const char*> controls[] = {{"Unit: next preset", "preset/current"},
+                                                            {"Unit: speaker mode", "speaker_mode"},
+                                                            {"Unit: cabinet simulation", "simulation/miking/on-off"},
+                                                            {"Unit: user IRs on/off", "user-ir/user-ir/on-off"},
+                                                            {"Unit: turn GAIN", "simulation/power-amp/gain"},
+                                                            {"Unit: turn DRIVE", "arcade/power-amp"},
+                                                            {"Unit: MASTER level", "setup-level"},
+                                                            {"Unit: MUTE", "setup-mute"}};
+    int y = controlArea.getY() + 30;
+    int column = 0;
+    for (const auto& [text, path] : controls)
+    {
+        auto* button = unitButtons.add(new juce::TextButton(text));
+        button->setTooltip("Changes the control on the simulated unit itself; the flight case follows");
+        const juce::String parameter(path);
+        const int step =
+            parameter.endsWith("level") || parameter.endsWith("gain") || parameter.endsWith("power-amp") ? 23 : 1;
+        button->onClick = [this, parameter, step] { turnUnitControl(parameter, step); };
+        button->setBounds(controlArea.getX() + column * 198, y, 190, 30);
+        button->setEnabled(session != nullptr);
+        addAndMakeVisible(button);
+        column = 1 - column;
+        if (column == 0)
+            y += 38;
+    }
+    auto* setup = unitButtons.add(new juce::TextButton("Unit setup..."));
+    setup->setTooltip("The unit's setup in its dialog: every choice goes to the unit at once");
+    setup->setBounds(controlArea.getX(), y, 190, 30);
+    setup->setEnabled(session != nullptr);
+    setup->onClick = [this]
+    {
+        if (session != nullptr)
+            remote::SetupComponent::showDialog(session->getModel().getCalvora().getHardwareDescription(),
+                                               session->getRoot(), this);
+    };
+    addAndMakeVisible(setup);
+    y += 38;
+    notes.setText("The cases are the unit window's front panels, drawn at half size. Turn a knob, move a fader or "
+                  "switch a control here and the unit takes it; the buttons above change the unit itself. With the "
+                  "speaker mode on, the second microphone or IR strip is covered. The search field filters the "
+                  "cabinet list as you type; a click on an IR screen opens the impulse-response menu beside it.",
+                  juce::dontSendNotification);
+    notes.setFont(gui::Theme::getInstance().getFont().withHeight(15.0f));
+    notes.setJustificationType(juce::Justification::topLeft);
+    notes.setColour(juce::Label::textColourId, juce::Colours::white.withAlpha(0.75f));
+    notes.setBounds(controlArea.getX(), y + 24, controlArea.getWidth(), 150);
+    addAndMakeVisible(notes);
+
     if (model != nullptr)
     {
         // What the unit holds when the page opens: every switch and list in range.
@@ -78,6 +130,11 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
             for (const auto& [path, value] : effects)
                 rig->turnOnUnit(mode + path, value);
         }
+        // The setup in range: each value at its lowest, the unit switched on.
+        if (auto* setup = rig->getRoot()->getParameterSet("calvora-setup"))
+            for (auto* parameter : setup->getParameters())
+                if (auto* p = dynamic_cast<model::NumericalParameter<int>*>(parameter))
+                    rig->turnOnUnit("calvora-setup/" + p->getName(), p->getName() == "on-off" ? 1 : p->getMin());
         for (const char* strip : {"simulation/miking/mic-1/", "simulation/miking/mic-2/", "user-ir/user-ir/user-ir-1/",
                                   "user-ir/user-ir/user-ir-2/"})
         {
@@ -107,6 +164,19 @@ void FlightCasesPage::showMode(int mode)
     if (auto* button = modeButtons[mode])
         button->setToggleState(true, juce::dontSendNotification);
     repaint();
+}
+
+void FlightCasesPage::turnUnitControl(const juce::String& path, int step)
+{
+    auto* root = rig->getRoot();
+    auto* parameter = root != nullptr ? root->getParameterAs<model::NumericalParameter<int>>(path) : nullptr;
+    if (parameter == nullptr)
+        return;
+    // Presets and the speaker mode cycle through their first values only.
+    const int maximum = path == "preset/current" ? 7 : path == "speaker_mode" ? 1 : parameter->getMax();
+    const int span = maximum - parameter->getMin() + 1;
+    const int value = rig->unitValue(path);
+    rig->turnOnUnit(path, parameter->getMin() + (value - parameter->getMin() + step) % span);
 }
 
 void FlightCasesPage::timerCallback()
@@ -147,5 +217,6 @@ void FlightCasesPage::paint(juce::Graphics& g)
     g.setFont(theme.getFont().withHeight(13.0f));
     g.setColour(theme.getLookAndFeel().findColour(juce::ComboBox::outlineColourId));
     g.drawText("Mode of the unit window", x, top + 8, 300, 20, juce::Justification::centredLeft);
+    g.drawText("The unit's own controls", x, controlArea.getY(), 300, 20, juce::Justification::centredLeft);
 }
 } // namespace guidemo

@@ -35,11 +35,15 @@ protected:
 
 private:
     void timerCallback() override;
+    // Steps a control on the simulated unit itself; the case follows.
+    void turnUnitControl(const juce::String& path, int step);
 
     std::unique_ptr<remote::UnitSession> session;
     juce::Component caseHolder;
     std::array<std::unique_ptr<remote::FlightCase>, 3> cases;
     juce::OwnedArray<juce::TextButton> modeButtons;
+    juce::OwnedArray<juce::TextButton> unitButtons;
+    juce::Label notes;
     juce::Rectangle<int> controlArea;
     int tick = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/Logger.h"
 #include "common/PackedResourceFormat.h"
 #include "common/ResourcePath.h"
+#include "common/RuntimeEnvironment.h"
 
 namespace common
 {
@@ -28,9 +29,7 @@ ResourceStore& ResourceStore::getInstance()
 
 bool ResourceStore::open(const juce::String& applicationName, std::function<void()> failureAction)
 {
-    const auto executableFolder =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
-    return openFrom(executableFolder, applicationName, std::move(failureAction));
+    return openFrom(RuntimeEnvironment::getExecutableDirectory(), applicationName, std::move(failureAction));
 }
 
 bool ResourceStore::openFrom(const juce::File& startFolder, const juce::String& applicationName,

@@ -216,9 +216,35 @@ juce::File RuntimeEnvironment::getDocumentsRootDirectory() const
     return createDirIfNotExist(getDocumentsRoot());
 }
 
+namespace
+{
+juce::CriticalSection& executableFolderLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+juce::File& executableFolderInPlace()
+{
+    static juce::File folder;
+    return folder;
+}
+} // namespace
+
 juce::File RuntimeEnvironment::getExecutableDirectory()
 {
+    {
+        const juce::ScopedLock sl(executableFolderLock());
+        if (executableFolderInPlace() != juce::File())
+            return executableFolderInPlace();
+    }
     return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+}
+
+void RuntimeEnvironment::setExecutableDirectory(const juce::File& folder)
+{
+    const juce::ScopedLock sl(executableFolderLock());
+    executableFolderInPlace() = folder;
 }
 
 juce::File RuntimeEnvironment::currentPresetsDirectory() const

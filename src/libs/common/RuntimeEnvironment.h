@@ -99,8 +99,11 @@ public:
     juce::File getDefaultPresetsDirectory() const;
     juce::File getDefaultImpulsesDirectory() const;
     juce::File getDocumentsRootDirectory() const;
-    // The folder that holds the running program file.
+    // The folder that holds the running program file, or the folder set in its place.
     static juce::File getExecutableDirectory();
+    // Makes getExecutableDirectory answer this folder (the empty juce::File() goes back to the
+    // program's own folder). Tests run a program's start-up as if it were installed there.
+    static void setExecutableDirectory(const juce::File& folder);
 
     // The user's presets folder; logs an error on every read while it is not set.
     juce::File getPresetsDirectory() const;

@@ -12,11 +12,13 @@ ServiceRegistry& ServiceRegistry::getInstance()
 ServiceRegistry::ServiceRegistry()
 {
     scopes.emplace_back();
+    orders.emplace_back();
 }
 
 void ServiceRegistry::pushScope()
 {
     scopes.emplace_front();
+    orders.emplace_front();
     ++depth;
 }
 
@@ -27,6 +29,7 @@ void ServiceRegistry::popScope()
     // Take the scope out first: an owned service's destructor may still look services up.
     auto front = std::move(scopes.front());
     scopes.pop_front();
+    orders.pop_front();
     --depth;
     front.clear();
 }

@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace common
 {
@@ -63,7 +64,10 @@ public:
     // entry takes it over (and owns it when either registration did).
     template <typename T> void registerService(const juce::String& name, T* object, bool owns)
     {
-        auto& slot = scopes.front()[name.trim()];
+        const auto key = name.trim();
+        auto& slot = scopes.front()[key];
+        if (slot == nullptr)
+            orders.front().push_back(key);
         const bool sameObject =
             slot != nullptr && object != nullptr && slot->getAddress() == static_cast<const void*>(object);
         const bool ownsNew = owns || (sameObject && slot->ownsObject());
@@ -96,11 +100,14 @@ public:
     // Drops the front scope and its entries; the base scope is never popped.
     void popScope();
     int getDepth() const { return depth; }
+    // The names of the front scope in the order they were first registered there.
+    std::vector<juce::String> getNamesInRegistrationOrder() const { return orders.front(); }
 
 private:
     ServiceRegistry();
 
     std::list<std::map<juce::String, std::unique_ptr<Service>>> scopes;
+    std::list<std::vector<juce::String>> orders;
     int depth = 0;
 };
 

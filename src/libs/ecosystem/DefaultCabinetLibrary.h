@@ -68,6 +68,10 @@ public:
 
     // Empty for a cabinet whose name cannot be a file name.
     juce::String getLuskFilePath(const Cabinet& cabinet) const;
+    // Whether the impulse data of unit and computer cabinets is to be kept too (set from the
+    // user's login status by the unit session). Only stored here.
+    void setImpulseDataKept(bool shouldKeep) { impulseDataKept = shouldKeep; }
+    bool isImpulseDataKept() const { return impulseDataKept; }
     bool hasAllFiles(const Cabinet& cabinet) const;
     common::URIInfo& getImageURI(common::URIInfo& out, const Cabinet& cabinet, int kind) const override;
 
@@ -104,5 +108,6 @@ private:
     std::map<juce::String, Cabinet*> pendingByURI;
     std::map<Cabinet*, int> pendingCount;
     bool sortDeferred = false;
+    bool impulseDataKept = false;
 };
 } // namespace ecosystem

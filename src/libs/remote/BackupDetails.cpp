@@ -141,6 +141,21 @@ juce::XmlElement& BackupDetails::getOrCreateSection(const juce::String& tag)
     return *root->createNewChildElement(tag);
 }
 
+void BackupDetails::addPreset(int position, const juce::String& name)
+{
+    auto* entry = getOrCreateSection("presets").createNewChildElement("preset");
+    entry->setAttribute("position", position);
+    addTextChild(*entry, "name", name);
+}
+
+void BackupDetails::addUserIR(int bank, int slot, const juce::String& name)
+{
+    auto* entry = getOrCreateSection("user-irs").createNewChildElement("ir");
+    entry->setAttribute("bank", bank - 1);
+    entry->setAttribute("slot", slot);
+    addTextChild(*entry, "name", name);
+}
+
 void BackupDetails::addCabinet(int slot, const juce::String& name)
 {
     auto* entry = getOrCreateSection("cabinets").createNewChildElement("cabinet");

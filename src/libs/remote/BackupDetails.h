@@ -79,6 +79,11 @@ public:
     // The tree; null before a load.
     const juce::XmlElement* getRoot() const { return root.get(); }
 
+    // Appends a "preset" entry (position, name) to "presets", created when missing.
+    void addPreset(int position, const juce::String& name);
+    // Appends an "ir" entry to "user-irs", created when missing; the bank (from 1) is stored less
+    // one.
+    void addUserIR(int bank, int slot, const juce::String& name);
     // Appends a "cabinet" entry (slot, name) to "cabinets", created when missing.
     void addCabinet(int slot, const juce::String& name);
     // Appends to "model" (created when missing) a "parameters" element named `name` with both

@@ -32,13 +32,21 @@ int FirmwarePackageUpdateChecker::periodFromFeatures()
 {
     if (!common::FeatureFlagChecker::isFeatureEnabled(periodFeature))
         return defaultPeriodMinutes;
-    const auto value = common::FeatureFlagChecker::getFeatureValue(periodFeature).trim();
-    if (value.isEmpty() || !value.containsOnly("-0123456789") || value.lastIndexOfChar('-') > 0 || value == "-")
-        return defaultPeriodMinutes;
-    const auto period = value.getIntValue();
+    const auto period = periodFromFeatureValue(common::FeatureFlagChecker::getFeatureValue(periodFeature));
     VQ_LOG_WARNING(juce::String(periodFeature) + " feature flag detected, new firmwares checked every " +
                    juce::String(period) + "mn");
     return period;
+}
+
+int FirmwarePackageUpdateChecker::periodFromFeatureValue(const juce::String& value)
+{
+    const auto text = value.trim();
+    const auto digits = text.startsWithChar('-') || text.startsWithChar('+') ? text.substring(1) : text;
+    // More than nine digits could overflow; no period is that long.
+    if (digits.isEmpty() || digits.length() > 9 || !digits.containsOnly("0123456789"))
+        return defaultPeriodMinutes;
+    const int period = text.getIntValue();
+    return period > 0 ? period : defaultPeriodMinutes;
 }
 
 FirmwarePackageUpdateChecker::FirmwarePackageUpdateChecker(const juce::File& firmwareFolder) : folder(firmwareFolder) {}
@@ -177,7 +185,12 @@ juce::Result FirmwarePackageUpdateChecker::download(const Download& record)
 
     common::URIInfo source(record.address);
     if (!source.load())
-        return juce::Result::fail("Failed to open " + address + ": " + source.getErrorMessage());
+    {
+        // The network handlers already say "Failed to open" and the address.
+        const auto why = source.getErrorMessage();
+        return juce::Result::fail(
+            why.startsWith("Failed to open " + address) ? why : "Failed to open " + address + ": " + why);
+    }
     const auto& data = source.getData();
     if (data.getSize() == 0)
         return juce::Result::fail("Failed to load " + address);

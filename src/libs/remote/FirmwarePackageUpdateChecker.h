@@ -38,9 +38,13 @@ public:
     // The feature that sets another period, in minutes (spelt as the feature files spell it).
     static constexpr const char* periodFeature = "FirmwareServerUpdatesChekingFrequency";
 
-    // The period the application asks for: the feature's value when the feature is on and its
-    // value is a whole number (logged as a warning), else 720 minutes.
+    // The period the application asks for: while the feature is on, its value when that is a
+    // whole number above zero, else 720 minutes, with a warning line naming the period; 720
+    // minutes without a line while it is off. A period of zero or less would ask the server
+    // without a pause between passes.
     static int periodFromFeatures();
+    // The period a feature value gives (720 minutes unless it is a whole number above zero).
+    static int periodFromFeatureValue(const juce::String& value);
 
     explicit FirmwarePackageUpdateChecker(const juce::File& firmwareFolder);
     // Stops the thread first when it runs.

@@ -321,6 +321,26 @@ TEST_F(FirmwareChecker, StopReturnsSoonWhileWaitingAndTheCheckerStartsAgain)
     EXPECT_EQ(server.getHitCount(feedRoute), 2);
 }
 
+TEST_F(FirmwareChecker, ASecondStartKeepsTheFirstPeriodAndDestructionEndsTheThread)
+{
+    standIn->setUpdateFeed(feedOf({}));
+    int hitsAtDestruction = 0;
+    {
+        Checker checker(folder.get());
+        checker.startWithPeriod(std::chrono::milliseconds(20));
+        checker.start(720); // would leave one pass only, were it taken
+        ASSERT_TRUE(whenTrue([&] { return checker.getPassCount() >= 3; }).has_value());
+        EXPECT_TRUE(checker.isRunning());
+        hitsAtDestruction = server.getHitCount(feedRoute);
+    }
+    // The destructor joined the thread: no pass after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(server.getHitCount(feedRoute), hitsAtDestruction + 1);
+    const int afterDestruction = server.getHitCount(feedRoute);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.getHitCount(feedRoute), afterDestruction);
+}
+
 TEST_F(FirmwareChecker, WithoutAWebServiceTheThreadEndsWithALogLine)
 {
     common::ScopedServiceScope withoutProvider;
@@ -335,17 +355,21 @@ TEST_F(FirmwareChecker, WithoutAWebServiceTheThreadEndsWithALogLine)
     EXPECT_EQ(server.getHitCount(feedRoute), 0);
 }
 
-TEST(FirmwareCheckerPeriod, TheFeatureSetsThePeriodWhenItIsAWholeNumber)
+TEST(FirmwareCheckerPeriod, TheFeatureSetsThePeriodWhenItIsAWholeNumberAboveZero)
 {
+    // Whenever the feature is on, the line tells the period taken.
     const struct
     {
         const char* features; // null: no feature file
         int period;
     } rows[] = {{nullptr, 720},
                 {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>15</feature></features>", 15},
+                {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>60</feature></features>", 60},
                 {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>soon</feature></features>", 720},
+                {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>60abc</feature></features>", 720},
                 {"<features><feature name='FirmwareServerUpdatesChekingFrequency'/></features>", 720},
-                {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>0</feature></features>", 0}};
+                {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>0</feature></features>", 720},
+                {"<features><feature name='FirmwareServerUpdatesChekingFrequency'>-5</feature></features>", 720}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.features != nullptr ? row.features : "no features");
@@ -361,7 +385,7 @@ TEST(FirmwareCheckerPeriod, TheFeatureSetsThePeriodWhenItIsAWholeNumber)
         EXPECT_EQ(Checker::periodFromFeatures(), row.period);
         EXPECT_EQ(log.text().contains("feature flag detected, new firmwares checked every " + juce::String(row.period) +
                                       "mn"),
-                  row.period != 720);
+                  row.features != nullptr);
     }
 }
 } // namespace

@@ -10,7 +10,9 @@
 #include "gui/ArcadePanels.h"
 #include "gui/Button.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/DialogButton.h"
 #include "gui/Equalizer.h"
+#include "gui/IntParameterComboBox.h"
 #include "gui/IntParameterSwitchableScreen.h"
 #include "gui/LevelPanels.h"
 #include "gui/Reverb.h"
@@ -25,6 +27,7 @@
 #include "remote/panels/PresetPanel.h"
 #include "remote/panels/PresetSendingCommand.h"
 #include "remote/panels/SearchBar.h"
+#include "remote/panels/SetupComponent.h"
 #include "remote/panels/StripStandIns.h"
 #include "remote/panels/UnitSession.h"
 #include "units/BusScope.h"
@@ -349,4 +352,39 @@ TEST_F(FlightCases, PresetFileSendsKeepTheLastPresetAndCheckOnce700msAfterTheLas
     broken.end();
     testsupport::pumpFor(800);
     EXPECT_EQ(checked.size(), 1) << "a failed send starts no check";
+}
+
+TEST_F(FlightCases, SetupFormHasARowPerSetupParameterAndCloseBelow)
+{
+    auto* setup = root->getParameterSet("calvora-setup");
+    ASSERT_NE(setup, nullptr);
+    const int n = (int) setup->getParameters().size();
+    ASSERT_GT(n, 0);
+    calvora::HardwareDescription unit;
+    unit.serialNumber = "FLC1";
+    unit.firmwareVersion = {4, 13, 0};
+    param("calvora-setup/midi-channel").setValue(4);
+
+    remote::SetupComponent form(unit, root);
+    EXPECT_EQ(form.getRowCount(), 2 + n + 1 + 1);
+    // Each row: its title at (10, y, 120, 24), its value at (180, y, 210, 24), y = row x 34 + 10.
+    int row = 0;
+    for (auto* child : form.getOwnedComponents())
+        if (child != form.getCloseButton() && child->getX() == 180)
+        {
+            EXPECT_EQ(child->getBounds(), juce::Rectangle<int>(180, row * 34 + 10, 210, 24)) << row;
+            ++row;
+        }
+    EXPECT_EQ(row, 2 + n);
+    auto* channel = form.getList("midi-channel");
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->getNumItems(), 16);
+    EXPECT_EQ(channel->getItemId(0), 1);
+    EXPECT_EQ(channel->getItemText(0), "1"); // values shown shifted by one
+    EXPECT_EQ(channel->getSelectedId(), 5);
+    auto* close = form.getCloseButton();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getHeight(), 31);
+    EXPECT_NEAR(close->getBounds().getCentreX(), form.getWidth() / 2, 1);
+    EXPECT_NEAR(close->getBounds().getCentreY(), (2 + n + 1) * 34 + 10, 1);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "calvora/HardwareDescription.h"
+#include "gui/CompositeComponent.h"
+#include "model/ParameterSet.h"
+
+namespace gui
+{
+class DialogButton;
+class IntParameterComboBox;
+} // namespace gui
+
+namespace remote
+{
+// The content of the unit's setup dialog: a two-column form with the serial number, the
+// firmware version and one list per setup parameter ("calvora-setup" of the unit model), each
+// bound to its parameter so that a choice goes to the unit at once, and a Close button below.
+class SetupComponent : public gui::CompositeComponent
+{
+public:
+    static constexpr int rowPitch = 34;
+    static constexpr int firstRowY = 10;
+
+    SetupComponent(calvora::HardwareDescription unit, model::ParameterSet* unitRoot);
+
+    // Shows the form in a modal dialog window over the parent, deleted when dismissed; returns
+    // at once.
+    static void showDialog(const calvora::HardwareDescription& unit, model::ParameterSet* unitRoot,
+                           juce::Component* parent);
+    ~SetupComponent() override;
+
+    int getRowCount() const { return rowCount; }
+    gui::DialogButton* getCloseButton() const { return closeButton; }
+    // The list of a setup parameter by its name; null when there is none.
+    gui::IntParameterComboBox* getList(const juce::String& parameterName) const;
+
+private:
+    void addRow(const juce::String& title, juce::Component* value);
+    void addParameterRow(model::Parameter& parameter);
+
+    int rowCount = 0;
+    model::ParameterSet* setupSet = nullptr;
+    gui::DialogButton* closeButton = nullptr;
+};
+} // namespace remote

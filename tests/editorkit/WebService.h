@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include "httpserver/HttpTestServer.h"
+#include "httpserver/TestCertificates.h"
+#include "webservice/WebServiceStandIn.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace editortest
+{
+// The web-service stand-in on 127.0.0.1 (https) with its "WebService" section written into a
+// folder of the test and named by VQ_WEBSERVICE_SECTION, as the editor reads it at start-up.
+// Refusals of the stand-in fail the test when it goes.
+class WebService
+{
+public:
+    explicit WebService(const juce::File& folder);
+    ~WebService();
+    WebService(const WebService&) = delete;
+    WebService& operator=(const WebService&) = delete;
+
+    bool isReady() const { return ready; }
+    sim::WebServiceStandIn& standIn() { return *service; }
+    juce::File getSectionFile() const { return sectionFile; }
+    juce::String base() const { return juce::String(server.getTlsBaseUrl()); }
+
+private:
+    sim::TestCertificateAuthority authority;
+    sim::HttpTestServer server;
+    std::unique_ptr<sim::WebServiceStandIn> service;
+    juce::File sectionFile;
+    std::unique_ptr<testsupport::ScopedEnvironmentVariable> variable;
+    bool ready = false;
+};
+} // namespace editortest
