@@ -76,4 +76,35 @@ fi
 if [ -n "${VQ_SIM_UNITS:-}" ] && [ -f "$build/lib/libsimhid.so" ]; then
   export LD_PRELOAD="$PWD/$build/lib/libsimhid.so${LD_PRELOAD:+:$LD_PRELOAD}"
 fi
+
+# The editor runs against the stand-ins: its company folders in a runtime root kept under the
+# build folder (not the user's own), and the web-service stand-in started beside it, whose
+# "WebService" section it reads; the stand-in stops with the editor.
+if [ "$program" = "$editor" ]; then
+  runtime="$PWD/$build/editor-runtime"
+  state="$runtime/webservice"
+  mkdir -p "$runtime" "$state"
+  export VQ_RUNTIME_ROOT="${VQ_RUNTIME_ROOT:-$runtime}"
+  section="$state/WebService.section.xml"
+  rm -f "$section"
+  # The stand-in must not get the simulated units' library.
+  env -u LD_PRELOAD "$build/bin/WebServiceStandIn" --port 0 --tls-port 0 --state "$state" \
+    > "$state/stand-in.log" 2>&1 &
+  standin=$!
+  trap 'kill "$standin" 2>/dev/null; wait "$standin" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    [ -f "$section" ] && break
+    if ! kill -0 "$standin" 2>/dev/null; then
+      echo "The web-service stand-in did not start (see $state/stand-in.log)." >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  [ -f "$section" ] || { echo "The web-service stand-in wrote no section (see $state/stand-in.log)." >&2; exit 1; }
+  export VQ_WEBSERVICE_SECTION="$section"
+  echo "Runtime root: $VQ_RUNTIME_ROOT; web-service stand-in: $(head -1 "$state/stand-in.log")"
+  status=0
+  "$build/bin/$program" "$@" || status=$?
+  exit $status
+fi
 exec "$build/bin/$program" "$@"

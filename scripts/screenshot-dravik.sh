@@ -15,48 +15,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=$(realpath -m "${1:-build/screenshots/dravik}")
-build=$(realpath -m "${2:-build/release}")
-mkdir -p "$out"
+source scripts/dravik-session.sh
 command -v trayer >/dev/null || { echo "The tray host is missing: apt-get install trayer" >&2; exit 1; }
-
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j "${JOBS:-2}" --target Dravik
+dravik_build build/screenshots/dravik build/release "$@"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -s "$build/bin" "$out" <<'SCRIPT'
 set -euo pipefail
-bin=$1 out=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The id of the visible window whose name matches, once there is one (at most about 30 s).
-window() {
-  local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.2
-  done
-  echo "no window named '$1' appeared" >&2
-  return 1
-}
-# Window geometry into X, Y, WIDTH and HEIGHT.
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-click_at() { xdotool mousemove "$1" "$2" click 1; }
-# A picture of the screen, or of a part of it (WxH+X+Y).
-shot() {
-  if [ $# -gt 1 ]; then import -window root -crop "$2" +repage "$out/$1"; else import -window root "$out/$1"; fi
-  echo "$out/$1"
-}
-# What the program was asked to draw needs a moment to reach the screen.
-settle() { sleep "${1:-1}"; }
+source scripts/dravik-session.sh
+dravik_session "$1" "$2"
 ctl() { "$bin/uacsimctl" --socket "$work/uacsim.sock" "$@" >/dev/null; }
 
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
@@ -64,11 +30,7 @@ trayer --edge top --align right --widthtype request --height 32 --SetDockType tr
 pids+=($!)
 settle
 
-mkdir -p "$work/home"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work
-export UACSIM_CONTROL_SOCKET=$work/uacsim.sock
-"$bin/Dravik" 2>"$work/dravik.log" &
-pids+=($!)
+start_dravik
 
 question=$(window '^Warning$')
 settle 2

@@ -9,45 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=$(realpath -m "${1:-build/screenshots/system-panel}")
-build=$(realpath -m "${2:-build/release}")
-mkdir -p "$out"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_BUILD_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j "${JOBS:-2}" --target Dravik
+source scripts/dravik-session.sh
+dravik_build build/screenshots/system-panel build/release "$@"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -s "$build/bin" "$out" <<'SCRIPT'
 set -euo pipefail
-bin=$1 out=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-window() {
-  local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.2
-  done
-  echo "no window named '$1' appeared" >&2
-  return 1
-}
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-click_at() { xdotool mousemove "$1" "$2" click 1; }
-shot() { import -window root -crop "$2" +repage "$out/$1"; echo "$out/$1"; }
-settle() { sleep "${1:-1}"; }
-
-mkdir -p "$work/home"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work
-export UACSIM_CONTROL_SOCKET=$work/uacsim.sock
-"$bin/Dravik" 2>"$work/dravik.log" &
-pids+=($!)
+source scripts/dravik-session.sh
+dravik_session "$1" "$2"
+start_dravik
 
 # The first run asks before the mixer opens: OK (the right button).
 question=$(window '^Warning$')

@@ -4,6 +4,9 @@
 // unit's presets at the full-speed HID pace with the progress window open, while a 5 ms
 // timer measures the longest stall of the message thread; goal: none above 50 ms, so the
 // bar is redrawn well within 300 ms.
+#include "FrameTiming.h"
+#include "QuietX11.h"
+
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/GuiModule.h"
 #include "gui/MenuNavigator.h"
@@ -15,8 +18,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,19 +25,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void report(const char* what, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::printf("  %-34s frames %4zu  median %6.3f ms  p99 %6.3f ms  max %6.3f ms  (goal < 16 ms)\n", what,
-                times.size(), times[times.size() / 2], times[times.size() * 99 / 100], times.back());
-}
+using bench::Clock;
+using bench::millisecondsSince;
 
 void navigatorFrames()
 {
@@ -77,8 +67,8 @@ void navigatorFrames()
     const juce::MouseWheelDetails down{0.0f, -0.5f, false, false, false};
     for (int i = 0; i < 2000; ++i)
         drawFrame([&] { list.mouseWheelMove(event(100, 100, false), down); }, wheel);
-    report("flick (drag, then kinetic steps)", flick);
-    report("wheel", wheel);
+    bench::reportFrames("flick (drag, then kinetic steps)", flick);
+    bench::reportFrames("wheel", wheel);
     std::printf("  scrolled to %d of %d pixels\n", list.getScrollPosition(), list.getContentHeight());
 }
 
@@ -141,19 +131,9 @@ void presetMove()
 }
 } // namespace
 
-// A program that is no JUCE application keeps Xlib's default error handler, which ends the
-// process on the harmless property errors of a first window under a bare X server.
-static void ignoreXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-        if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-}
-
 int main()
 {
-    ignoreXErrors();
+    bench::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI gui;
     gui::initializeModule();
     if (gui::ResourceLoader::setUpResourceStore("remote"))

@@ -6,6 +6,7 @@
 // the first device look-up, 1 s per look-up, then the driver's state read every second) make
 // its bound the driver's time + 2 s + one 1 s poll.
 #include "MedianTiming.h"
+#include "MessageLoop.h"
 #include "MessageThreadProbe.h"
 #include "firmware/FirmwareUpdateDialogue.h"
 #include "views/KivoModernLookAndFeel.h"
@@ -26,17 +27,7 @@ namespace
 constexpr int runsPerCase = 3;
 constexpr double waitsMs = 2.0 * FirmwareUpdateDialogue::pollMs;
 
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    }
-    return true;
-}
+using bench::pumpUntil;
 
 int driverDfuState()
 {

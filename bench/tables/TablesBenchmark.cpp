@@ -3,6 +3,9 @@
 // showing; each frame (the step and the drawing of the table) is timed, goal: every frame
 // under 16 ms. Then the drop-position lookup is timed at 50, 5,000 and 500,000 rows: its
 // cost should not grow with the row count.
+#include "FrameTiming.h"
+#include "QuietX11.h"
+
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/GuiModule.h"
 #include "gui/ListModelBase.h"
@@ -10,8 +13,6 @@
 #include "gui/TableListBoxBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,19 +22,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void report(const char* what, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    std::printf("  %-34s frames %4zu  median %6.3f ms  p99 %6.3f ms  max %6.3f ms  (goal < 16 ms)\n", what,
-                times.size(), times[times.size() / 2], times[times.size() * 99 / 100], times.back());
-}
+using bench::Clock;
+using bench::millisecondsSince;
 
 struct Library : gui::ListModelBase
 {
@@ -78,14 +68,14 @@ void tableFrames()
     const int bottom = 5000 * table.getRowHeight();
     for (int y = 0; y < bottom; y += 157)
         drawFrame([&] { viewport->setViewPosition(0, y); }, scroll);
-    report("scrolling 5,000 rows", scroll);
+    bench::reportFrames("scrolling 5,000 rows", scroll);
 
     std::vector<double> drag;
     viewport->setViewPosition(0, 2500 * table.getRowHeight());
     const auto top = viewport->getY();
     for (int y = top; y < table.getHeight(); y += 3)
         drawFrame([&] { table.itemDragMove({"SarnetCabinet:17", nullptr, {120, y}}); }, drag);
-    report("a drag moved over 5,000 rows", drag);
+    bench::reportFrames("a drag moved over 5,000 rows", drag);
 }
 
 void lookups()
@@ -105,19 +95,9 @@ void lookups()
 }
 } // namespace
 
-// A program that is no JUCE application keeps Xlib's default error handler, which ends the
-// process on the harmless property errors of a first window under a bare X server.
-static void ignoreXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-        if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-}
-
 int main()
 {
-    ignoreXErrors();
+    bench::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI gui;
     gui::initializeModule();
     // The editor's resources, so that the cells are drawn in the editor's typeface.

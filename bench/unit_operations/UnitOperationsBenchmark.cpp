@@ -11,6 +11,8 @@
 #include "BackupReadBenchmark.h"
 #include "CabinetSendBenchmark.h"
 #include "MedianTiming.h"
+#include "MessageLoop.h"
+#include "QuietX11.h"
 
 #include "remote/FactoryResetData.h"
 #include "remote/ModalExecutionContext.h"
@@ -38,24 +40,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <functional>
 
 namespace
 {
 using Status = model::Command::Status;
 
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    }
-    return true;
-}
+using bench::pumpUntil;
 
 // Ends at its first step.
 class InstantCommand : public model::Command
@@ -186,8 +177,6 @@ int benchmarkQuery(const char* label, const sim::LinkSettings& link, int cabinet
     }
     return 0;
 }
-// A bare X server without a window manager answers JUCE's first window with harmless errors that
-// Xlib's default handler would end the program for.
 // The first step of a factory reset: the unit type's archive extracted into its own folder,
 // its index read and its presets read back for the unit (the folder removed afterwards).
 int benchmarkFactoryData()
@@ -225,18 +214,11 @@ int benchmarkFactoryData()
     return 0;
 }
 
-void ignoreXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-        if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-}
 } // namespace
 
 int main()
 {
-    ignoreXErrors();
+    bench::ignoreXErrors();
     juce::ScopedJuceInitialiser_GUI juce;
     gui::initializeModule();
     if (gui::ResourceLoader::setUpResourceStore("remote"))

@@ -7,7 +7,6 @@
 #include "calvoramodel/ModelBuilder.h"
 #include "common/ResourceStore.h"
 #include "model/ModelCommandRunner.h"
-#include "panelrig/BusUnitConnection.h"
 #include "units/Report.h"
 #include "units/SimulatedUnit.h"
 #include "units/UnitBus.h"
@@ -43,37 +42,30 @@ PanelRig::PanelRig(const std::string& serial)
                                       content->setSetup(r[1], r[2]);
                               });
 
-    unit = connectToBusUnit(serial);
-    if (!unit->isRunning())
+    if (!session.connect(serial))
         return;
 
     library.addTemplatesFromFile(templateFolder + "/*.vqmt");
-    const auto session =
+    const auto setup =
         juce::parseXML(common::ResourceStore::getInstance().getResource(templateFolder + "/calvora.xml").toString());
-    if (session == nullptr)
+    if (setup == nullptr)
         return;
-    calvoramodel::ModelBuilder builder(*unit);
-    const auto& d = unit->getHardwareDescription();
-    unitModel =
-        builder.buildModel(*session, library, d.parameterTable, d.setupTable, d.informationTable, d.stringTable, 0);
-    if (unitModel == nullptr)
-        return;
-    runner = std::make_unique<model::ModelCommandRunner>(*unitModel);
-    runner->enable();
+    calvoramodel::ModelBuilder builder(*session.getUnit());
+    const auto& d = session.getUnit()->getHardwareDescription();
+    session.start(
+        builder.buildModel(*setup, library, d.parameterTable, d.setupTable, d.informationTable, d.stringTable, 0));
 }
 
 PanelRig::~PanelRig()
 {
-    runner.reset();
-    unitModel.reset();
-    unit.reset();
+    session.close();
     if (simulated != nullptr)
         UnitBus::instance().unplug(simulated);
 }
 
 model::ParameterSet* PanelRig::getRoot() const
 {
-    return unitModel != nullptr ? unitModel->getParameterSet() : nullptr;
+    return session.getModel() != nullptr ? session.getModel()->getParameterSet() : nullptr;
 }
 
 PanelRig::Wire PanelRig::wireOf(const juce::String& path) const
@@ -82,7 +74,7 @@ PanelRig::Wire PanelRig::wireOf(const juce::String& path) const
     auto* p = root != nullptr ? root->getParameterAs<calvoramodel::IntParameter>(path) : nullptr;
     if (p == nullptr)
         return {};
-    const auto& d = unit->getHardwareDescription();
+    const auto& d = session.getUnit()->getHardwareDescription();
     if (p->getTableKind() == calvoramodel::IntParameter::parameterTable && d.parameterTable != nullptr)
         return {1, d.parameterTable->wireOf(p->getUnitIndex()).value_or(-1)};
     if (p->getTableKind() == calvoramodel::IntParameter::setupTable && d.setupTable != nullptr)

@@ -2,23 +2,11 @@
 
 #include "model/DefaultParameterSetTemplateLibrary.h"
 #include "model/ParameterSet.h"
+#include "panelrig/UnitSession.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace calvora
-{
-class ASyncCalvora;
-}
-namespace calvoramodel
-{
-class Model;
-}
-namespace model
-{
-class ModelCommandRunner;
-}
 
 namespace sim
 {
@@ -37,11 +25,11 @@ public:
     PanelRig(const PanelRig&) = delete;
     PanelRig& operator=(const PanelRig&) = delete;
 
-    bool isReady() const { return runner != nullptr; }
+    bool isReady() const { return session.isStarted(); }
     // The model's root set ("calvora"); null when the rig is not ready.
     model::ParameterSet* getRoot() const;
     // The unit's model; null when the rig is not ready.
-    calvoramodel::Model* getModel() const { return unitModel.get(); }
+    calvoramodel::Model* getModel() const { return session.getModel(); }
 
     // A parameter or setup value changed on the unit's own front panel: stored in the unit
     // and reported to the editor. False for a path that names no unit value.
@@ -62,9 +50,7 @@ private:
 
     std::shared_ptr<SimulatedUnit> simulated;
     std::shared_ptr<UnitContent> content;
-    std::unique_ptr<calvora::ASyncCalvora> unit;
     model::DefaultParameterSetTemplateLibrary library;
-    std::unique_ptr<calvoramodel::Model> unitModel;
-    std::unique_ptr<model::ModelCommandRunner> runner;
+    UnitSession session;
 };
 } // namespace sim

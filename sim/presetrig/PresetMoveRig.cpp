@@ -7,7 +7,6 @@
 #include "common/ProgressBarProvider.h"
 #include "model/CommandQueueTransaction.h"
 #include "model/ModelCommandRunner.h"
-#include "panelrig/BusUnitConnection.h"
 #include "units/PresetStore.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
@@ -21,7 +20,7 @@ struct PresetMoveRig::EndObserver : common::Observer<model::CommandExecutionEven
     void observe(const model::CommandExecutionEvent& event) override
     {
         rig->running = false;
-        rig->unitModel->clearCurrentProgressProvider();
+        rig->session.getModel()->clearCurrentProgressProvider();
         if (auto done = std::move(ended))
             done(event.command->getStatus(), event.command->getErrorText());
     }
@@ -43,19 +42,13 @@ PresetMoveRig::PresetMoveRig(const LinkSettings& link, const std::string& serial
     store = PresetStore::create(content);
     store->install(*simulated);
 
-    unit = connectToBusUnit(serial);
-    if (!unit->isRunning())
-        return;
-    unitModel = std::make_unique<calvoramodel::Model>(*unit, 0);
-    runner = std::make_unique<model::ModelCommandRunner>(*unitModel);
-    runner->enable();
+    if (session.connect(serial))
+        session.start(std::make_unique<calvoramodel::Model>(*session.getUnit(), 0));
 }
 
 PresetMoveRig::~PresetMoveRig()
 {
-    runner.reset();
-    unitModel.reset();
-    unit.reset();
+    session.close();
     if (simulated != nullptr)
         UnitBus::instance().unplug(simulated);
 }
@@ -80,9 +73,10 @@ void PresetMoveRig::movePresets(int target, std::vector<int> sources, common::Pr
         return;
     running = true;
     endObserver->ended = std::move(ended);
-    unitModel->setCurrentProgressProvider(&provider);
-    unitModel->beginTransaction()->push(std::make_unique<calvoramodel::MovePresetsCommand>(target, std::move(sources)),
-                                        endObserver.get());
+    auto& unitModel = *session.getModel();
+    unitModel.setCurrentProgressProvider(&provider);
+    unitModel.beginTransaction()->push(std::make_unique<calvoramodel::MovePresetsCommand>(target, std::move(sources)),
+                                       endObserver.get());
 }
 
 void PresetMoveRig::unplug()

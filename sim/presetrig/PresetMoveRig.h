@@ -1,27 +1,16 @@
 #pragma once
 
 #include "model/Command.h"
+#include "panelrig/UnitSession.h"
 #include "units/LinkSettings.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-namespace calvora
-{
-class ASyncCalvora;
-}
-namespace calvoramodel
-{
-class Model;
-}
 namespace common
 {
 class ProgressBarProvider;
-}
-namespace model
-{
-class ModelCommandRunner;
 }
 
 namespace sim
@@ -42,7 +31,7 @@ public:
     PresetMoveRig(const PresetMoveRig&) = delete;
     PresetMoveRig& operator=(const PresetMoveRig&) = delete;
 
-    bool isReady() const { return runner != nullptr; }
+    bool isReady() const { return session.isStarted(); }
     // The number of stored presets.
     int getPresetCount() const;
 
@@ -63,9 +52,7 @@ private:
     std::shared_ptr<SimulatedUnit> simulated;
     std::shared_ptr<UnitContent> content;
     std::shared_ptr<PresetStore> store;
-    std::unique_ptr<calvora::ASyncCalvora> unit;
-    std::unique_ptr<calvoramodel::Model> unitModel;
-    std::unique_ptr<model::ModelCommandRunner> runner;
+    UnitSession session;
     struct EndObserver;
     std::unique_ptr<EndObserver> endObserver;
     bool running = false;

@@ -1,5 +1,6 @@
 // DravikTestProduct: the Dravik program on a simulated interface of the test product, for trying
 // the views of a model with two optical inputs, one optical output, a function key and ALT trim.
+#include "ClassicTestViews.h"
 #include "SimulatedAudioDevices.h"
 #include "TestProductDefinition.h"
 #include "utility/MultiAudioDeviceManager.h"
@@ -24,6 +25,7 @@ public:
         setenv("UACSIM_PID", juce::String(testproduct::productId).toRawUTF8(), 0);
         setenv("UACSIM_DESCRIPTOR", testproduct::descriptorVariant, 0);
         testproduct::registerTestProduct();
+        testproduct::setClassicViewMaker(&classicViews);
         // The talkback path plays into the simulated interface's output device; the computer's
         // microphones are the simulated ones, and the platform's own devices where there are any.
         utility::setAudioDeviceTypeProvider(
@@ -35,6 +37,15 @@ public:
             });
         ConsoleApplication::initialise(commandLine);
     }
+
+    void shutdown() override
+    {
+        ConsoleApplication::shutdown();
+        testproduct::setClassicViewMaker(nullptr);
+    }
+
+private:
+    testproduct::ClassicTestViews classicViews;
 };
 } // namespace
 

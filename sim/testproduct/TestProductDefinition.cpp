@@ -86,3 +86,34 @@ void registerTestProduct()
     std::call_once(once, [] { ProductDictionary::getInstance().addDefinition(&testProductDefinition); });
 }
 } // namespace testproduct
+
+namespace testproduct
+{
+namespace
+{
+ClassicViewMaker* classicViews = nullptr;
+}
+
+void setClassicViewMaker(ClassicViewMaker* maker)
+{
+    classicViews = maker;
+}
+
+int TestProductDefinition::getDefaultGuiType() const
+{
+    return classicViews != nullptr ? 0 : 1;
+}
+
+bool TestProductDefinition::isGuiTypeSupported(int type) const
+{
+    return type == 1 || (type == 0 && classicViews != nullptr);
+}
+
+ProductFactory* TestProductDefinition::createFactory(OstridInterface& interface) const
+{
+    auto* factory = DravikProductDefinition::createFactory(interface);
+    if (factory != nullptr)
+        factory->setClassicViewMaker(classicViews);
+    return factory;
+}
+} // namespace testproduct

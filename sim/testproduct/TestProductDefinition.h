@@ -5,6 +5,7 @@
 #pragma once
 
 #include "KivoModel/DravikProductDefinition.h"
+#include "KivoProduct/ProductFactory.h"
 
 namespace testproduct
 {
@@ -46,9 +47,16 @@ public:
     bool hasAltTrimControl() const override { return true; }
     bool hasDimLevelControl() const override { return true; }
     ProductResource getResource(int id) const override;
+    // Classic by default once a program registered the classic views; modern only without them.
+    int getDefaultGuiType() const override;
+    bool isGuiTypeSupported(int type) const override;
+    ProductFactory* createFactory(OstridInterface& interface) const override;
 };
 
 extern const TestProductDefinition testProductDefinition;
+
+// The classic views the test product's factories answer with (not owned; null for none).
+void setClassicViewMaker(ClassicViewMaker* maker);
 
 // Adds the test product to the program's dictionary (once; the Dravik model's registration first).
 void registerTestProduct();

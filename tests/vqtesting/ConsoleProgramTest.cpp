@@ -258,7 +258,9 @@ TEST(ConsoleProgram, SelectionBySuiteAndByTest)
         ASSERT_TRUE(reader.readStream(run.out)) << reader.getError();
         EXPECT_EQ(startedTests(reader), c.tests);
         if (c.exitCode == 0)
+        {
             EXPECT_TRUE(run.out.endsWith("\nAll tests passed\n"));
+        }
     }
 }
 

@@ -115,7 +115,9 @@ TEST(ServiceMessageReader, ChecksPairingAndNestingOverAStream)
         EXPECT_EQ(reader.readStream(c.lines.joinIntoString("\n") + "\n"), c.accepted)
             << c.name << ": " << reader.getError();
         if (!c.accepted)
+        {
             EXPECT_TRUE(reader.getError().isNotEmpty()) << c.name;
+        }
     }
 }
 

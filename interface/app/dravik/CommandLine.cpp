@@ -13,7 +13,8 @@ bool parseClockCorrection(const juce::String& text, float& value)
     const double parsed = std::strtod(start, &end);
     if (end == start)
         return true; // no number: no correction
-    if (!std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
+    // Text after the number ("1.5x") makes the whole value unreadable, not a smaller one.
+    if (*end != '\0' || !std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
         return false;
     value = static_cast<float>(parsed);
     return true;

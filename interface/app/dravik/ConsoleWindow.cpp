@@ -1,5 +1,8 @@
 #include "ConsoleWindow.h"
 
+#include "mixer/ClassicWindowContent.h"
+
+#include "KivoProduct/ProductFactory.h"
 #include "mixer/ModernWindowContent.h"
 
 #include "KivoModel/OstridInterface.h"
@@ -36,10 +39,13 @@ ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBa
     setUsingNativeTitleBar(true);
     setResizable(true, false);
 
-    // Only the modern content exists in this program; the classic style, which the supported
-    // model does not offer, shows the same content.
-    content = std::make_unique<ModernWindowContent>(interface, commands, this,
-                                                    [this](const juce::String& text) { setTitleText(text); });
+    // The classic content needs the model's classic strips and sections; a model without them
+    // shows the modern content in either style.
+    if (style == 0 && factory.hasClassicViews())
+        content = std::make_unique<ClassicWindowContent>(interface, factory, this);
+    else
+        content = std::make_unique<ModernWindowContent>(interface, commands, this,
+                                                        [this](const juce::String& text) { setTitleText(text); });
     setContentNonOwned(content.get(), false);
     content->initialise();
     setSize(content->getWidth(), content->getContentHeight() + menuBarHeight());

@@ -10,8 +10,8 @@ class OstridInterface;
 class ProductFactory;
 
 // The mixer window: a top-level window with the program's menu bar, a fixed height and a width
-// range given by its content (the modern mixer; the classic style, which the supported model does
-// not offer, shows the same content).
+// range given by its content (the classic content in the classic style when the model has classic
+// views, else the modern one).
 class ConsoleWindow : public juce::DocumentWindow, public WindowContentHost, private juce::ChangeListener
 {
 public:

@@ -62,8 +62,12 @@ KivoLookAndFeel::KivoLookAndFeel()
     setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(0xFF404040));
     setColour(juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
     setColour(juce::TextEditor::focusedOutlineColourId, findColour(juce::TextButton::buttonColourId));
-    // The combo box pictures are dark: their text is light.
+    // The combo box pictures and the panels are dark: their text, the menus and the menu bar
+    // follow them.
     setColour(juce::ComboBox::textColourId, juce::Colour(0xFFE8E9EC));
+    setColour(juce::PopupMenu::backgroundColourId, juce::Colour(0xFF26282C));
+    setColour(juce::PopupMenu::textColourId, juce::Colour(0xFFE8E9EC));
+    setColour(juce::PopupMenu::headerTextColourId, juce::Colour(0xFFE8E9EC));
     setDefaultSansSerifTypefaceName(sansTypefaceName);
 }
 

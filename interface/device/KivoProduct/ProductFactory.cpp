@@ -21,6 +21,32 @@ juce::ApplicationCommandTarget* ProductFactory::getCommandTarget(juce::Component
     return &interface;
 }
 
+std::unique_ptr<juce::Component> ProductFactory::createClassicMonoStrip(InputChannelModel& channel)
+{
+    return classicViews != nullptr ? classicViews->createMonoStrip(interface, channel) : nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createClassicTalkbackStrip(InputChannelModel& channel)
+{
+    return classicViews != nullptr ? classicViews->createTalkbackStrip(interface, channel) : nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createClassicStereoStrip(InputChannelModel& channel,
+                                                                          InputChannelModel& partner)
+{
+    return classicViews != nullptr ? classicViews->createStereoStrip(interface, channel, partner) : nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createClassicSideSection()
+{
+    return classicViews != nullptr ? classicViews->createSideSection(interface) : nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createClassicSystemSection()
+{
+    return classicViews != nullptr ? classicViews->createSystemSection(interface) : nullptr;
+}
+
 std::unique_ptr<Product::SettingsSerialiser> dravikFactory::createSettingsSerialiser()
 {
     return std::make_unique<Product::dravikSettingsSerialiser>(interface);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class InputChannelModel;
 class OstridInterface;
 
 namespace Product
@@ -32,6 +33,21 @@ public:
 };
 } // namespace Product
 
+// The classic style's strips and sections of a model. They are views, which lie above this
+// library: a program that offers a model in the classic style registers one of these with the
+// model, and the model's factory answers its classic slots through it.
+class ClassicViewMaker
+{
+public:
+    virtual ~ClassicViewMaker() = default;
+    virtual std::unique_ptr<juce::Component> createMonoStrip(OstridInterface&, InputChannelModel&) = 0;
+    virtual std::unique_ptr<juce::Component> createTalkbackStrip(OstridInterface&, InputChannelModel&) = 0;
+    virtual std::unique_ptr<juce::Component> createStereoStrip(OstridInterface&, InputChannelModel&,
+                                                               InputChannelModel& partner) = 0;
+    virtual std::unique_ptr<juce::Component> createSideSection(OstridInterface&) = 0;
+    virtual std::unique_ptr<juce::Component> createSystemSection(OstridInterface&) = 0;
+};
+
 // Makes everything model-specific for one opened interface: the settings serialisers, the
 // defaults, and (added by the views) the mixer window's sections and strips. Every object it
 // makes is new and belongs to the caller. Holds the interface facade, which it does not own.
@@ -49,10 +65,25 @@ public:
     // window shows this content; the interface facade in the base.
     virtual juce::ApplicationCommandTarget* getCommandTarget(juce::Component& windowContent);
 
+    // The classic style's views: the strip of one channel, the talkback strip of one channel, the
+    // strip of a linked pair, the side section and the system section. None without a classic
+    // view maker.
+    virtual std::unique_ptr<juce::Component> createClassicMonoStrip(InputChannelModel& channel);
+    virtual std::unique_ptr<juce::Component> createClassicTalkbackStrip(InputChannelModel& channel);
+    virtual std::unique_ptr<juce::Component> createClassicStereoStrip(InputChannelModel& channel,
+                                                                      InputChannelModel& partner);
+    virtual std::unique_ptr<juce::Component> createClassicSideSection();
+    virtual std::unique_ptr<juce::Component> createClassicSystemSection();
+    // Whether the classic views exist for this model.
+    bool hasClassicViews() const { return classicViews != nullptr; }
+    // Not owned; null takes the classic views away.
+    void setClassicViewMaker(ClassicViewMaker* maker) { classicViews = maker; }
+
     OstridInterface& getInterface() const { return interface; }
 
 protected:
     OstridInterface& interface;
+    ClassicViewMaker* classicViews = nullptr;
 };
 
 class dravikFactory : public ProductFactory

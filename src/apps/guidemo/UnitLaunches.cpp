@@ -5,7 +5,6 @@
 #include "calvoramodel/Model.h"
 #include "calvoramodel/MovePresetsCommand.h"
 #include "model/ModelCommandRunner.h"
-#include "panelrig/BusUnitConnection.h"
 #include "remote/FailureBox.h"
 #include "remote/ModalExecutionContext.h"
 #include "remote/ProgressCategories.h"
@@ -38,39 +37,29 @@ protected:
 
 UnitLaunches::UnitLaunches(Report r) : report(std::move(r)) {}
 
-UnitLaunches::~UnitLaunches()
-{
-    runner.reset();
-    unitModel.reset();
-    unit.reset();
-}
+UnitLaunches::~UnitLaunches() = default;
 
 bool UnitLaunches::connect()
 {
-    if (unit != nullptr && unit->isRunning())
+    if (session.isConnected())
         return true;
-    runner.reset();
-    unitModel.reset();
-    unit.reset();
+    session.close();
     calvoramodel::initializeModule();
     for (const auto& simulated : sim::UnitBus::instance().units())
     {
         const auto serial = simulated->description().serialNumber;
         if (serial == rigSerial)
             continue;
-        unit = sim::connectToBusUnit(serial);
-        if (unit != nullptr && unit->isRunning())
+        if (session.connect(serial))
             break;
-        unit.reset();
+        session.close();
     }
-    if (unit == nullptr)
+    if (session.getUnit() == nullptr)
     {
         report("No simulated unit: start with VQ_SIM_UNITS=\"type=3,serial=ARVO0001\" ./run.sh gui-demo");
         return false;
     }
-    unitModel = std::make_unique<calvoramodel::Model>(*unit, 0);
-    runner = std::make_unique<model::ModelCommandRunner>(*unitModel);
-    runner->enable();
+    session.start(std::make_unique<calvoramodel::Model>(*session.getUnit(), 0));
     return true;
 }
 
@@ -81,9 +70,10 @@ void UnitLaunches::movePresets(juce::Component* parent)
     // The first twelve stored presets, moved in turn before the thirteenth.
     constexpr int target = 12;
     std::vector<int> sources{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    auto context = std::make_unique<remote::ModalExecutionContext>(*unitModel, remote::progress::overallOnly());
+    auto context =
+        std::make_unique<remote::ModalExecutionContext>(*session.getModel(), remote::progress::overallOnly());
     context->getProgressComponent().getProgressBar(remote::progress::overall()).setMessage("Moving presets");
-    auto& model = *unitModel;
+    auto& model = *session.getModel();
     auto done = [this, &model](const calvoramodel::MovePresetsCommand& command)
     {
         if (command.getStatus() == model::Command::Status::failed)
@@ -100,7 +90,7 @@ void UnitLaunches::failingReadBack(juce::Component* parent)
 {
     if (!connect())
         return;
-    auto& model = *unitModel;
+    auto& model = *session.getModel();
     auto failed = [this, &model](const EmptySlotReadBack& command)
     {
         if (command.getStatus() == model::Command::Status::failed)
@@ -110,7 +100,7 @@ void UnitLaunches::failingReadBack(juce::Component* parent)
                (command.getErrorText().isEmpty() ? juce::String("done") : command.getErrorText()));
     };
     remote::ModalExecutionContext::execute<EmptySlotReadBack>(
-        std::make_unique<remote::ModalExecutionContext>(*unitModel, remote::progress::overallOnly()),
+        std::make_unique<remote::ModalExecutionContext>(*session.getModel(), remote::progress::overallOnly()),
         {"Reading back a user IR", parent}, failed);
 }
 } // namespace guidemo

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "panelrig/UnitSession.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
-
-namespace calvora
-{
-class ASyncCalvora;
-}
-namespace calvoramodel
-{
-class Model;
-}
-namespace model
-{
-class ModelCommandRunner;
-}
 
 namespace guidemo
 {
@@ -39,8 +27,6 @@ private:
     bool connect();
 
     Report report;
-    std::unique_ptr<calvora::ASyncCalvora> unit;
-    std::unique_ptr<calvoramodel::Model> unitModel;
-    std::unique_ptr<model::ModelCommandRunner> runner;
+    sim::UnitSession session;
 };
 } // namespace guidemo

@@ -4,6 +4,7 @@
 #include "FlightCasesPage.h"
 #include "FrontPanelsPage.h"
 #include "ListsPage.h"
+#include "LoginDemo.h"
 #include "WidgetGallery.h"
 
 #include "common/ConfigurationFile.h"
@@ -23,6 +24,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <iostream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -156,6 +158,28 @@ public:
         registry.registerService<common::Configuration>("common::Configuration", &configuration, false);
         const int page = arguments.indexOf("--page");
         window = std::make_unique<GalleryWindow>(page >= 0 ? arguments[page + 1].unquoted() : juce::String());
+        // "--login [--service FILE]": the editor's login step against the running web-service
+        // stand-in (its section file, by default where the stand-in writes it); the demo ends
+        // with the login.
+        if (arguments.contains("--login"))
+        {
+            const int service = arguments.indexOf("--service");
+            const auto section =
+                service >= 0 && arguments[service + 1].isNotEmpty()
+                    ? juce::File::getCurrentWorkingDirectory().getChildFile(arguments[service + 1].unquoted())
+                    : guidemo::defaultServiceSection();
+            juce::MessageManager::callAsync(
+                [this, section]
+                {
+                    juce::String error;
+                    if (!guidemo::runLoginDemo(section, window.get(), error))
+                    {
+                        std::cerr << "gui-demo: " << error << std::endl;
+                        setApplicationReturnValue(1);
+                    }
+                    systemRequestedQuit();
+                });
+        }
     }
 
     void shutdown() override

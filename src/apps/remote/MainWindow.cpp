@@ -11,7 +11,7 @@ namespace
 class Overview : public juce::Component
 {
 public:
-    Overview() { setSize(720, 420); }
+    Overview() { setSize(980, 360); }
 
     void paint(juce::Graphics& g) override
     {
@@ -40,7 +40,7 @@ public:
             g.setFont(juce::Font(15.0f));
             g.drawText(label, line.removeFromLeft(170), juce::Justification::centredLeft, true);
             g.setColour(juce::Colours::white);
-            g.drawFittedText(value, line, juce::Justification::centredLeft, 1, 0.8f);
+            g.drawFittedText(value, line, juce::Justification::centredLeft, 1, 1.0f);
         };
         row("Presets folder", environment.getPresetsDirectory().getFullPathName());
         row("Impulses folder", environment.getImpulsesDirectory().getFullPathName());

@@ -299,9 +299,18 @@ bool PresetFileReader::read(const juce::XmlElement& root)
         const auto converter = converters.find(name);
         const auto parameterName = names.toParameterName(name);
         const auto wire = parameterName.isNotEmpty() ? table->find(parameterName) : std::nullopt;
-        const auto index = wire.has_value() ? table->symbolicOf(*wire) : std::nullopt;
+        // A plain int and a flag rather than an optional, which GCC 12 at -O2 takes for possibly
+        // uninitialised where it is read.
+        int index = 0;
+        bool hasIndex = false;
+        if (wire.has_value())
+            if (const auto symbolic = table->symbolicOf(*wire))
+            {
+                index = *symbolic;
+                hasIndex = true;
+            }
         // Elements of names this unit does not use are ignored, whatever they hold.
-        if (converter == converters.end() && !index.has_value())
+        if (converter == converters.end() && !hasIndex)
             continue;
         const auto value = valueOf(*element);
         if (valueRefused)
@@ -310,8 +319,8 @@ bool PresetFileReader::read(const juce::XmlElement& root)
             continue;
         if (converter != converters.end() && converter->second(*value))
             continue;
-        if (index.has_value() && keepsIndex(*index))
-            store(*index, *value, name);
+        if (hasIndex && keepsIndex(index))
+            store(index, *value, name);
     }
 
     if (isOldFile())

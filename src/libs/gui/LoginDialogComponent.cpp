@@ -65,7 +65,12 @@ LoginDialogComponent::LoginDialogComponent(const juce::String& resourceFolder, c
     passwordEditor.setBounds(takeTop(area, 40).reduced(8));
     // Each editor reads in the caption's font, sized to its box.
     for (auto* editor : {&emailEditor, &passwordEditor})
-        editor->setFont(font.withHeight(juce::jmin(font.getHeight(), (float) editor->getHeight() - 6.0f)));
+    {
+        const auto editorFont = font.withHeight(juce::jmin(font.getHeight(), (float) editor->getHeight() - 6.0f));
+        editor->setFont(editorFont);
+        // The text sits clear of the left edge and in the middle of the box.
+        editor->setIndents(6, juce::jmax(0, (editor->getHeight() - juce::roundToInt(editorFont.getHeight())) / 2));
+    }
 
     auto rest = area.getUnion(captions);
     auto options = takeTop(rest, 40).reduced(8);
@@ -137,7 +142,7 @@ LoginDialogComponent::Run LoginDialogComponent::run(const juce::String& resource
     LoginDialogComponent form(resourceFolder, email, remember);
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned(&form);
-    options.dialogTitle = common::UserMessageScope(messagePrefix).getString("Title");
+    options.dialogTitle = common::UserMessageScope(messagePrefix).getString("Sign in");
     options.dialogBackgroundColour =
         Theme::getInstance().getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
     options.componentToCentreAround = centreAround;

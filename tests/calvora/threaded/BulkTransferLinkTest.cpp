@@ -1,9 +1,9 @@
 // Records and firmware over the USB channel to a simulated unit that checks, stores and reads
 // back what it gets, with faults at single reports of a transfer.
+#include "busunit/BusUnitConnection.h"
 #include "calvora/ASyncCalvora.h"
 #include "calvora/CalvoraModule.h"
 #include "calvora/FirmwareFile.h"
-#include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvora/protocol/RebootableCommand.h"
 #include "calvora/protocol/SendAudioDataCommand.h"
 #include "calvora/protocol/UpdateFirmwareCommand.h"
@@ -16,8 +16,6 @@
 #include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitTransfers.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +50,7 @@ protected:
         transfers = sim::UnitTransfers::create(banks);
         transfers->install(*simulated);
 
-        usb::USBDeviceDescription device;
-        for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-            if (d.serialNumber == juce::String(serial))
-                device = d;
-        unit = std::make_unique<ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
-                                              calvora::async::MessageManagerNotifierBuilder());
+        unit = sim::connectToBusUnit(serial);
         ASSERT_TRUE(unit->isRunning());
     }
 

@@ -1,12 +1,12 @@
 // Banks and presets of a unit over the USB channel, against a simulated unit whose memory the
 // editor's commands change.
+#include "busunit/BusUnitConnection.h"
 #include "calvora/ASyncCalvora.h"
 #include "calvora/CabinetBankManager.h"
 #include "calvora/CalvoraModule.h"
 #include "calvora/Preset.h"
 #include "calvora/PresetManager.h"
 #include "calvora/UserIRBankManager.h"
-#include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvora/protocol/ClearBankCommand.h"
 #include "calvora/protocol/ClearPresetsCommand.h"
 #include "calvora/protocol/MovePresetsCommand.h"
@@ -22,8 +22,6 @@
 #include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -66,12 +64,7 @@ protected:
         banks = sim::UnitBanks::create();
         banks->install(*simulated);
 
-        usb::USBDeviceDescription device;
-        for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-            if (d.serialNumber == juce::String(description.serialNumber))
-                device = d;
-        unit = std::make_unique<ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
-                                              calvora::async::MessageManagerNotifierBuilder());
+        unit = sim::connectToBusUnit(description.serialNumber);
         ASSERT_TRUE(unit->isRunning());
     }
 

@@ -3,12 +3,11 @@
 #include "HighLatencyChannel.h"
 #include "SimulatedUnitState.h"
 
+#include "busunit/BusUnitConnection.h"
 #include "calvora/ASyncCalvora.h"
 #include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "units/UnitBus.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 #include <memory>
 #include <string>
@@ -32,12 +31,7 @@ struct ConnectedUnit
             return;
         state.attach(simulated);
 
-        usb::USBDeviceDescription device;
-        device.serialNumber = serialNumber;
-        for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-            if (d.serialNumber == juce::String(serialNumber))
-                device = d;
-        std::unique_ptr<common::CommunicationChannel> channel = std::make_unique<usb::USBChannel>(device);
+        std::unique_ptr<common::CommunicationChannel> channel = sim::openBusChannel(serialNumber);
         if (highLatency)
             channel = std::make_unique<HighLatencyChannel>(std::move(channel));
         unit = std::make_unique<calvora::ASyncCalvora>(std::move(channel),

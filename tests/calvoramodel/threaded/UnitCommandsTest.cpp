@@ -11,9 +11,9 @@
 #include "calvoramodel/ResetPresetsCommand.h"
 #include "calvoramodel/RetrievePresetCommand.h"
 
+#include "busunit/BusUnitConnection.h"
 #include "calvora/ASyncCalvora.h"
 #include "calvora/PresetManager.h"
-#include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvora/protocol/EndOfBatchCommand.h"
 #include "calvora/protocol/PresetKind.h"
 #include "calvora/protocol/PresetNamesQuery.h"
@@ -36,8 +36,6 @@
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
 #include "units/UnitTransfers.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +64,7 @@ struct PresetUnit
         store = sim::PresetStore::create(content);
         store->install(*simulated);
 
-        usb::USBDeviceDescription device;
-        device.serialNumber = serial;
-        for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-            if (d.serialNumber == juce::String(serial))
-                device = d;
-        unit = std::make_unique<calvora::ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
-                                                       calvora::async::MessageManagerNotifierBuilder());
+        unit = sim::connectToBusUnit(serial);
         if (!unit->isRunning())
             return;
         unitModel = std::make_unique<calvoramodel::Model>(*unit, 0);

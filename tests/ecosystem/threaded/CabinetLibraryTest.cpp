@@ -222,8 +222,10 @@ TEST_F(CabinetLibraryTest, StatusTableThroughTheLoader)
             EXPECT_TRUE(found) << text << " at " << c.logged << " in\n" << log.text();
         }
         if (juce::String(c.label) == "without Image_c")
+        {
             EXPECT_EQ(folder.getChildFile(c.name + ".fim").loadFileAsString(),
                       folder.getChildFile(c.name + ".cim").loadFileAsString());
+        }
         if (c.status == Cabinet::Ready)
         {
             // The imported cabinet is read back from the folder by a new library.

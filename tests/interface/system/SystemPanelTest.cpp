@@ -15,13 +15,15 @@ using namespace kivotest;
 
 namespace
 {
-class SystemPanelTest : public SimulatedInterfaceTest
+// The panel of a simulated interface of the given kind, in the modern look, with the interface's
+// log cleared of what building the panel sent.
+template <class Interface> class PanelFixture : public SimulatedInterfaceTest
 {
 protected:
     void SetUp() override
     {
         SimulatedInterfaceTest::SetUp();
-        device = std::make_unique<SimulatedInterface>();
+        device = std::make_unique<Interface>();
         panel = std::make_unique<SystemComponent>(device->getInterface());
         SimulatedInterface::clearLog();
     }
@@ -31,15 +33,20 @@ protected:
         device.reset();
         SimulatedInterfaceTest::TearDown();
     }
+
+    viewstest::ScopedModernLook look;
+    std::unique_ptr<Interface> device;
+    std::unique_ptr<SystemComponent> panel;
+};
+
+class SystemPanelTest : public PanelFixture<SimulatedInterface>
+{
+protected:
     static void click(juce::Button& b)
     {
         b.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     }
-
-    viewstest::ScopedModernLook look;
-    std::unique_ptr<SimulatedInterface> device;
-    std::unique_ptr<SystemComponent> panel;
 };
 } // namespace
 
@@ -198,27 +205,10 @@ TEST(SystemWindowPosition, AStoredPositionIsUsedOnlyWellInsideADisplay)
 
 namespace
 {
-class ExtendedSystemPanelTest : public SimulatedInterfaceTest
+class ExtendedSystemPanelTest : public PanelFixture<ExtendedInterface>
 {
 protected:
-    void SetUp() override
-    {
-        SimulatedInterfaceTest::SetUp();
-        device = std::make_unique<ExtendedInterface>();
-        panel = std::make_unique<SystemComponent>(device->getInterface());
-        SimulatedInterface::clearLog();
-    }
-    void TearDown() override
-    {
-        panel.reset();
-        device.reset();
-        SimulatedInterfaceTest::TearDown();
-    }
     juce::StringArray tabNames() const { return panel->getTabs()->getTabNames(); }
-
-    viewstest::ScopedModernLook look;
-    std::unique_ptr<ExtendedInterface> device;
-    std::unique_ptr<SystemComponent> panel;
 };
 } // namespace
 

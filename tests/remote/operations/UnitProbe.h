@@ -3,8 +3,8 @@
 #include "remote/ReconnectingScope.h"
 #include "remote/UnitOperationCommand.h"
 
+#include "busunit/BusUnitConnection.h"
 #include "calvora/ASyncCalvora.h"
-#include "calvora/async/MessageManagerNotifierBuilder.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/Model.h"
 #include "model/CommandQueueTransaction.h"
@@ -16,8 +16,6 @@
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
 #include "units/UnitTransfers.h"
-#include "usb/USBChannel.h"
-#include "usb/USBDeviceScanner.h"
 
 #include <functional>
 #include <memory>
@@ -122,12 +120,7 @@ struct MessageUnit
         transfers = sim::UnitTransfers::create(banks);
         transfers->install(*simulated);
 
-        usb::USBDeviceDescription device;
-        for (const auto& d : usb::USBDeviceScanner::getInstance().requestDevices())
-            if (d.serialNumber == juce::String(serial))
-                device = d;
-        unit = std::make_unique<calvora::ASyncCalvora>(std::make_unique<usb::USBChannel>(device),
-                                                       calvora::async::MessageManagerNotifierBuilder());
+        unit = sim::connectToBusUnit(serial);
         if (!unit->isRunning())
             return;
         unitModel = std::make_unique<calvoramodel::Model>(*unit, 0);
