@@ -5,6 +5,8 @@ namespace utility
 CaptureAudioSource::CaptureAudioSource() : ring(std::make_unique<juce::AudioBuffer<float>>(1, minimumCapacity + 1))
 {
     ring->clear();
+    ringChannels = 1;
+    channelData[0] = ring->getWritePointer(0);
 }
 
 CaptureAudioSource::~CaptureAudioSource() = default;
@@ -21,6 +23,11 @@ void CaptureAudioSource::configure(int numChannels, int bufferSize)
     {
         const juce::SpinLock::ScopedLockType lock(ringLock);
         std::swap(ring, fresh);
+        ringChannels = ring->getNumChannels();
+        // Both threads copy through these pointers only: the buffer's own copy functions read
+        // and write its "clear" flag, which the two threads would then share.
+        for (int c = 0; c < maximumChannels; ++c)
+            channelData[(size_t) c] = c < ringChannels ? ring->getWritePointer(c) : nullptr;
         fifo.setTotalSize(capacity + 1);
     }
 }
@@ -37,15 +44,16 @@ void CaptureAudioSource::push(const float* const* inputs, int numInputs, int num
     }
     int start1, size1, start2, size2;
     fifo.prepareToWrite(numSamples, start1, size1, start2, size2);
-    const int n = juce::jmin(numInputs, ring->getNumChannels());
+    const int n = juce::jmin(numInputs, ringChannels);
     for (int c = 0; c < n; ++c)
     {
         if (inputs[c] == nullptr)
             continue;
+        float* data = channelData[(size_t) c];
         if (size1 > 0)
-            ring->copyFrom(c, start1, inputs[c], size1);
+            juce::FloatVectorOperations::copy(data + start1, inputs[c], size1);
         if (size2 > 0)
-            ring->copyFrom(c, start2, inputs[c] + size1, size2);
+            juce::FloatVectorOperations::copy(data + start2, inputs[c] + size1, size2);
     }
     fifo.finishedWrite(size1 + size2);
 }
@@ -65,15 +73,15 @@ void CaptureAudioSource::getNextAudioBlock(const juce::AudioSourceChannelInfo& d
     }
     int start1, size1, start2, size2;
     fifo.prepareToRead(destination.numSamples, start1, size1, start2, size2);
-    const int stored = ring->getNumChannels();
     for (int c = 0; c < buffer->getNumChannels(); ++c)
     {
         // A mono device feeds every channel the player asks for.
-        const int from = juce::jmin(c, stored - 1);
+        const float* data = channelData[(size_t) juce::jmin(c, ringChannels - 1)];
+        float* out = buffer->getWritePointer(c, destination.startSample);
         if (size1 > 0)
-            buffer->copyFrom(c, destination.startSample, *ring, from, start1, size1);
+            juce::FloatVectorOperations::copy(out, data + start1, size1);
         if (size2 > 0)
-            buffer->copyFrom(c, destination.startSample + size1, *ring, from, start2, size2);
+            juce::FloatVectorOperations::copy(out + size1, data + start2, size2);
     }
     fifo.finishedRead(size1 + size2);
 }

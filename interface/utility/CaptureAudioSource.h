@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -61,6 +62,8 @@ public:
 private:
     juce::AbstractFifo fifo{minimumCapacity + 1};
     std::unique_ptr<juce::AudioBuffer<float>> ring;
+    std::array<float*, maximumChannels> channelData{};
+    int ringChannels = 0;
     // Held by the reader while it reads and by configure while it swaps the ring in.
     juce::SpinLock ringLock;
     std::atomic<bool> running{false};
