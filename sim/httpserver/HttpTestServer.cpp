@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -51,12 +52,12 @@ struct HttpTestServer::Impl
 
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
-    int port = 0;
+    std::atomic<int> port{0}; // read by clients' threads while a stop clears it
 
     std::optional<TlsIdentity> tlsIdentity;
     std::unique_ptr<httplib::Server> tlsServer;
     std::thread tlsListener;
-    int tlsPort = 0;
+    std::atomic<int> tlsPort{0};
 
     // Gives the context the identity's key, certificate and chain; false when any of them
     // cannot be read or the key does not match the certificate.

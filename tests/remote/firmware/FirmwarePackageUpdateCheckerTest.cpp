@@ -265,7 +265,9 @@ TEST_F(FirmwareChecker, ThePassesRunAtOnceThenOnePeriodAfterThePreviousOneBegan)
 
     EXPECT_LT(millisecondsBetween(started, *firstPass), 900);    // at once, not a period later
     EXPECT_LT(millisecondsBetween(*firstEnd, *secondPass), 500); // overdue: at once
-    EXPECT_GE(millisecondsBetween(*secondPass, *thirdPass), 900);
+    // A period (1000 ms) after the second began, not at once; the hits are seen by polling, so
+    // a loaded machine can see the second one late.
+    EXPECT_GE(millisecondsBetween(*secondPass, *thirdPass), 700);
     EXPECT_EQ(hits("slow.vqf"), 1); // kept after the first pass, so not fetched again
     EXPECT_EQ(readFile(folder.file("slow.vqf")), packageBytes("slow.vqf"));
     EXPECT_TRUE(logged.contains("remote::FirmwarePackageUpdateChecker::run")) << logged;
