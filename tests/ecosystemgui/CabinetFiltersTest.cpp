@@ -1,5 +1,5 @@
-#include "CabinetFixtures.h"
 #include "ecosystemgui/CabinetFilters.h"
+#include "CabinetFixtures.h"
 #include "ecosystemgui/CabinetFiltering.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@ using Summary = CabinetFiltering::CabinetSummary;
 
 namespace
 {
-Summary summary(int location, int status, bool onSale, const char* name = "Brit Stack", const char* studio = "North Hall",
-                const char* description = "A closed back 4x12 with old speakers")
+Summary summary(int location, int status, bool onSale, const char* name = "Brit Stack",
+                const char* studio = "North Hall", const char* description = "A closed back 4x12 with old speakers")
 {
     Summary s;
     s.name = name;
@@ -53,10 +53,8 @@ TEST(CabinetFilters, LocationFilterFollowsItsThreeSwitches)
         bool onUnit, onComputer, inStore;
     } cases[] = {
         {false, false, false, false, false, false}, // all switches off: nothing passes
-        {true, false, false, false, true, false},
-        {false, true, false, true, false, false},
-        {false, false, true, false, false, true},
-        {true, true, true, true, true, true},
+        {true, false, false, false, true, false},   {false, true, false, true, false, false},
+        {false, false, true, false, false, true},   {true, true, true, true, true, true},
     };
     for (auto& c : cases)
     {

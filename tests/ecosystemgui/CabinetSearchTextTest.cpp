@@ -72,8 +72,8 @@ TEST(CabinetSearchText, PatternsMatchTheWholeTextIgnoringCase)
         {"*green box*", "The Green Box", true},
         {"*green box*", "green, box", false},
         {"*\xc3\xa9t\xc3\xa9*", "L'\xc3\x89T\xc3\x89", true}, // non-ASCII letters fold too
-        {u8"*łódź*", u8"ŁÓDŹ Hall", true}, // Latin Extended-A
-        {u8"*зал*", u8"ЗАЛ", true},           // Cyrillic
+        {u8"*łódź*", u8"ŁÓDŹ Hall", true},                    // Latin Extended-A
+        {u8"*зал*", u8"ЗАЛ", true},                           // Cyrillic
         {"", "", true},
         {"", "a", false},
     };

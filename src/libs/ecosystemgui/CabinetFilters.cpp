@@ -6,14 +6,14 @@ namespace ecosystemgui
 {
 bool BasicFilter::accepts(const CabinetFiltering::CabinetSummary& s) const
 {
-    return s.status == ecosystem::Cabinet::Ready && s.location != ecosystem::Cabinet::UndefinedLocation
-           && (s.onSale || s.location != ecosystem::Cabinet::Store);
+    return s.status == ecosystem::Cabinet::Ready && s.location != ecosystem::Cabinet::UndefinedLocation &&
+           (s.onSale || s.location != ecosystem::Cabinet::Store);
 }
 
 bool LocationFilter::accepts(const CabinetFiltering::CabinetSummary& s) const
 {
-    return (computer && s.location == ecosystem::Cabinet::Computer) || (unit && s.location == ecosystem::Cabinet::Unit)
-           || (store && s.location == ecosystem::Cabinet::Store);
+    return (computer && s.location == ecosystem::Cabinet::Computer) ||
+           (unit && s.location == ecosystem::Cabinet::Unit) || (store && s.location == ecosystem::Cabinet::Store);
 }
 
 TextFilter::TextFilter(const juce::String& searchText)

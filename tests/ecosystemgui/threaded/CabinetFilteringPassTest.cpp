@@ -112,7 +112,8 @@ TEST(CabinetFilteringPass, FilteredListKeepsTheInputOrderAndMatchesBackByName)
 
     // Both "Brit Stack" entries are listed, the pending one too, because the output is matched
     // back by name.
-    EXPECT_EQ(namesOf(filtering.getFilteredCabinets(0)), juce::StringArray({"Brit Stack", "Brit Stack", "Modern 2x12"}));
+    EXPECT_EQ(namesOf(filtering.getFilteredCabinets(0)),
+              juce::StringArray({"Brit Stack", "Brit Stack", "Modern 2x12"}));
     // Served again from the result.
     EXPECT_EQ(filtering.getFilteredCabinets(0).size(), 3u);
     EXPECT_FALSE(filtering.isPassPending());
