@@ -2,7 +2,9 @@
 // meters running on a simulated interface whose meters move. A probe thread posts a message every
 // millisecond; the share of probes that wait more than half a millisecond estimates how much of
 // the time the message thread is busy, and the longest wait is its longest stall.
+#include "KivoProduct/ProductFactory.h"
 #include "MessageThreadProbe.h"
+#include "mixer/DravikModernViews.h"
 #include "mixer/ModernWindowContent.h"
 #include "views/KivoModernLookAndFeel.h"
 
@@ -105,7 +107,10 @@ int main()
     const auto idle = measure(3);
     auto facade = std::make_unique<OstridInterface>(*topology, dravikProductDefinition, nullptr);
     {
-        ModernWindowContent content(*facade);
+        DravikModernViews views;
+        dravikFactory factory(*facade);
+        factory.setModernViewMaker(&views);
+        ModernWindowContent content(*facade, factory);
         content.initialise();
         juce::DocumentWindow window("Dravik Mixer", juce::Colours::black, 0, true);
         window.setResizable(true, false);

@@ -1,5 +1,7 @@
 // The modern mixer window on a simulated interface whose meters move like a signal. Every
 // control writes the simulated device; changes made on it (uacsimctl) show in the window.
+#include "KivoProduct/ProductFactory.h"
+#include "mixer/DravikModernViews.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
 #include "views/KivoModernLookAndFeel.h"
@@ -68,7 +70,9 @@ public:
         topology = std::make_unique<UacLib::UacTopology>(device->getDevice());
         topology->parse();
         facade = std::make_unique<OstridInterface>(*topology, dravikProductDefinition, &commands);
-        content = std::make_unique<ModernWindowContent>(*facade, &commands);
+        factory = std::make_unique<dravikFactory>(*facade);
+        factory->setModernViewMaker(&views);
+        content = std::make_unique<ModernWindowContent>(*facade, *factory);
         content->initialise();
         window = std::make_unique<MixerWindow>(*content);
         commands.setFirstCommandTarget(&content->getMonitorSection());
@@ -79,6 +83,7 @@ public:
     {
         window.reset();
         content.reset();
+        factory.reset();
         facade.reset();
         topology.reset();
         if (device != nullptr)
@@ -94,6 +99,8 @@ private:
     std::unique_ptr<UsbDeviceImpl> device;
     std::unique_ptr<UacLib::UacTopology> topology;
     std::unique_ptr<OstridInterface> facade;
+    DravikModernViews views{&commands};
+    std::unique_ptr<ProductFactory> factory;
     std::unique_ptr<ModernWindowContent> content;
     std::unique_ptr<MixerWindow> window;
 };

@@ -1,6 +1,7 @@
 #include "ApplicationRun.h"
 
 #include "common/Logger.h"
+#include "ecosystem/Preferences.h"
 #include "support/TestSupport.h"
 
 namespace editortest
@@ -32,6 +33,8 @@ void ApplicationRun::start()
     shutDownDone = false;
     CalvoraRemoteApplication::setQuitAction([this] { ++quitCount; });
     capture = std::make_unique<testsupport::LogCapture>();
+    // The preferences are read once per process: each run reads those of its own runtime root.
+    ecosystem::Preferences::deleteInstance();
     // What the program's entry point hands to the framework; the framework's application base
     // insists on it.
     juce::JUCEApplicationBase::createInstance = &CalvoraRemoteApplication::createInstance;
@@ -54,6 +57,7 @@ void ApplicationRun::stop()
         return;
     shutDown();
     app.reset();
+    ecosystem::Preferences::deleteInstance();
     // The application switched the process-wide logger's file on; the next run picks its own.
     common::Logger::getInstance().setFileLoggingEnabled(false);
     captured += capture->text();

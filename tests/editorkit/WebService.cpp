@@ -2,6 +2,9 @@
 
 #include "StartupSettings.h"
 
+#include "common/RuntimeEnvironment.h"
+#include "ecosystem/Preferences.h"
+
 #include <gtest/gtest.h>
 
 namespace editortest
@@ -39,6 +42,52 @@ WebService::WebService(const juce::File& folder)
     variable = std::make_unique<testsupport::ScopedEnvironmentVariable>(vq::StartupSettings::webServiceSectionVariable,
                                                                         sectionFile.getFullPathName().toRawUTF8());
     ready = true;
+}
+
+ecosystem::EcosystemSettings WebService::settings() const
+{
+    auto result = ecosystem::EcosystemSettings::builtIn();
+    juce::String error;
+    auto section = juce::parseXML(sectionFile);
+    EXPECT_TRUE(section != nullptr && result.readFrom(*section, error)) << error;
+    return result;
+}
+
+ecosystem::Password WebService::passwordFor(const juce::String& clearText) const
+{
+    const auto previous = ecosystem::EcosystemSettings::get();
+    ecosystem::EcosystemSettings::set(settings());
+    ecosystem::Password password(clearText);
+    ecosystem::EcosystemSettings::set(previous);
+    return password;
+}
+
+void WebService::rememberAccount(const juce::File& applicationDataFolder, const juce::String& email,
+                                 const juce::String& password)
+{
+    service->addAccount(
+        {email.toStdString(), password.toStdString(), sim::WebServiceStandIn::AccountState::active, {}});
+
+    // Written by the preferences themselves, so the file is byte for byte what the editor
+    // writes. They live in the data folder of the running environment's names: the editor's.
+    ASSERT_TRUE(applicationDataFolder.createDirectory());
+    ASSERT_EQ(applicationDataFolder.getParentDirectory(),
+              common::RuntimeEnvironment::getInstance().getApplicationDataRoot())
+        << "the folder lies below the runtime root";
+    auto& environment = common::RuntimeEnvironment::getInstance();
+    const auto displayName = environment.getDisplayName();
+    const auto shortName = environment.getShortName();
+    environment.setApplicationNames(applicationDataFolder.getFileName(), shortName);
+    ecosystem::Preferences::deleteInstance();
+    {
+        auto& preferences = ecosystem::Preferences::getInstance();
+        preferences.rememberMe.setValue(true);
+        preferences.rememberedLogin.setValue(email);
+        preferences.rememberedPassword.setValue(passwordFor(password));
+    }
+    ecosystem::Preferences::deleteInstance();
+    environment.setApplicationNames(displayName, shortName);
+    EXPECT_TRUE(applicationDataFolder.getChildFile(ecosystem::Preferences::fileName).existsAsFile());
 }
 
 WebService::~WebService()

@@ -26,8 +26,7 @@ int toDesktopUnits(int pixels)
 }
 } // namespace
 
-ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s,
-                             juce::ApplicationCommandManager* commands)
+ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s)
     : juce::DocumentWindow(
           juce::JUCEApplicationBase::isStandaloneApp() && juce::JUCEApplicationBase::getInstance() != nullptr
               ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
@@ -44,7 +43,7 @@ ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBa
     if (style == 0 && factory.hasClassicViews())
         content = std::make_unique<ClassicWindowContent>(interface, factory, this);
     else
-        content = std::make_unique<ModernWindowContent>(interface, commands, this,
+        content = std::make_unique<ModernWindowContent>(interface, factory, this,
                                                         [this](const juce::String& text) { setTitleText(text); });
     setContentNonOwned(content.get(), false);
     content->initialise();

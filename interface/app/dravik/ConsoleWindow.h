@@ -23,10 +23,9 @@ public:
         virtual void consoleWindowCloseRequested() = 0;
     };
 
-    // The content is built at once, with the interface and factory (neither owned); the content's
-    // commands are registered with the command manager when one is given.
-    ConsoleWindow(OstridInterface& interface, ProductFactory& factory, juce::MenuBarModel* menuBar, int style,
-                  juce::ApplicationCommandManager* commands = nullptr);
+    // The content is built at once, with the interface and factory (neither owned); its sections
+    // and strips come from the factory.
+    ConsoleWindow(OstridInterface& interface, ProductFactory& factory, juce::MenuBarModel* menuBar, int style);
     ~ConsoleWindow() override;
 
     WindowContent* getWindowContent() const { return content.get(); }

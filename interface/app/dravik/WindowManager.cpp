@@ -222,6 +222,8 @@ bool WindowManager::createInterface()
     factory.reset();
     interface = std::make_unique<OstridInterface>(*topology, *product, &commandManager);
     factory.reset(product->createFactory(*interface));
+    if (factory != nullptr)
+        factory->setModernViewMaker(&modernViews);
     if (product->restoresStateOnConnect())
     {
         restoreState();
@@ -332,7 +334,7 @@ void WindowManager::openConsoleWindow()
         return;
     }
     reopenMixerAfterFirmware = false;
-    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style, &commandManager);
+    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style);
     // Without a stored view state the content's defaults apply (an empty "gui" element).
     const auto gui = PresetStore::readStateGuiSettings(*product);
     mixerWindow->getWindowContent()->restoreGuiState(gui != nullptr ? *gui : juce::XmlElement("gui"));

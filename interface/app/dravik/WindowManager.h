@@ -3,6 +3,7 @@
 #include "ConsoleWindow.h"
 #include "KivoSystemTrayIcon.h"
 #include "UpdateManager.h"
+#include "mixer/DravikModernViews.h"
 #include "system/SystemComponent.h"
 
 #include "firmware/FirmwareUpdateDialogue.h"
@@ -168,6 +169,8 @@ private:
     std::unique_ptr<KivoSystemTrayIcon> trayIcon;
     std::unique_ptr<UpdateSourceDialogueWindow> sourceChooser;
     std::unique_ptr<FirmwareUpdateDialogue> firmwareDialogue;
+    // The modern sections and strips of every factory made here; it outlives them.
+    DravikModernViews modernViews{&commandManager};
     std::unique_ptr<ProductFactory> factory;
     juce::XmlElement systemSettings{"system"};
     std::unique_ptr<juce::LookAndFeel> look;

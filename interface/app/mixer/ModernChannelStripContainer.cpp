@@ -1,11 +1,13 @@
 #include "ModernChannelStripContainer.h"
 
 #include "KivoModel/MixerNode.h"
+#include "KivoProduct/ProductFactory.h"
 #include "views/KivoModernLookAndFeel.h"
 
 ModernChannelStripContainer::ModernChannelStripContainer(int mix, InputChannelModel& a, InputChannelModel* b,
-                                                         MonitorControllerModel& m, std::function<void()> fitCallback)
-    : first(a), second(b), monitor(m), mixIndex(mix), fit(std::move(fitCallback))
+                                                         MonitorControllerModel& m, ProductFactory& f,
+                                                         std::function<void()> fitCallback)
+    : first(a), second(b), monitor(m), factory(f), mixIndex(mix), fit(std::move(fitCallback))
 {
     setName("Stereo Channel Container");
     linkBar.setBounds(0, 217, 200, 25);
@@ -48,14 +50,44 @@ ModernChannelStripContainer::~ModernChannelStripContainer()
     first.removeListener(this);
 }
 
+namespace
+{
+// The space of a strip the factory did not make.
+class NoStrip : public ModernChannelStripComponent
+{
+public:
+    NoStrip() { setSize(100, 640); }
+    void setMix(int) override {}
+    void setHighlighted(bool) override {}
+};
+} // namespace
+
+std::unique_ptr<ModernChannelStripComponent> ModernChannelStripContainer::asStrip(std::unique_ptr<juce::Component> c)
+{
+    if (auto* strip = dynamic_cast<ModernChannelStripComponent*>(c.get()))
+    {
+        c.release();
+        return std::unique_ptr<ModernChannelStripComponent>(strip);
+    }
+    return std::make_unique<NoStrip>();
+}
+
 std::unique_ptr<ModernChannelStripComponent> ModernChannelStripContainer::makeMono(InputChannelModel& c)
 {
-    return std::make_unique<MonoChannelComponent>(mixIndex, c);
+    return asStrip(factory.createChannelStrip(mixIndex, c, nullptr));
 }
 
 std::unique_ptr<ModernChannelStripComponent> ModernChannelStripContainer::makeTalkback(InputChannelModel& c)
 {
-    return std::make_unique<TalkbackChannelComponent>(mixIndex, c, monitor);
+    return asStrip(factory.createTalkbackChannel(mixIndex, c));
+}
+
+std::unique_ptr<ModernChannelStripComponent> ModernChannelStripContainer::makeStereo()
+{
+    auto strip = asStrip(factory.createChannelStrip(mixIndex, first, second));
+    if (dynamic_cast<NoStrip*>(strip.get()) != nullptr)
+        strip->setSize(200, 640);
+    return strip;
 }
 
 void ModernChannelStripContainer::placePair(int previous)
@@ -104,7 +136,7 @@ void ModernChannelStripContainer::setLayoutState(int state)
             linkBar.setVisible(true);
             break;
         case linked:
-            stereoStrip = std::make_unique<StereoChannelComponent>(mixIndex, first, *second);
+            stereoStrip = makeStereo();
             stereoStrip->setTopLeftPosition(0, 0);
             addChildComponent(*stereoStrip);
             stereoStrip->toBack();

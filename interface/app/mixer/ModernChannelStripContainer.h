@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class ProductFactory;
+
 class ModernChannelStripContainer : public juce::Component,
                                     private juce::ChangeListener,
                                     private ModifierKeyButton::Listener,
@@ -33,8 +35,11 @@ public:
 
     static constexpr int moveDurationMs = 600;
 
+    // The strips come from the factory's modern slots; a strip the factory does not make is left
+    // as an empty space of a strip's width.
     ModernChannelStripContainer(int mix, InputChannelModel& first, InputChannelModel* second,
-                                MonitorControllerModel& monitor, std::function<void()> fitCallback);
+                                MonitorControllerModel& monitor, ProductFactory& factory,
+                                std::function<void()> fitCallback);
     ~ModernChannelStripContainer() override;
 
     void setLayoutState(int state);
@@ -59,11 +64,14 @@ private:
     void propertyChanged(InputChannelModel*, int property, const juce::var& value) override;
     std::unique_ptr<ModernChannelStripComponent> makeMono(InputChannelModel&);
     std::unique_ptr<ModernChannelStripComponent> makeTalkback(InputChannelModel&);
+    std::unique_ptr<ModernChannelStripComponent> makeStereo();
+    static std::unique_ptr<ModernChannelStripComponent> asStrip(std::unique_ptr<juce::Component>);
     void placePair(int previous);
 
     InputChannelModel& first;
     InputChannelModel* second;
     MonitorControllerModel& monitor;
+    ProductFactory& factory;
     int lastModeSecond = 0;
     ModernLinkButton linkBar;
     std::unique_ptr<ModernChannelStripComponent> stripA, stripB, stereoStrip;

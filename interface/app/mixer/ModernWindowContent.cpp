@@ -5,6 +5,7 @@
 #include "KivoModel/InputChannelModel.h"
 #include "KivoModel/MixerModel.h"
 #include "KivoModel/OstridInterface.h"
+#include "KivoProduct/ProductFactory.h"
 
 namespace
 {
@@ -27,9 +28,10 @@ void ModernWindowContent::ViewPortFadeOverlay::paint(juce::Graphics& g)
     g.fillAll();
 }
 
-ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCommandManager* commands,
-                                         WindowContentHost* h, TitleCallback t)
-    : facade(f), mixer(mixerOf(f)), system(*f.getSystemModel()), monitor(*mixer.getMonitorController()),
+ModernWindowContent::ModernWindowContent(OstridInterface& f, ProductFactory& productFactory, WindowContentHost* h,
+                                         TitleCallback t)
+    : facade(f), factory(productFactory), mixer(mixerOf(f)), system(*f.getSystemModel()),
+      monitor(*mixer.getMonitorController()),
       flex(juce::FlexBox::Direction::row, juce::FlexBox::Wrap::noWrap, juce::FlexBox::AlignContent::flexStart,
            juce::FlexBox::AlignItems::flexStart, juce::FlexBox::JustifyContent::flexEnd),
       host(h), setTitle(std::move(t))
@@ -47,11 +49,13 @@ ModernWindowContent::ModernWindowContent(OstridInterface& f, juce::ApplicationCo
         "need to change either your DAW settings or the device connected to the digital input.",
         1, 0);
 
-    masterSection = std::make_unique<MasterSectionComponent>(facade, *this);
-    monitorSection = std::make_unique<MonitorSectionComponent>(
-        facade, *this, std::make_unique<dravikMonitorControls>(monitor), commands);
-    // The window manager's command chain finds the monitor section's commands by this id.
-    monitorSection->setComponentID("ChannelView-master");
+    masterSection = factory.createMasterSection(*this);
+    monitorSection = factory.createMonitorSection(*this);
+    for (auto* section : {&masterSection, &monitorSection})
+        if (*section == nullptr)
+            *section = std::make_unique<juce::Component>();
+    masterView = dynamic_cast<MasterSectionComponent*>(masterSection.get());
+    monitorView = dynamic_cast<MonitorSectionComponent*>(monitorSection.get());
     masterWidth = masterSection->getWidth();
     monitorWidth = monitorSection->getWidth();
     minimumWidth = masterWidth;
@@ -225,7 +229,7 @@ void ModernWindowContent::rebuildPanel(int kind, bool show)
         {
             if (kind != 1 || system.isDigitalInputChannelActive(index))
                 containers[key] = std::make_unique<ModernChannelStripContainer>(selectedMix, *channel, partner, monitor,
-                                                                                [this] { fitWindowWidth(); });
+                                                                                factory, [this] { fitWindowWidth(); });
         }
         else
             containers.erase(key);

@@ -21,6 +21,7 @@
 
 class OstridInterface;
 class MixerModel;
+class ProductFactory;
 class MonitorSectionComponent;
 class MasterSectionComponent;
 
@@ -38,11 +39,12 @@ public:
 
     using TitleCallback = std::function<void(const juce::String&)>;
 
-    // Builds the sections; the commands of the monitor section go to the command manager when one
-    // is given. The window that shows the content sizes itself through the host when there is
-    // one; without, the content sizes its top-level window directly.
-    explicit ModernWindowContent(OstridInterface& facade, juce::ApplicationCommandManager* commands = nullptr,
-                                 WindowContentHost* host = nullptr, TitleCallback setTitle = {});
+    // The master and monitor sections and the strips come from the factory's modern slots (a
+    // section it does not make takes no room). The window that shows the content sizes itself
+    // through the host when there is one; without, the content sizes its top-level window
+    // directly. The factory must outlive the content.
+    ModernWindowContent(OstridInterface& facade, ProductFactory& factory, WindowContentHost* host = nullptr,
+                        TitleCallback setTitle = {});
     ~ModernWindowContent() override;
 
     // Builds the strips of the always-shown inputs and hides the three input panels.
@@ -78,8 +80,17 @@ public:
         return containers;
     }
     int getStripsWidth() const;
-    MonitorSectionComponent& getMonitorSection() { return *monitorSection; }
-    MasterSectionComponent& getMasterSection() { return *masterSection; }
+    // The Dravik's sections, when the factory made them.
+    MonitorSectionComponent& getMonitorSection()
+    {
+        jassert(monitorView != nullptr);
+        return *monitorView;
+    }
+    MasterSectionComponent& getMasterSection()
+    {
+        jassert(masterView != nullptr);
+        return *masterView;
+    }
     juce::Viewport& getViewport() { return viewport; }
     int getUserWidth() const { return userWidth; }
     GenericDialogueWindow& getClockInvalidBox() { return *clockInvalidBox; }
@@ -111,6 +122,7 @@ private:
     static int readDisplayWidth();
 
     OstridInterface& facade;
+    ProductFactory& factory;
     MixerModel& mixer;
     SystemModel& system;
     MonitorControllerModel& monitor;
@@ -126,8 +138,9 @@ private:
     juce::Component holder;
     juce::Viewport viewport{"Input Channels Viewport"};
     juce::Component strips;
-    std::unique_ptr<MasterSectionComponent> masterSection;
-    std::unique_ptr<MonitorSectionComponent> monitorSection;
+    std::unique_ptr<juce::Component> masterSection, monitorSection;
+    MasterSectionComponent* masterView = nullptr;
+    MonitorSectionComponent* monitorView = nullptr;
     ViewPortFadeOverlay overlay;
     utility::FlexBoxAnimated flex;
     utility::FlexItemAnimator flexAnimator;

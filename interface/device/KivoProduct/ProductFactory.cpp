@@ -21,6 +21,26 @@ juce::ApplicationCommandTarget* ProductFactory::getCommandTarget(juce::Component
     return &interface;
 }
 
+std::unique_ptr<juce::Component> ProductFactory::createMasterSection(juce::Component&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createMonitorSection(juce::Component&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createChannelStrip(int, InputChannelModel&, InputChannelModel*)
+{
+    return nullptr;
+}
+
+std::unique_ptr<juce::Component> ProductFactory::createTalkbackChannel(int, InputChannelModel&)
+{
+    return nullptr;
+}
+
 std::unique_ptr<juce::Component> ProductFactory::createClassicMonoStrip(InputChannelModel& channel)
 {
     return classicViews != nullptr ? classicViews->createMonoStrip(interface, channel) : nullptr;
@@ -60,6 +80,31 @@ std::unique_ptr<Product::SettingsDeserialiser> dravikFactory::createSettingsDese
 std::unique_ptr<Product::Defaults> dravikFactory::createDefaults()
 {
     return std::make_unique<Product::dravikDefaults>(interface);
+}
+
+std::unique_ptr<juce::Component> dravikFactory::createMasterSection(juce::Component& windowContent)
+{
+    return modernViews != nullptr ? modernViews->createMasterSection(interface, windowContent) : nullptr;
+}
+
+std::unique_ptr<juce::Component> dravikFactory::createMonitorSection(juce::Component& windowContent)
+{
+    auto section = modernViews != nullptr ? modernViews->createMonitorSection(interface, windowContent) : nullptr;
+    // The command chain finds the monitor section's commands by this id.
+    if (section != nullptr)
+        section->setComponentID(masterSectionId);
+    return section;
+}
+
+std::unique_ptr<juce::Component> dravikFactory::createChannelStrip(int mix, InputChannelModel& channel,
+                                                                   InputChannelModel* other)
+{
+    return modernViews != nullptr ? modernViews->createChannelStrip(interface, mix, channel, other) : nullptr;
+}
+
+std::unique_ptr<juce::Component> dravikFactory::createTalkbackChannel(int mix, InputChannelModel& channel)
+{
+    return modernViews != nullptr ? modernViews->createTalkbackChannel(interface, mix, channel) : nullptr;
 }
 
 juce::ApplicationCommandTarget* dravikFactory::getCommandTarget(juce::Component& windowContent)

@@ -33,6 +33,23 @@ public:
 };
 } // namespace Product
 
+// The modern style's sections and strips of a model. They are views, which lie above this library:
+// the program registers one with each factory it makes, and the model's factory answers its
+// section and strip slots through it. The window content is the modern content asking.
+class ModernViewMaker
+{
+public:
+    virtual ~ModernViewMaker() = default;
+    virtual std::unique_ptr<juce::Component> createMasterSection(OstridInterface&, juce::Component& windowContent) = 0;
+    virtual std::unique_ptr<juce::Component> createMonitorSection(OstridInterface&, juce::Component& windowContent) = 0;
+    // The strip of one channel, or of a linked pair when there is a second channel; it shows the
+    // given mix.
+    virtual std::unique_ptr<juce::Component> createChannelStrip(OstridInterface&, int mix, InputChannelModel& channel,
+                                                                InputChannelModel* other) = 0;
+    virtual std::unique_ptr<juce::Component> createTalkbackChannel(OstridInterface&, int mix,
+                                                                   InputChannelModel& channel) = 0;
+};
+
 // The classic style's strips and sections of a model. They are views, which lie above this
 // library: a program that offers a model in the classic style registers one of these with the
 // model, and the model's factory answers its classic slots through it.
@@ -65,6 +82,17 @@ public:
     // window shows this content; the interface facade in the base.
     virtual juce::ApplicationCommandTarget* getCommandTarget(juce::Component& windowContent);
 
+    // The modern style's views: the master section, the monitor section, the strip of one channel
+    // or of a pair, the talkback strip. None in the base.
+    virtual std::unique_ptr<juce::Component> createMasterSection(juce::Component& windowContent);
+    virtual std::unique_ptr<juce::Component> createMonitorSection(juce::Component& windowContent);
+    virtual std::unique_ptr<juce::Component> createChannelStrip(int mix, InputChannelModel& channel,
+                                                                InputChannelModel* other);
+    virtual std::unique_ptr<juce::Component> createTalkbackChannel(int mix, InputChannelModel& channel);
+    // Not owned; it must outlive the factory's use. Null takes the modern views away.
+    void setModernViewMaker(ModernViewMaker* maker) { modernViews = maker; }
+    bool hasModernViews() const { return modernViews != nullptr; }
+
     // The classic style's views: the strip of one channel, the talkback strip of one channel, the
     // strip of a linked pair, the side section and the system section. None without a classic
     // view maker.
@@ -84,6 +112,7 @@ public:
 protected:
     OstridInterface& interface;
     ClassicViewMaker* classicViews = nullptr;
+    ModernViewMaker* modernViews = nullptr;
 };
 
 class dravikFactory : public ProductFactory
@@ -94,6 +123,12 @@ public:
     std::unique_ptr<Product::SettingsSerialiser> createSettingsSerialiser() override;
     std::unique_ptr<Product::SettingsDeserialiser> createSettingsDeserialiser() override;
     std::unique_ptr<Product::Defaults> createDefaults() override;
+    // The modern sections and strips, through the registered modern view maker (none without).
+    std::unique_ptr<juce::Component> createMasterSection(juce::Component& windowContent) override;
+    std::unique_ptr<juce::Component> createMonitorSection(juce::Component& windowContent) override;
+    std::unique_ptr<juce::Component> createChannelStrip(int mix, InputChannelModel& channel,
+                                                        InputChannelModel* other) override;
+    std::unique_ptr<juce::Component> createTalkbackChannel(int mix, InputChannelModel& channel) override;
     // The master section's strip ("ChannelView-master") when it is a command target, looked for
     // in the content and in its "Console Window Content" child; else the interface facade.
     juce::ApplicationCommandTarget* getCommandTarget(juce::Component& windowContent) override;

@@ -248,6 +248,8 @@ void CalvoraRemoteApplication::initialise(const juce::String&)
         return;
     }
     mainWindow = std::make_unique<MainWindow>(common::RuntimeEnvironment::getInstance().getApplicationTitle());
+    if (mainWindow->isVisible())
+        VQ_LOG_INFO("Main window shown");
 }
 
 void CalvoraRemoteApplication::shutdown()

@@ -8,6 +8,7 @@
 
 #include "KivoProduct/ProductFactory.h"
 #include "KivoProduct/ProductRegistration.h"
+#include "mixer/DravikModernViews.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@ protected:
         sim = std::make_unique<kivotest::SimulatedInterface>();
         factory.reset(dravikProductDefinition.createFactory(sim->getInterface()));
         ASSERT_NE(nullptr, factory);
+        factory->setModernViewMaker(&views);
     }
 
     viewstest::ScopedModernLook look;
+    DravikModernViews views;
     std::unique_ptr<kivotest::SimulatedInterface> sim;
     std::unique_ptr<ProductFactory> factory;
 };

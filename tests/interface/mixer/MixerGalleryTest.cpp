@@ -7,6 +7,8 @@
 #include "KivoModel/InputChannelModel.h"
 #include "KivoModel/MixerModel.h"
 #include "KivoModel/MonitorControllerModel.h"
+#include "KivoProduct/ProductFactory.h"
+#include "mixer/DravikModernViews.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
 #include "support/TestSupport.h"
@@ -52,7 +54,10 @@ TEST_F(MixerGalleryTest, PaintsTheWholeMixer)
 {
     viewstest::ScopedModernLook look;
     SimulatedInterface device;
-    ModernWindowContent content(device.getInterface());
+    DravikModernViews views;
+    dravikFactory factory(device.getInterface());
+    factory.setModernViewMaker(&views);
+    ModernWindowContent content(device.getInterface(), factory);
     content.initialise();
     content.setPanelVisible(0, true);
     content.setPanelVisible(2, true);

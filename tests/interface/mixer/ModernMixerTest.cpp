@@ -5,6 +5,8 @@
 #include "KivoModel/MixerModel.h"
 #include "KivoModel/MixerOutputChannelModel.h"
 #include "KivoModel/MonitorControllerModel.h"
+#include "KivoProduct/ProductFactory.h"
+#include "mixer/DravikModernViews.h"
 #include "mixer/ModernWindowContent.h"
 #include "mixer/MonitorSectionComponent.h"
 #include "support/TestSupport.h"
@@ -22,13 +24,21 @@ protected:
     {
         SimulatedInterfaceTest::SetUp();
         device = std::make_unique<SimulatedInterface>();
-        content = std::make_unique<ModernWindowContent>(device->getInterface(), &commands);
+        makeContent();
         content->initialise();
         SimulatedInterface::clearLog();
+    }
+    // The content takes its sections and strips from the Dravik's factory with the modern views.
+    void makeContent()
+    {
+        factory = std::make_unique<dravikFactory>(device->getInterface());
+        factory->setModernViewMaker(&views);
+        content = std::make_unique<ModernWindowContent>(device->getInterface(), *factory);
     }
     void TearDown() override
     {
         content.reset();
+        factory.reset();
         device.reset();
         SimulatedInterfaceTest::TearDown();
     }
@@ -56,7 +66,9 @@ protected:
 
     viewstest::ScopedModernLook look;
     juce::ApplicationCommandManager commands;
+    DravikModernViews views{&commands};
     std::unique_ptr<SimulatedInterface> device;
+    std::unique_ptr<ProductFactory> factory;
     std::unique_ptr<ModernWindowContent> content;
 };
 
@@ -434,7 +446,7 @@ protected:
     {
         SimulatedInterfaceTest::SetUp();
         device = std::make_unique<ExtendedInterface>();
-        content = std::make_unique<ModernWindowContent>(device->getInterface(), &commands);
+        makeContent();
         content->initialise();
         SimulatedInterface::clearLog();
     }
@@ -483,4 +495,84 @@ TEST_F(ExtendedMixerTest, TheSecondCueMixHasItsMasterAndWritesTheSecondMixerUnit
     ASSERT_FALSE(solo.empty());
     EXPECT_EQ(solo.back().asByte(), 2);
     EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
+}
+
+namespace
+{
+// The Dravik's modern views, recording what the content asks the factory for.
+struct RecordingViews : DravikModernViews
+{
+    std::unique_ptr<juce::Component> createMasterSection(OstridInterface& i, juce::Component& c) override
+    {
+        asked.add("master");
+        askedBy = &c;
+        return DravikModernViews::createMasterSection(i, c);
+    }
+    std::unique_ptr<juce::Component> createMonitorSection(OstridInterface& i, juce::Component& c) override
+    {
+        asked.add("monitor");
+        return DravikModernViews::createMonitorSection(i, c);
+    }
+    std::unique_ptr<juce::Component> createChannelStrip(OstridInterface& i, int mix, InputChannelModel& c,
+                                                        InputChannelModel* other) override
+    {
+        asked.add("strip " + juce::String(c.getIndex()) +
+                  (other != nullptr ? "+" + juce::String(other->getIndex()) : juce::String()) + " mix " +
+                  juce::String(mix));
+        return DravikModernViews::createChannelStrip(i, mix, c, other);
+    }
+    std::unique_ptr<juce::Component> createTalkbackChannel(OstridInterface& i, int mix, InputChannelModel& c) override
+    {
+        asked.add("talkback " + juce::String(c.getIndex()));
+        return DravikModernViews::createTalkbackChannel(i, mix, c);
+    }
+    juce::StringArray asked;
+    juce::Component* askedBy = nullptr;
+};
+} // namespace
+
+TEST_F(ModernMixerTest, SectionsAndStripsComeFromTheFactorysSlots)
+{
+    content.reset();
+    RecordingViews recording;
+    factory->setModernViewMaker(&recording);
+    content = std::make_unique<ModernWindowContent>(device->getInterface(), *factory);
+    content->initialise();
+    EXPECT_EQ(recording.asked.joinIntoString(", "), juce::String("master, monitor"));
+    EXPECT_EQ(recording.askedBy, content.get());
+    EXPECT_EQ(content->getMonitorSection().getComponentID(), dravikFactory::masterSectionId);
+    EXPECT_EQ(factory->getCommandTarget(*content), &content->getMonitorSection());
+
+    recording.asked.clear();
+    content->setPanelVisible(0, true);
+    // (A new container takes the channels' modes again when it starts listening.)
+    recording.asked.removeDuplicates(false);
+    EXPECT_EQ(recording.asked.joinIntoString(", "), juce::String("strip 0 mix 0, strip 1 mix 0, strip 2 mix 0"));
+    recording.asked.clear();
+    click(container(0, 0).getLinkBar().getButton());
+    EXPECT_EQ(recording.asked.joinIntoString(", "), juce::String("strip 0+1 mix 0"));
+    recording.asked.clear();
+    device->monitor().setTalkbackInput(2);
+    ASSERT_EQ(input(2).getMode(), InputChannelModel::talkbackMode);
+    EXPECT_EQ(recording.asked.joinIntoString(", "), juce::String("talkback 2"));
+}
+
+TEST_F(ModernMixerTest, AFactoryWithoutModernViewsGivesSectionsThatTakeNoRoom)
+{
+    content.reset();
+    factory->setModernViewMaker(nullptr);
+    juce::Component someContent;
+    EXPECT_EQ(factory->createMasterSection(someContent), nullptr);
+    EXPECT_EQ(factory->createMonitorSection(someContent), nullptr);
+    EXPECT_EQ(factory->createChannelStrip(0, input(0), &input(1)), nullptr);
+    EXPECT_EQ(factory->createTalkbackChannel(0, input(0)), nullptr);
+    content = std::make_unique<ModernWindowContent>(device->getInterface(), *factory);
+    content->initialise();
+    EXPECT_EQ(content->getMinimumWidth(), 0);
+    content->setPanelVisible(0, true);
+    // The strips are empty spaces of a strip's width; linking still works on the models.
+    EXPECT_EQ(content->getStripsWidth(), 300);
+    click(container(0, 0).getLinkBar().getButton());
+    EXPECT_EQ(input(0).getMode(), InputChannelModel::stereoLeftMode);
+    EXPECT_EQ(container(0, 0).getWidth(), 200);
 }

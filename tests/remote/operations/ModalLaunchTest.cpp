@@ -128,6 +128,87 @@ TEST_F(ModalLaunch, ASecondLaunchQueuesItsCommandAtOnceAndOpensItsWindowAfterThe
     EXPECT_EQ(script.getUnexpectedCount(), 0);
 }
 
+// What a context sees of the model when it is activated, and when it is deleted.
+class RecordingContext : public ModalExecutionContext
+{
+public:
+    struct Seen
+    {
+        bool activated = false;
+        bool providerWasNone = false;
+        size_t contextsQueued = 0;
+        bool earlierWindowClosed = false;
+        bool earlierDeleted = false;
+        bool deleted = false;
+    };
+
+    RecordingContext(model::Model& model, Seen& seen, const Seen* earlier = nullptr,
+                     const ModalExecutionContext* earlierContext = nullptr)
+        : ModalExecutionContext(model, remote::progress::overallOnly()), seen(seen), earlier(earlier),
+          earlierContext(earlierContext)
+    {
+    }
+    ~RecordingContext() override { seen.deleted = true; }
+
+    void activate() override
+    {
+        seen.activated = true;
+        seen.providerWasNone = getModel()->getCurrentProgressProvider() == nullptr;
+        seen.contextsQueued = getModel()->getNumExecutionContexts();
+        if (earlier != nullptr)
+        {
+            seen.earlierDeleted = earlier->deleted;
+            seen.earlierWindowClosed = earlier->deleted || earlierContext->getWindow() == nullptr;
+        }
+        ModalExecutionContext::activate();
+    }
+
+private:
+    Seen& seen;
+    const Seen* earlier;
+    const ModalExecutionContext* earlierContext;
+};
+
+// The end of a context, in order: its provider is withdrawn and its window closed, it leaves
+// the queue, the next one is activated, and only then (posted) is it deleted; the handler runs
+// while its window still shows.
+TEST_F(ModalLaunch, AFinishingContextClosesItsWindowAndLeavesTheQueueBeforeTheNextIsActivated)
+{
+    script.leaveOpen().leaveOpen();
+    RecordingContext::Seen firstSeen, secondSeen;
+    auto gate = std::make_shared<GatedCommand::Gate>();
+    CommandLog firstLog, secondLog;
+    auto firstContext = std::make_unique<RecordingContext>(unit.model, firstSeen);
+    auto* first = firstContext.get();
+    bool windowShownInHandler = false;
+    ModalExecutionContext::execute<GatedCommand>(
+        std::move(firstContext), {"Moving presets", nullptr},
+        [&](const GatedCommand&)
+        { windowShownInHandler = first->getWindow() != nullptr && first->getWindow()->isShowing(); },
+        gate, firstLog, nullptr);
+    auto secondGate = std::make_shared<GatedCommand::Gate>();
+    secondGate->open = true;
+    ModalExecutionContext::execute<GatedCommand>(
+        std::make_unique<RecordingContext>(unit.model, secondSeen, &firstSeen, first), {"Deleting cabinets", nullptr},
+        {}, secondGate, secondLog, nullptr);
+    EXPECT_TRUE(firstSeen.activated);
+    EXPECT_TRUE(firstSeen.providerWasNone);
+    EXPECT_EQ(firstSeen.contextsQueued, 1u);
+    EXPECT_FALSE(secondSeen.activated);
+
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return script.getShown().size() == 1; }));
+    gate->open = true;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return secondSeen.deleted; }));
+    EXPECT_TRUE(windowShownInHandler);
+    EXPECT_TRUE(secondSeen.activated);
+    EXPECT_TRUE(secondSeen.providerWasNone);
+    EXPECT_EQ(secondSeen.contextsQueued, 1u);
+    EXPECT_TRUE(secondSeen.earlierWindowClosed);
+    EXPECT_FALSE(secondSeen.earlierDeleted);
+    EXPECT_TRUE(firstSeen.deleted);
+    EXPECT_EQ(unit.model.getCurrentProgressProvider(), nullptr);
+}
+
 // A read-back or a waveform shows nothing, yet its progress goes to the context, not to the
 // model's own provider, until the context finishes.
 TEST_F(ModalLaunch, WithoutAWindowTheContextStillServesTheProgress)
