@@ -39,6 +39,12 @@ CabinetFiltering::CabinetSummary CabinetFiltering::CabinetSummary::of(const ecos
     return s;
 }
 
+CabinetFiltering::Pass::~Pass()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
 CabinetFiltering::CabinetFiltering() : filters(std::make_shared<const FilterList>()) {}
 
 CabinetFiltering::~CabinetFiltering()
@@ -47,7 +53,7 @@ CabinetFiltering::~CabinetFiltering()
         current->cancelled->store(true);
     for (auto& pass : stopping)
         pass->cancelled->store(true);
-    // Destroying a pass's future waits for its worker.
+    // Destroying a pass joins its worker.
     current.reset();
     stopping.clear();
     result.clear();
@@ -101,23 +107,34 @@ void CabinetFiltering::filter(const CabinetList& list)
     auto pass = std::make_unique<Pass>();
     pass->cancelled = std::make_shared<std::atomic<bool>>(false);
     pass->generation = ++lastGeneration;
-    pass->output = std::async(std::launch::async, &CabinetFiltering::runPass, std::move(summaries), filters,
-                              pass->cancelled, juce::WeakReference<CabinetFiltering>(this), pass->generation);
+    std::promise<Output> promise;
+    pass->output = promise.get_future();
+    pass->worker = std::thread(&CabinetFiltering::runPass, std::move(summaries), filters, pass->cancelled,
+                               std::move(promise), juce::WeakReference<CabinetFiltering>(this), pass->generation);
     current = std::move(pass);
 }
 
-CabinetFiltering::Output CabinetFiltering::runPass(std::vector<CabinetSummary> summaries, SharedFilters passFilters,
-                                                   std::shared_ptr<std::atomic<bool>> cancelled,
-                                                   juce::WeakReference<CabinetFiltering> owner, juce::uint64 generation)
+void CabinetFiltering::runPass(std::vector<CabinetSummary> summaries, SharedFilters passFilters,
+                               std::shared_ptr<std::atomic<bool>> cancelled, std::promise<Output> promise,
+                               juce::WeakReference<CabinetFiltering> owner, juce::uint64 generation)
 {
     Output output;
-    for (auto& summary : summaries)
+    try
     {
-        if (cancelled->load())
-            return output;
-        if (passesAll(*passFilters, summary))
-            output.push_back(summary);
+        for (auto& summary : summaries)
+        {
+            if (cancelled->load())
+                break;
+            if (passesAll(*passFilters, summary))
+                output.push_back(summary);
+        }
     }
+    catch (...)
+    {
+        // A filter that throws ends the pass with what it has; the pass counts as cancelled.
+        cancelled->store(true);
+    }
+    promise.set_value(std::move(output));
     if (!cancelled->load())
     {
         juce::MessageManager::callAsync(
@@ -127,7 +144,6 @@ CabinetFiltering::Output CabinetFiltering::runPass(std::vector<CabinetSummary> s
                     self->finished(generation);
             });
     }
-    return output;
 }
 
 void CabinetFiltering::finished(juce::uint64 generation)

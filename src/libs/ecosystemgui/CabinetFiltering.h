@@ -7,6 +7,7 @@
 #include <future>
 #include <list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace ecosystem
@@ -93,17 +94,20 @@ private:
     using SharedFilters = std::shared_ptr<const FilterList>;
     using Output = std::vector<CabinetSummary>;
 
+    // The output is set before the finishing notice is posted, so a notice always finds it.
     struct Pass
     {
+        ~Pass();
         std::shared_ptr<std::atomic<bool>> cancelled;
         std::future<Output> output;
+        std::thread worker;
         juce::uint64 generation = 0;
         bool taken = false;
     };
 
-    static Output runPass(std::vector<CabinetSummary> summaries, SharedFilters filters,
-                          std::shared_ptr<std::atomic<bool>> cancelled, juce::WeakReference<CabinetFiltering> owner,
-                          juce::uint64 generation);
+    static void runPass(std::vector<CabinetSummary> summaries, SharedFilters filters,
+                        std::shared_ptr<std::atomic<bool>> cancelled, std::promise<Output> output,
+                        juce::WeakReference<CabinetFiltering> owner, juce::uint64 generation);
     void finished(juce::uint64 generation);
     void cancelRunningPass();
     void forgetEndedPasses();
