@@ -293,6 +293,35 @@ TEST(ReverbScreen, NamesTheRoomDimsWhenOffAndWrapsTheWheel)
     }
 }
 
+// A unit may report a value its parameter's range does not hold: no name is looked up for it
+// (no "not found" text, no error line), it reads as its number; the named values still read as
+// names once the unit reports one of them.
+TEST(ValueNames, AValueOutsideTheParameterRangeReadsAsItsNumber)
+{
+    ScopedResources resources;
+    ScopedMessages messages;
+    resources.addPng("reverb/screen_off.png", 180, 50, juce::Colours::black);
+    resources.addPng("reverb/screen_on.png", 180, 50, juce::Colours::darkgreen);
+    resources.addPng("amp/tubes_6l6_off.png", 120, 60, juce::Colours::black);
+    auto reverbSet = intSet("reverb", {{"on-off", 0, 1, 1}, {"room", 0, 7, 0}, {"dry-wet", 0, 127, 0}});
+    auto ampSet = intSet("power-amp", {{"on-off", 0, 1, 1}, {"model", 0, 7, 0}});
+    gui::Reverb reverb(reverbSet.get(), "reverb");
+    gui::TubeWindow window(ampSet.get(), "amp");
+    ASSERT_NE(reverb.getScreen(), nullptr);
+    const struct
+    {
+        int room, model;
+        const char *roomText, *modelText;
+    } rows[] = {{183, 8, "183", "8"}, {-1, -1, "-1", "-1"}, {7, 7, "Arena", "KT88 II"}, {0, 0, "Small Room", "6L6 I"}};
+    for (const auto& row : rows)
+    {
+        intOf(*reverbSet, "room").setValue(row.room);
+        intOf(*ampSet, "model").setValue(row.model);
+        EXPECT_EQ(reverb.getScreen()->getText(), row.roomText) << row.room;
+        EXPECT_EQ(window.getNameLabel().getText(), row.modelText) << row.model;
+    }
+}
+
 TEST(RoomSelector, ArrowsAndWheelWrapAndTheMenuCountsFromOne)
 {
     ScopedResources resources;

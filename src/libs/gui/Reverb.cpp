@@ -20,7 +20,7 @@ Reverb::Screen::Screen(model::NumericalParameter<int>& r, model::NumericalParame
     setFont(screenFont);
     room.addObserver(this);
     onOff.addObserver(this);
-    setText(valuemenu::nameOf(roomNames, room.getValue()), juce::dontSendNotification);
+    setText(valuemenu::nameOf(roomNames, room.getValue(), room.getMin(), room.getMax()), juce::dontSendNotification);
     updateLook();
 }
 
@@ -35,7 +35,8 @@ void Reverb::Screen::updateLook()
 void Reverb::Screen::observe(const model::ParameterValueChangedEvent& event)
 {
     if (event.parameter == &room)
-        setText(valuemenu::nameOf(roomNames, room.getValue()), juce::dontSendNotification);
+        setText(valuemenu::nameOf(roomNames, room.getValue(), room.getMin(), room.getMax()),
+                juce::dontSendNotification);
     else
         updateLook();
 }

@@ -69,7 +69,8 @@ void RoomSelector::showRoomMenu()
 void RoomSelector::updateRoomName()
 {
     if (auto* p = room())
-        roomLabel->setText(valuemenu::nameOf(roomNames, p->getValue()), juce::dontSendNotification);
+        roomLabel->setText(valuemenu::nameOf(roomNames, p->getValue(), p->getMin(), p->getMax()),
+                           juce::dontSendNotification);
 }
 
 void RoomSelector::paint(juce::Graphics& g)

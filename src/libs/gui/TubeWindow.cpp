@@ -46,7 +46,8 @@ TubeWindow::~TubeWindow() = default;
 void TubeWindow::updateName()
 {
     if (model != nullptr)
-        nameLabel->setText(valuemenu::nameOf(modelNames, model->getValue()), juce::dontSendNotification);
+        nameLabel->setText(valuemenu::nameOf(modelNames, model->getValue(), model->getMin(), model->getMax()),
+                           juce::dontSendNotification);
 }
 
 juce::PopupMenu TubeWindow::createModelMenu() const

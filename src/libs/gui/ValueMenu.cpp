@@ -18,6 +18,11 @@ juce::String nameOf(const juce::String& scope, int value)
     return common::UserMessageScope(scope).getString(juce::String(value));
 }
 
+juce::String nameOf(const juce::String& scope, int value, int first, int last)
+{
+    return value >= first && value <= last ? nameOf(scope, value) : juce::String(value);
+}
+
 juce::PopupMenu create(const juce::String& scope, int first, int last, int idOffset)
 {
     juce::PopupMenu menu;

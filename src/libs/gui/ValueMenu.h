@@ -15,6 +15,9 @@ inline const char* const roomNames = "Common/RoomNames";
 
 // The user message of the scope whose key is the value in decimal ("Common/RoomNames", 3).
 juce::String nameOf(const juce::String& scope, int value);
+// The same for a parameter's value in first..last; a value outside (a unit may report one that
+// its parameter's range does not hold) has no name and reads as its number.
+juce::String nameOf(const juce::String& scope, int value, int first, int last);
 
 // One item per value from first to last, id = value + idOffset, text its name.
 juce::PopupMenu create(const juce::String& scope, int first, int last, int idOffset);
