@@ -414,7 +414,11 @@ void ASyncCalvora::runCommand(protocol::OutgoingMessage& command, int timeoutMs)
         if (Clock::now() >= deadline)
         {
             if (result == protocol::OutgoingMessage::pending)
+            {
+                // Told before it fails: a caller waiting in execute() may destroy it at once.
+                command.timedOut(*this);
                 failWith(command, "Timeout");
+            }
             return;
         }
         if (result != protocol::OutgoingMessage::pending)

@@ -14,6 +14,8 @@
 #include "calvora/protocol/SpeakerFilenameQuery.h"
 #include "calvora/protocol/UserIRBankQuery.h"
 
+#include <algorithm>
+
 namespace calvora
 {
 Calvora::Calvora(std::unique_ptr<common::CommunicationChannel> unitChannel) : channel(std::move(unitChannel))
@@ -25,6 +27,29 @@ Calvora::Calvora(std::unique_ptr<common::CommunicationChannel> unitChannel) : ch
 }
 
 Calvora::~Calvora() = default;
+
+void Calvora::noteLateSpeakerPathAnswer(int speaker)
+{
+    const std::lock_guard<std::mutex> lock(lateAnswersLock);
+    lateSpeakerPathAnswers.push_back(
+        {speaker, std::chrono::steady_clock::now() + std::chrono::milliseconds(lateAnswerWindowMs)});
+}
+
+bool Calvora::takeLateSpeakerPathAnswer(int speaker)
+{
+    const std::lock_guard<std::mutex> lock(lateAnswersLock);
+    const auto now = std::chrono::steady_clock::now();
+    lateSpeakerPathAnswers.erase(std::remove_if(lateSpeakerPathAnswers.begin(), lateSpeakerPathAnswers.end(),
+                                                [&](const LateAnswer& a) { return a.until < now; }),
+                                 lateSpeakerPathAnswers.end());
+    for (auto it = lateSpeakerPathAnswers.begin(); it != lateSpeakerPathAnswers.end(); ++it)
+        if (it->speaker == speaker)
+        {
+            lateSpeakerPathAnswers.erase(it);
+            return true;
+        }
+    return false;
+}
 
 namespace
 {

@@ -7,9 +7,12 @@
 #include "common/CommunicationChannel.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace calvora
 {
@@ -113,6 +116,15 @@ public:
     // True while an identification runs: reports read meanwhile are parsed but not published.
     bool isIdentifying() const { return identifying.load(); }
 
+    // A speaker-path query that timed out before its answer [4, 15, speaker, ...] came: the answer
+    // may still come and then looks like the unit's own speaker-name report. It is owed one
+    // acknowledgement, not the two of that report, and is no news of a changed name. Remembered
+    // for lateAnswerWindowMs; an answer later than that is taken for the unit's own report.
+    static constexpr int lateAnswerWindowMs = 10000;
+    void noteLateSpeakerPathAnswer(int speaker);
+    // True, and forgotten, when an answer for this speaker is owed.
+    bool takeLateSpeakerPathAnswer(int speaker);
+
 protected:
     HardwareDescription& getMutableHardwareDescription() { return hardwareDescription; }
     void setIdentifying(bool value) { identifying = value; }
@@ -128,6 +140,13 @@ private:
     std::unique_ptr<common::CommunicationChannel> channel;
     HardwareDescription hardwareDescription;
     std::atomic<bool> identifying{false};
+    struct LateAnswer
+    {
+        int speaker;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::mutex lateAnswersLock;
+    std::vector<LateAnswer> lateSpeakerPathAnswers;
     // After the subjects, which the preset manager observes, so that it goes first.
     std::unique_ptr<PresetManager> presetManager;
     std::unique_ptr<CabinetBankManager> cabinetBankManager;

@@ -22,6 +22,7 @@
 #include "calvora/protocol/SetSetupCommand.h"
 #include "calvora/protocol/SetupParametersQuery.h"
 #include "calvora/protocol/SpeakerFilenameQuery.h"
+#include "calvora/protocol/SpeakerNameChangedMessage.h"
 #include "calvora/protocol/UpdatePresetCommand.h"
 #include "calvora/protocol/UpdateStarPresetCommand.h"
 #include "calvora/protocol/UserIRBankQuery.h"
@@ -32,6 +33,7 @@
 #include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
+#include "units/UnitReports.h"
 #include "usb/USBChannel.h"
 #include "usb/USBDeviceScanner.h"
 
@@ -341,6 +343,62 @@ TEST_F(RebootFaults, ReconnectionEndsClearlyAndLeavesTheLinkUsable)
         auto identification = unit->queryIdentification(2000);
         EXPECT_FALSE(identification->isFailed()) << c.what << ": " << identification->getErrorMessage();
         unit->getReconnectedSubject().removeObserver(&observer);
+    }
+}
+} // namespace
+
+namespace
+{
+class LateAnswers : public ExchangeFaults
+{
+};
+
+// A speaker path answer that comes after its query ran out of time looks like the unit's own
+// speaker-name report, which is acknowledged twice. The late answer is acknowledged once, as an
+// answer (the strict unit refuses a second one), and is not published as a changed name; the
+// unit's own reports for either speaker keep both acknowledgements afterwards.
+TEST_F(LateAnswers, SpeakerPathAnswerAfterTheTimeOutIsAcknowledgedOnceAndDropped)
+{
+    for (int speaker : {0, 1})
+    {
+        const auto what = "speaker " + std::to_string(speaker);
+        sim::FaultProfile profile;
+        profile.exchangeFaults = {{4, speaker == 0 ? 51 : 52, 0, ExchangeFault::Kind::delayReply, deadlineMs + 300}};
+        ASSERT_NO_FATAL_FAILURE(connect(profile)) << what;
+        std::vector<protocol::SpeakerNameChangedMessage::Result> published;
+        common::ObserverFunction<MessageEvent<protocol::IncomingMessage>> observer(
+            [&](const MessageEvent<protocol::IncomingMessage>& e)
+            {
+                if (auto* m = dynamic_cast<protocol::SpeakerNameChangedMessage*>(e.message); m && m->getResult())
+                    published.push_back(*m->getResult());
+            });
+        unit->getIncomingMessageSubject().addObserver(&observer);
+
+        const auto outcome = run({"speakerPath", 4, 51, 4, 1, [speaker](ASyncCalvora&) {
+                                      return std::make_unique<protocol::SpeakerFilenameQuery>(speaker);
+                                  }});
+        ASSERT_TRUE(outcome.ended) << what;
+        EXPECT_TRUE(outcome.failed) << what;
+        EXPECT_EQ(outcome.error, "Timeout") << what;
+
+        // The answer (a first part and three continuations) comes late: one acknowledgement each.
+        const int before = simulated->acknowledgementCount();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return simulated->acknowledgementCount() >= before + 4; }, 5000))
+            << what;
+        testsupport::pumpFor(3 * acknowledgementTimeoutMs);
+        EXPECT_EQ(simulated->acknowledgementCount(), before + 4) << what;
+        EXPECT_TRUE(published.empty()) << what;
+
+        // The unit's own speaker-name report afterwards is still taken and acknowledged twice.
+        const auto own = sim::UnitReports::speakerName(simulated->description(), speaker, "Cedar Room");
+        const int beforeOwn = simulated->acknowledgementCount();
+        simulated->replyInterleaved(own, {});
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !published.empty(); }, 5000)) << what;
+        EXPECT_EQ(published.front().speaker, speaker) << what;
+        EXPECT_EQ(published.front().name, "Cedar Room") << what;
+        testsupport::pumpFor(3 * acknowledgementTimeoutMs);
+        EXPECT_EQ(simulated->acknowledgementCount(), beforeOwn + (int) own.size() + 1) << what;
+        unit->getIncomingMessageSubject().removeObserver(&observer);
     }
 }
 } // namespace

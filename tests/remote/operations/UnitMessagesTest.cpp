@@ -331,10 +331,9 @@ TEST_F(UnitMessages, EveryMessageEndsWithinItsTimeOutUnderTheUnitsExchangeFaults
             fault.delayMs = 2500;
             profile.exchangeFaults.push_back(fault);
             // A lost acknowledgement makes the unit refuse the report that follows it, as the
-            // device does. A speaker path answer that comes after its query gave up is taken for
-            // the unit's own speaker-name report, which owes one acknowledgement more.
-            const bool refusalExpected = f.kind == Kind::loseAcknowledgement ||
-                                         (f.kind == Kind::delayReply && juce::String(c.name) == "speaker file name");
+            // device does. A speaker path answer that comes after its query gave up looks like the
+            // unit's own speaker-name report but is acknowledged once, as an answer: no refusal.
+            const bool refusalExpected = f.kind == Kind::loseAcknowledgement;
             sim::ExpectedViolations refusals;
             MessageUnit unit("OPSF" + std::to_string(n++), profile);
             ASSERT_TRUE(unit.ready()) << c.name << ", " << f.name;

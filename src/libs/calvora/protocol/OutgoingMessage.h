@@ -40,6 +40,9 @@ public:
     // the read time-out. Returns a step result; the loop calls again while it gets pending.
     virtual int step(Calvora& unit, int readTimeoutMs) = 0;
 
+    // Told by the loop, on its thread, when the message ran out of time while still pending.
+    virtual void timedOut(Calvora& unit) {}
+
     // Reads one report into the 64-byte buffer and tests it against the patterns in order.
     // Accepted: acknowledged, left in the buffer, answerReceived. A report that matches none
     // goes to the unit's incoming dispatcher and the result is pending, as it is when nothing

@@ -16,6 +16,12 @@ constexpr std::uint8_t secondSpeakerCommand = 52;
 
 SpeakerFilenameQuery::SpeakerFilenameQuery(int speakerIndex) : speaker(speakerIndex) {}
 
+void SpeakerFilenameQuery::timedOut(Calvora& unit)
+{
+    if (state == firstPartState)
+        unit.noteLateSpeakerPathAnswer(speaker == 0 ? 0 : 1);
+}
+
 int SpeakerFilenameQuery::step(Calvora& unit, int readTimeoutMs)
 {
     const auto& description = unit.getHardwareDescription();

@@ -31,6 +31,8 @@ public:
     explicit SpeakerFilenameQuery(int speakerIndex);
 
     int step(Calvora& unit, int readTimeoutMs) override;
+    // Out of time before the answer's first part: the unit still owes it (see Calvora).
+    void timedOut(Calvora& unit) override;
 
     // Null until the name was read.
     const Result* getResult() const { return result.get(); }

@@ -16,8 +16,14 @@ void SpeakerNameChangedMessage::processMessage(Calvora& unit, const std::uint8_t
     const int speaker = report[2];
     auto name = CalvoraUnmarshaller(report, &description).readSpeakerName();
 
-    // The unit waits for a second acknowledgement of a speaker-name report.
-    channel.writePacket(&OutgoingMessage::acknowledgement, 1);
+    // The late answer of a speaker-path query that gave up looks the same; it was acknowledged
+    // once already, as an answer is, and its parts are read below as the query would have read
+    // them, but it tells nothing new about the current preset.
+    const bool lateAnswer = unit.takeLateSpeakerPathAnswer(speaker == 0 ? 0 : 1);
+
+    // The unit waits for a second acknowledgement of its own speaker-name report.
+    if (!lateAnswer)
+        channel.writePacket(&OutgoingMessage::acknowledgement, 1);
 
     // Each continuation within one bounded wait (reports that cannot be parts are dispatched as
     // usual meanwhile). Once one part is missing the rest is not waited for: the name keeps what
@@ -42,6 +48,7 @@ void SpeakerNameChangedMessage::processMessage(Calvora& unit, const std::uint8_t
         channel.writePacket(&OutgoingMessage::acknowledgement, 1);
         CalvoraUnmarshaller(part.data(), &description).appendSpeakerNameContinuation(name);
     }
-    result = std::make_unique<Result>(Result{speaker, name.toString()});
+    if (!lateAnswer)
+        result = std::make_unique<Result>(Result{speaker, name.toString()});
 }
 } // namespace calvora::protocol
