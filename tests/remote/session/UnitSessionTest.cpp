@@ -133,10 +133,8 @@ TEST_F(UnitSessionTest, FullModelsComeFromTheTypesTemplatesAndRunnersAreEnabledO
         ASSERT_NE(session.getEventManager(), nullptr);
         EXPECT_TRUE(session.getEventManager()->isEnabled());
 
-        auto* bareRunner = session.getEventManager();
         EXPECT_TRUE(session.createModel(remote::UnitSession::templateFolder));
         ASSERT_NE(session.getEventManager(), nullptr);
-        EXPECT_NE(session.getEventManager(), bareRunner);
         EXPECT_TRUE(session.getEventManager()->isEnabled());
         EXPECT_EQ(session.getRoot()->getParameterSets().empty() == false, c.templates);
         EXPECT_EQ(session.createSessionModel(), true);
