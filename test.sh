@@ -18,7 +18,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp}
 build() {
   local dir=$1 sanitize=$2 target=$3
   shift 3
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE="$sanitize" "$@" >/dev/null
+  # Line tables only (-g1): the sanitizers' reports keep their function names, files and lines,
+  # and compiling and linking take about a seventh less than with full debug information.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE="$sanitize" \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS" --target "$target"
 }
 
