@@ -68,6 +68,10 @@ void drawArcadePanels(const WriteImage& write, const Context& context);
 // screens, select and save buttons, the search field, the mixer strips and the trash.
 void drawUnitPanels(const WriteImage& write, const Context& context);
 
+// The main window's rack: rails with their holes, frame bars and blanking plates
+// ("main-flightcase/rack_main.jpg"), drawn at the context's scale.
+void drawMainRack(const WriteImage& write, const Context& context);
+
 // Pieces shared by the panels: a level LED, the dark wells of unlit LEDs, a caption engraved
 // in a plate, a recess for windows and a fader's film strip.
 juce::Image levelLed(const Context& context, juce::Colour colour);
@@ -87,4 +91,6 @@ bool copyFonts(const juce::File& resourcesRoot, const juce::File& fontFolder);
 
 // Writes the image as PNG through a temporary file renamed into place.
 bool writePng(const juce::Image& image, const juce::File& target);
+// The same as JPEG for a target named ".jpg", as PNG otherwise.
+bool writeImage(const juce::Image& image, const juce::File& target);
 } // namespace artwork
