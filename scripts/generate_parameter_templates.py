@@ -309,7 +309,9 @@ def unit_tree(model_name, variant, star_position, cabinet_slots):
 
 
 def session_tree():
-    return S("session", [S("cabinet-handler", [
+    # "active-menu": the key of the page a unit window shows (0 arcade, 1 simulation, 2 user IR,
+    # 3 memory, 4 presets, 5 user-IR manager).
+    return S("session", [P("active-menu", "int", None, 0, 5, value=0), S("cabinet-handler", [
         P("calvora", "int", None, 0, 1, value=1),
         P("computer", "int", None, 0, 1, value=1),
         P("store", "int", None, 0, 1, value=1),

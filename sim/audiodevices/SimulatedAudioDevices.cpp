@@ -9,6 +9,7 @@ namespace
 {
 std::atomic<bool> vanished{false};
 std::atomic<int> fixedCaptureBuffer{0};
+thread_local AudioCallback runningCallback = AudioCallback::none;
 
 struct DeviceSpec
 {
@@ -154,9 +155,13 @@ private:
                 if (callback != nullptr)
                 {
                     const juce::AudioIODeviceCallbackContext context;
+                    runningCallback = recording ? AudioCallback::playback : AudioCallback::capture;
                     callback->audioDeviceIOCallbackWithContext(
                         inputs.getArrayOfReadPointers(), activeInputs.countNumberOfSetBits(),
                         outputs.getArrayOfWritePointers(), activeOutputs.countNumberOfSetBits(), bufferSize, context);
+                    runningCallback = AudioCallback::none;
+                    if (!recording)
+                        Recording::instance().captureCallbacks.fetch_add(1);
                 }
             }
             record();
@@ -269,12 +274,18 @@ Recording& Recording::instance()
 void Recording::reset()
 {
     callbacks.store(0);
+    captureCallbacks.store(0);
     for (auto& c : channels)
     {
         c.samples.store(0);
         c.nonSilent.store(0);
         c.peak.store(0.0f);
     }
+}
+
+AudioCallback currentAudioCallback() noexcept
+{
+    return runningCallback;
 }
 
 void setVanished(bool v)

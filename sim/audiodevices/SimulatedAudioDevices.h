@@ -43,11 +43,23 @@ public:
     static Recording& instance();
     void reset();
     ChannelRecord& channel(int index) { return channels[(size_t) juce::jlimit(0, asioChannels - 1, index)]; }
-    std::atomic<int64_t> callbacks{0};
+    std::atomic<int64_t> callbacks{0};        // callbacks of the ASIO device
+    std::atomic<int64_t> captureCallbacks{0}; // callbacks of the capture devices
 
 private:
     ChannelRecord channels[asioChannels];
 };
+
+// Which simulated device's audio callback the calling thread is running, if any. Allocates
+// nothing and takes no lock, so a test's allocation hook may ask it to count what the audio
+// threads allocate (the callback covers the device manager's code and everything it calls).
+enum class AudioCallback
+{
+    none,
+    capture,
+    playback
+};
+AudioCallback currentAudioCallback() noexcept;
 
 // Removes (or brings back) the vanishing capture device from the list at the next scan.
 void setVanished(bool vanished);

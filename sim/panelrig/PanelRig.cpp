@@ -16,13 +16,33 @@ namespace sim
 {
 namespace
 {
-const juce::String templateFolder = "config/parameters/arvo";
+juce::String templateFolderOf(int type, int subType)
+{
+    switch (type)
+    {
+        case 3:
+            return "config/parameters/arvo";
+        case 4:
+            return "config/parameters/vantor";
+        case 7:
+            return "config/parameters/vantorm";
+        case 9:
+            return "config/parameters/embedded/" + juce::String::toHexString(subType);
+        case 14:
+            return "config/parameters/ostriddravik";
+        default:
+            return {};
+    }
 }
+} // namespace
 
-PanelRig::PanelRig(const std::string& serial)
+PanelRig::PanelRig(const std::string& serial) : PanelRig(serial, 3) {}
+
+PanelRig::PanelRig(const std::string& serial, int type, int subType)
 {
     calvoramodel::initializeModule();
-    auto description = UnitDescription::forType(3, serial);
+    const auto templateFolder = templateFolderOf(type, subType);
+    auto description = UnitDescription::forType(type, serial, subType);
     description.firmware = {4, 13};
     simulated = UnitBus::instance().plug(description);
     if (simulated == nullptr)

@@ -13,7 +13,7 @@ namespace sim
 class SimulatedUnit;
 class UnitContent;
 
-// A simulated unit of type 3 plugged on the bus, connected to the editor's unit object, with
+// A simulated unit (of type 3 unless told otherwise) plugged on the bus, connected to the editor's unit object, with
 // the unit's model built from the type's templates (read from the unit as a session does) and
 // the model's command runner: a widget that sets a parameter writes the unit, and a knob
 // turned on the unit moves the widget. Message thread only.
@@ -21,6 +21,9 @@ class PanelRig
 {
 public:
     explicit PanelRig(const std::string& serial = "PNL1");
+    // A unit of another type (3, 4, 7, 9 with its sub-type, 14), its model from that type's
+    // templates.
+    PanelRig(const std::string& serial, int type, int subType = -1);
     ~PanelRig();
     PanelRig(const PanelRig&) = delete;
     PanelRig& operator=(const PanelRig&) = delete;
@@ -30,6 +33,7 @@ public:
     model::ParameterSet* getRoot() const;
     // The unit's model; null when the rig is not ready.
     calvoramodel::Model* getModel() const { return session.getModel(); }
+    SimulatedUnit* getSimulatedUnit() const { return simulated.get(); }
 
     // A parameter or setup value changed on the unit's own front panel: stored in the unit
     // and reported to the editor. False for a path that names no unit value.

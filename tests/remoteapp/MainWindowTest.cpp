@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, ARememberedLoginShowsTheWindowWithoutADialog)
     EXPECT_EQ(session()->getStatus(), ecosystem::UserSession::LoggedIn);
     EXPECT_NE(window()->getMenuBarComponent(), nullptr);
     ASSERT_NE(window()->getRack(), nullptr);
-    EXPECT_EQ(window()->getRack()->getWidth(), 640);
-    EXPECT_EQ(window()->getRack()->getHeight(), 720);
+    EXPECT_EQ(window()->getRack()->getWidth(), 800);
+    EXPECT_EQ(window()->getRack()->getHeight(), 878);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &gui::Theme::getInstance().getLookAndFeel());
     run.stop();
     EXPECT_TRUE(script.getShown().empty());
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, TheCornerKeepsTheRackRatioAndAHeightOfAtMost700)
     }
     run.stop();
 
-    EXPECT_NEAR(ratio, 640.0 / 720.0, 1e-6);
+    EXPECT_NEAR(ratio, 800.0 / 878.0, 1e-6);
     EXPECT_EQ(first, juce::Rectangle<int>(50, 60, 318, (int) (318 / (float) ratio)));
     ASSERT_EQ(dragged.size(), 2u);
     EXPECT_EQ(dragged[0].getHeight(), 700);

@@ -5,9 +5,9 @@
 #include "gui/Theme.h"
 #include "model/NumericalParameter.h"
 #include "panelrig/PanelRig.h"
+#include "remote/UnitSession.h"
 #include "remote/panels/FlightCases.h"
 #include "remote/panels/SetupComponent.h"
-#include "remote/panels/UnitSession.h"
 
 #include <cmath>
 
@@ -87,7 +87,7 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
     setup->onClick = [this]
     {
         if (session != nullptr)
-            remote::SetupComponent::showDialog(session->getModel().getCalvora().getHardwareDescription(),
+            remote::SetupComponent::showDialog(session->getModel()->getCalvora().getHardwareDescription(),
                                                session->getRoot(), this);
     };
     addAndMakeVisible(setup);

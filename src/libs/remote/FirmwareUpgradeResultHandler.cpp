@@ -1,6 +1,6 @@
 #include "remote/FirmwareUpgradeResultHandler.h"
 
-#include "remote/panels/UnitSession.h"
+#include "remote/UnitSession.h"
 
 #include "calvoramodel/Model.h"
 #include "common/UserMessageScope.h"
@@ -10,7 +10,7 @@ namespace remote
 {
 model::Model& modelOfSession(UnitSession& session)
 {
-    return session.getModel();
+    return *session.getModel();
 }
 
 void reportFirmwareUpgradeEnd(model::Model& model, const model::Command& command, bool showSuccessNotice,

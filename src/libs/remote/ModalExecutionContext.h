@@ -92,19 +92,26 @@ private:
     bool finished = false;
 };
 
-// Makes the contexts of one model (the unit session's).
+// Makes the contexts of one model: a fixed one, or the model in use of a unit session.
 class ModalExecutionContextFactory
 {
 public:
-    explicit ModalExecutionContextFactory(model::Model& model) : model(model) {}
+    explicit ModalExecutionContextFactory(model::Model& model) : fixedModel(&model) {}
+    virtual ~ModalExecutionContextFactory() = default;
 
-    // A new context on the model, the caller's until it is launched.
+    // A new context on the model, the caller's until it is launched; null while there is no
+    // model.
     std::unique_ptr<ModalExecutionContext> create(const juce::StringArray& progressCategories) const
     {
-        return std::make_unique<ModalExecutionContext>(model, progressCategories);
+        auto* model = getContextModel();
+        return model != nullptr ? std::make_unique<ModalExecutionContext>(*model, progressCategories) : nullptr;
     }
 
+protected:
+    ModalExecutionContextFactory() = default;
+    virtual model::Model* getContextModel() const { return fixedModel; }
+
 private:
-    model::Model& model;
+    model::Model* fixedModel = nullptr;
 };
 } // namespace remote

@@ -318,7 +318,7 @@ struct Writer
         if (context.scale != 1.0f)
             name = path.upToLastOccurrenceOf(".", false, false) + "@" + juce::String((int) context.scale) + "x" +
                    path.fromLastOccurrenceOf(".", true, false);
-        ok = writeImage(image, root.getChildFile(name)) && ok;
+        ok = writePng(image, root.getChildFile(name)) && ok;
     }
 };
 } // namespace
@@ -329,9 +329,7 @@ juce::Font Context::font(float height, bool useBold) const
     return (typeface != nullptr ? juce::Font(typeface) : juce::Font()).withHeight(height);
 }
 
-namespace
-{
-bool writeWith(juce::ImageFileFormat& format, const juce::Image& image, const juce::File& target)
+bool writePng(const juce::Image& image, const juce::File& target)
 {
     if (!target.getParentDirectory().createDirectory())
     {
@@ -341,6 +339,10 @@ bool writeWith(juce::ImageFileFormat& format, const juce::Image& image, const ju
     juce::TemporaryFile temp(target);
     {
         juce::FileOutputStream out(temp.getFile());
+        juce::PNGImageFormat png;
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality(0.95f);
+        juce::ImageFileFormat& format = target.hasFileExtension("jpg") ? (juce::ImageFileFormat&) jpeg : png;
         if (!out.openedOk() || !format.writeImageToStream(image, out))
         {
             std::cerr << "editor_artwork: cannot write " << target.getFullPathName() << "\n";
@@ -348,22 +350,6 @@ bool writeWith(juce::ImageFileFormat& format, const juce::Image& image, const ju
         }
     }
     return temp.overwriteTargetFileWithTemporary();
-}
-} // namespace
-
-bool writePng(const juce::Image& image, const juce::File& target)
-{
-    juce::PNGImageFormat png;
-    return writeWith(png, image, target);
-}
-
-bool writeImage(const juce::Image& image, const juce::File& target)
-{
-    if (!target.hasFileExtension("jpg"))
-        return writePng(image, target);
-    juce::JPEGImageFormat jpeg;
-    jpeg.setQuality(0.92f);
-    return writeWith(jpeg, image, target);
 }
 
 bool copyFonts(const juce::File& resourcesRoot, const juce::File& fontFolder)
@@ -431,6 +417,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawFrontPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawRackUnits([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawMainRack([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }

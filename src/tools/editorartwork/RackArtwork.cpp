@@ -1,7 +1,8 @@
 // The main window's rack: an equipment rack seen from the front, its two steel rails with the
 // square holes of the standard spacing, frame bars at top and bottom, and the empty height
 // closed by blanking plates screwed to the rails. The units connected later are racked over
-// the plates, inside the 37-pixel frame.
+// the plates, inside the 37-pixel frame: 800 pixels wide like their fronts plus the frame, and
+// twelve rack units of 67 pixels high.
 #include "EditorArtwork.h"
 
 namespace artwork
@@ -9,7 +10,7 @@ namespace artwork
 namespace
 {
 constexpr float frame = 37.0f;      // the frame around the rack's inner area
-constexpr float unitHeight = 44.0f; // one rack unit
+constexpr float unitHeight = 67.0f; // one rack unit
 
 juce::Rectangle<float> scaled(float x, float y, float w, float h, float s)
 {
@@ -49,7 +50,7 @@ void drawRail(juce::Graphics& g, float x, float top, float bottom, float s)
     g.setColour(juce::Colours::white.withAlpha(0.18f));
     g.fillRect(rail.withWidth(1.0f * s).translated(1.0f * s, 0.0f));
     for (float u = top + 4.0f; u + unitHeight <= bottom; u += unitHeight)
-        for (float offset : {6.3f, 22.0f, 37.7f})
+        for (float offset : {unitHeight / 7.0f, unitHeight * 0.5f, unitHeight * 6.0f / 7.0f})
         {
             const auto hole = scaled(x + 8.5f, u + offset - 3.5f, 7.0f, 7.0f, s);
             g.setColour(juce::Colours::black.withAlpha(0.9f));
@@ -76,17 +77,17 @@ void drawBlankingPlate(juce::Graphics& g, float left, float right, float y, int 
 
     if (units >= 2)
     {
-        const float slotWidth = 26.0f, slotHeight = 5.0f, gap = 10.0f;
-        const int rows = units * 2;
+        const float slotWidth = 30.0f, slotHeight = 6.0f, gap = 11.0f;
+        const int rows = units * 3;
         const float usable = right - left - 120.0f;
         const int columns = (int) ((usable + gap) / (slotWidth + gap));
         const float startX = left + (right - left - ((float) columns * (slotWidth + gap) - gap)) * 0.5f;
-        const float startY = y + (height - ((float) rows * (slotHeight + 9.0f) - 9.0f)) * 0.5f;
+        const float startY = y + (height - ((float) rows * (slotHeight + 10.0f) - 10.0f)) * 0.5f;
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column)
             {
                 const auto slot = scaled(startX + (float) column * (slotWidth + gap),
-                                         startY + (float) row * (slotHeight + 9.0f), slotWidth, slotHeight, s);
+                                         startY + (float) row * (slotHeight + 10.0f), slotWidth, slotHeight, s);
                 g.setColour(juce::Colour(0xff0b0b0c));
                 g.fillRoundedRectangle(slot, 2.5f * s);
                 g.setColour(juce::Colours::white.withAlpha(0.08f));
@@ -95,7 +96,7 @@ void drawBlankingPlate(juce::Graphics& g, float left, float right, float y, int 
     }
     for (float x : {left + 12.0f, right - 12.0f})
         for (int unit = 0; unit < units; unit += 2)
-            drawScrew(g, {x, y + unitHeight * (float) unit + 22.0f}, s);
+            drawScrew(g, {x, y + unitHeight * ((float) unit + 0.5f)}, s);
 }
 
 juce::Image mainRack(const Context& c, int width, int height)
@@ -164,6 +165,6 @@ juce::Image mainRack(const Context& c, int width, int height)
 
 void drawMainRack(const WriteImage& write, const Context& context)
 {
-    write("main-flightcase/rack_main.jpg", mainRack(context, 640, 720));
+    write("main-flightcase/rack_main.jpg", mainRack(context, 800, 878));
 }
 } // namespace artwork

@@ -20,6 +20,7 @@
 #include "gui/StringParameterLabel.h"
 #include "gui/ThresholdedImage.h"
 #include "panelrig/PanelRig.h"
+#include "remote/UnitSession.h"
 #include "remote/panels/DefaultIRPopupMenu.h"
 #include "remote/panels/FlightCases.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
@@ -29,7 +30,6 @@
 #include "remote/panels/SearchBar.h"
 #include "remote/panels/SetupComponent.h"
 #include "remote/panels/StripStandIns.h"
-#include "remote/panels/UnitSession.h"
 #include "units/BusScope.h"
 
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include "gui/Reverb.h"
 #include "gui/SimulationPowerAmplifier.h"
 #include "gui/ThresholdedImage.h"
+#include "remote/UnitSession.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
 #include "remote/panels/PresetAndIRPanel.h"
 #include "remote/panels/StripStandIns.h"
-#include "remote/panels/UnitSession.h"
 
 namespace remote
 {

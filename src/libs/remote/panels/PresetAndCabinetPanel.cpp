@@ -6,9 +6,9 @@
 #include "gui/IntParameterMultiStateKnob.h"
 #include "gui/IntParameterSwitchableScreen.h"
 #include "gui/Theme.h"
+#include "remote/UnitSession.h"
 #include "remote/panels/PresetPanel.h"
 #include "remote/panels/SearchBar.h"
-#include "remote/panels/UnitSession.h"
 
 namespace remote
 {

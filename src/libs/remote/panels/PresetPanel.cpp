@@ -4,8 +4,8 @@
 #include "gui/FontResource.h"
 #include "gui/StringParameterLabel.h"
 #include "model/StringParameter.h"
+#include "remote/UnitSession.h"
 #include "remote/panels/PresetSendingCommand.h"
-#include "remote/panels/UnitSession.h"
 
 namespace remote
 {

@@ -1,0 +1,8 @@
+#include "CalvoraMainMenu.h"
+
+namespace vq
+{
+CalvoraMainMenu::CalvoraMainMenu(CalvoraWindow& w) : window(w) {}
+
+CalvoraMainMenu::~CalvoraMainMenu() = default;
+} // namespace vq
