@@ -652,6 +652,7 @@ struct WebServiceStandIn::State
         account.email = query.at("email");
         account.password = *password;
         account.state = AccountState::notActivated;
+        account.newsletter = query.at("newsletter") == "1";
         const auto token = newToken();
         if (token.empty())
             return textAnswer("Server error", 500);

@@ -46,7 +46,8 @@ public:
         std::string email;
         std::string password; // clear text, as the stand-in's user typed it
         AccountState state = AccountState::active;
-        std::set<int> bought; // ids of the store cabinets the user owns
+        std::set<int> bought;    // ids of the store cabinets the user owns
+        bool newsletter = false; // asked for when the account was created
     };
 
     struct StoreCabinet

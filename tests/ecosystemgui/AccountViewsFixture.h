@@ -47,10 +47,39 @@ protected:
 
     static juce::String text(const juce::String& key) { return common::UserMessageScope().getString(key); }
 
+    // Replaces one text of the repository's messages for the rest of the test.
+    void setMessage(const juce::String& key, const juce::String& value)
+    {
+        if (messageFile == nullptr)
+            messageFile = juce::parseXML(juce::File(VQ_TEST_RESOURCES "/config/usermessages.xml"));
+        ASSERT_NE(nullptr, messageFile);
+        auto* element = messageFile.get();
+        for (const auto& id : juce::StringArray::fromTokens(key, "/", {}))
+        {
+            element = element != nullptr ? element->getChildByAttribute("id", id) : nullptr;
+            ASSERT_NE(nullptr, element) << key;
+        }
+        element->deleteAllChildElements();
+        element->addTextElement(value);
+        messages.loadFromXml(*messageFile);
+    }
+
+    // Writes what the component shows into the build's screenshot folder.
+    static void saveSnapshot(juce::Component& component, const juce::String& name)
+    {
+        const juce::File folder(VQ_SCREENSHOT_DIR);
+        folder.createDirectory();
+        const auto file = folder.getChildFile(name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()), out);
+    }
+
     common::DefaultUserMessageLibrary messages;
     common::DefaultSocialNetworkService social;
 
 private:
+    std::unique_ptr<juce::XmlElement> messageFile;
     juce::String previousSource;
 };
 

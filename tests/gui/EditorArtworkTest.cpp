@@ -79,6 +79,40 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
     }
 }
 
+TEST_F(EditorArtwork, EveryUnitTypeHasAFrontThatFillsTheRackWidth)
+{
+    // 726: the inner width of the 800-pixel rack; two rack units (134) or one (67) high. The
+    // photographs' names end in ".jpg" and must really be JPEG files.
+    const struct
+    {
+        const char* path;
+        int height;
+    } fronts[] = {{"rack_main_kx300.png", 134}, {"rack_main_arvo.jpg", 134},    {"rack_main_vantor.jpg", 134},
+                  {"rack_main_senn.jpg", 67},   {"rack_main_vantor_m.jpg", 67}, {"embedded/3.png", 67},
+                  {"embedded/4.png", 67},       {"embedded/5.png", 67},         {"rack_main_ostrid_dravik.png", 67},
+                  {"critical_error.png", 67}};
+    for (const auto& front : fronts)
+    {
+        const juce::String path = juce::String("ui/default/main-flightcase/") + front.path;
+        for (int scale : {1, 2})
+        {
+            const auto name = scale == 1 ? path
+                                         : path.upToLastOccurrenceOf(".", false, false) + "@2x" +
+                                               path.fromLastOccurrenceOf(".", true, false);
+            SCOPED_TRACE(name);
+            const auto image = gui::ResourceLoader::loadImage(name);
+            ASSERT_TRUE(image.isValid());
+            EXPECT_EQ(image.getWidth(), 726 * scale);
+            EXPECT_EQ(image.getHeight(), front.height * scale);
+            const auto bytes = common::ResourceStore::getInstance().getResource(name);
+            ASSERT_GT(bytes.getSize(), 0u);
+            juce::MemoryInputStream in(bytes, false);
+            const bool jpeg = name.endsWith(".jpg");
+            EXPECT_EQ(juce::JPEGImageFormat().canUnderstand(in), jpeg);
+        }
+    }
+}
+
 TEST_F(EditorArtwork, FilmStripsStackWholeFramesOfTheSizeTheirNamesCarry)
 {
     for (const juce::String name :

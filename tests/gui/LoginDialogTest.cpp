@@ -130,6 +130,15 @@ TEST(LoginDialog, ThePasswordShowsABlackCircleForEveryCharacter)
     EXPECT_FALSE(samePixels(masked, snapshot(editor)));
 }
 
+TEST(LoginDialog, TheRememberedEmailIsDrawnInTheFormsColours)
+{
+    LoginResources resources;
+    Login remembered(loginFolder, "ada@example.com", true);
+    Login empty(loginFolder, {}, false);
+    // Text drawn in the editor's background colour would leave the field looking empty.
+    EXPECT_FALSE(samePixels(snapshot(empty.getEmailEditor()), snapshot(remembered.getEmailEditor())));
+}
+
 TEST(LoginDialog, TheResetLinkOpensTheResetPage)
 {
     LoginResources resources;

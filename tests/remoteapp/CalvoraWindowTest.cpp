@@ -14,7 +14,7 @@
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/ResizableComponent.h"
 #include "panelrig/PanelRig.h"
-#include "remote/panels/UnitSession.h"
+#include "remote/UnitSession.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
 #include "units/SimulatedUnit.h"

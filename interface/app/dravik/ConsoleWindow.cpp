@@ -26,7 +26,8 @@ int toDesktopUnits(int pixels)
 }
 } // namespace
 
-ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s)
+ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBarModel* menuBar, int s,
+                             juce::ApplicationCommandManager* commands)
     : juce::DocumentWindow(
           juce::JUCEApplicationBase::isStandaloneApp() && juce::JUCEApplicationBase::getInstance() != nullptr
               ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
@@ -41,7 +42,7 @@ ConsoleWindow::ConsoleWindow(OstridInterface& i, ProductFactory& f, juce::MenuBa
     // The classic content needs the model's classic strips and sections; a model without them
     // shows the modern content in either style.
     if (style == 0 && factory.hasClassicViews())
-        content = std::make_unique<ClassicWindowContent>(interface, factory, this);
+        content = std::make_unique<ClassicWindowContent>(interface, factory, this, commands);
     else
         content = std::make_unique<ModernWindowContent>(interface, factory, this,
                                                         [this](const juce::String& text) { setTitleText(text); });

@@ -24,8 +24,10 @@ public:
     };
 
     // The content is built at once, with the interface and factory (neither owned); its sections
-    // and strips come from the factory.
-    ConsoleWindow(OstridInterface& interface, ProductFactory& factory, juce::MenuBarModel* menuBar, int style);
+    // and strips come from the factory. The classic content registers its commands with the
+    // command manager when one is given.
+    ConsoleWindow(OstridInterface& interface, ProductFactory& factory, juce::MenuBarModel* menuBar, int style,
+                  juce::ApplicationCommandManager* commands = nullptr);
     ~ConsoleWindow() override;
 
     WindowContent* getWindowContent() const { return content.get(); }

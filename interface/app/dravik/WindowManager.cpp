@@ -334,7 +334,7 @@ void WindowManager::openConsoleWindow()
         return;
     }
     reopenMixerAfterFirmware = false;
-    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style);
+    mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style, &commandManager);
     // Without a stored view state the content's defaults apply (an empty "gui" element).
     const auto gui = PresetStore::readStateGuiSettings(*product);
     mixerWindow->getWindowContent()->restoreGuiState(gui != nullptr ? *gui : juce::XmlElement("gui"));

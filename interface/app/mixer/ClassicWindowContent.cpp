@@ -101,7 +101,7 @@ private:
 };
 
 ClassicWindowContent::ClassicWindowContent(OstridInterface& facade, ProductFactory& productFactory,
-                                           WindowContentHost* windowHost)
+                                           WindowContentHost* windowHost, juce::ApplicationCommandManager* commands)
     : interface(facade), factory(productFactory), host(windowHost), mixer(facade.getMixerModel()),
       system(facade.getSystemModel()), monitor(mixer != nullptr ? mixer->getMonitorController() : nullptr),
       clockInvalidBox("Error // Clock Source Invalid",
@@ -147,6 +147,8 @@ ClassicWindowContent::ClassicWindowContent(OstridInterface& facade, ProductFacto
         addAndMakeVisible(*sideSection);
     if (systemSection != nullptr)
         addChildComponent(*systemSection);
+    if (commands != nullptr)
+        commands->registerAllCommandsForTarget(this);
 }
 
 ClassicWindowContent::~ClassicWindowContent()
@@ -260,11 +262,60 @@ void ClassicWindowContent::openSavePresetDialogue()
     dialogue.runModal(this);
 }
 
+juce::ApplicationCommandTarget* ClassicWindowContent::getNextCommandTarget()
+{
+    return &interface;
+}
+
+void ClassicWindowContent::getAllCommands(juce::Array<juce::CommandID>& ids)
+{
+    ids.addArray({showAnalogueInputs, showDigitalInputs, showDawReturns});
+}
+
+void ClassicWindowContent::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    switch (id)
+    {
+        case showAnalogueInputs:
+            info.setInfo("Show Analogue Inputs", "Show analogue inputs.", "General", 0);
+            break;
+        case showDigitalInputs:
+            info.setInfo("Show Digital Inputs", "Show digital inputs.", "General", 0);
+            break;
+        case showDawReturns:
+            info.setInfo("Show DAW Returns", "Show DAW returns.", "General", 0);
+            break;
+        default:
+            return;
+    }
+    const int panel = id - showAnalogueInputs;
+    info.addDefaultKeypress('1' + panel, juce::ModifierKeys::commandModifier);
+    info.setActive(true);
+    info.setTicked(isPanelVisible(panel));
+}
+
+bool ClassicWindowContent::perform(const InvocationInfo& info)
+{
+    const int panel = info.commandID - showAnalogueInputs;
+    if (panel < analogueInputs || panel > dawReturns)
+        return false;
+    setPanelVisible(panel, !isPanelVisible(panel));
+    return true;
+}
+
 std::vector<ChannelStripContainer*> ClassicWindowContent::getStrips() const
 {
     std::vector<ChannelStripContainer*> out;
     for (auto& [key, strip] : strips)
         out.push_back(strip.get());
+    return out;
+}
+
+std::vector<ChannelStripContainer*> ClassicWindowContent::getStrips(int group) const
+{
+    std::vector<ChannelStripContainer*> out;
+    for (auto it = strips.lower_bound({group, 0}); it != strips.lower_bound({group + 1, 0}); ++it)
+        out.push_back(it->second.get());
     return out;
 }
 
@@ -275,6 +326,8 @@ void ClassicWindowContent::buildGroup(int group, bool show)
     if (!show)
     {
         strips.erase(strips.lower_bound({group, 0}), strips.lower_bound({group + 1, 0}));
+        // The channels' adapters go with their strips.
+        adapters.erase(adapters.lower_bound({group, 0}), adapters.lower_bound({group + 1, 0}));
     }
     else
     {
@@ -290,14 +343,11 @@ void ClassicWindowContent::buildGroup(int group, bool show)
                 partner = mixer->getInputChannel(i + 1);
             if (group != 1 || system == nullptr || system->isDigitalInputChannelActive(position))
             {
-                adapters.push_back(std::make_unique<ChannelAdapter>(*channel));
-                auto* first = adapters.back().get();
+                const std::pair<int, int> key{group, position};
+                auto* first = adapters.emplace(key, std::make_unique<ChannelAdapter>(*channel))->second.get();
                 ChannelAdapter* second = nullptr;
                 if (partner != nullptr)
-                {
-                    adapters.push_back(std::make_unique<ChannelAdapter>(*partner));
-                    second = adapters.back().get();
-                }
+                    second = adapters.emplace(key, std::make_unique<ChannelAdapter>(*partner))->second.get();
                 strips.emplace(std::make_pair(group, position),
                                std::make_unique<ChannelStripContainer>(*first, second, *stripMaker,
                                                                        [this]
@@ -457,8 +507,16 @@ void ClassicWindowContent::propertyChanged(int property, const juce::var&)
 
 void ClassicWindowContent::clockLockChanged(int port)
 {
-    if (system == nullptr || interface.getProductDefinition().getNumOpticalInputs() <= port ||
-        system->getCurrentClockSource() == SystemModel::internalClock)
+    if (system == nullptr || interface.getProductDefinition().getNumOpticalInputs() <= port)
+        return;
+    // Only the port the user chose to clock from speaks: the other port's signal does not matter,
+    // and a fall-back to the internal clock must not keep the warning of a port that locks again.
+    const int clock = system->getPreferredClockSource();
+    const bool clockOfPort =
+        port == 0 ? (clock == SystemModel::opticalPort1Clock || clock == SystemModel::opticalPort1SpdifClock ||
+                     clock == SystemModel::opticalPort1AdatClock)
+                  : clock == SystemModel::opticalPort2Clock;
+    if (!clockOfPort)
         return;
     const int state = system->isOpticalInputValid(port);
     if (state == 0)

@@ -25,12 +25,26 @@ class ProductFactory;
 // The mixer window's content in the classic style: a scrolling row of channel strips grouped by
 // input kind (analogue, digital, DAW playback, then the always shown group), followed by the
 // factory's side section and its system section, which slides open and closed. Holds the classic
-// look and makes it the default while it exists.
-class ClassicWindowContent : public WindowContent, public SystemModel::Listener, public MonitorControllerModel::Listener
+// look and makes it the default while it exists. It answers the View menu's show-panel commands
+// itself (the modern window's monitor section does in the other style) and hands the others on to
+// the interface.
+class ClassicWindowContent : public WindowContent,
+                             public juce::ApplicationCommandTarget,
+                             public SystemModel::Listener,
+                             public MonitorControllerModel::Listener
 {
 public:
-    // Nothing is owned; the factory must supply the side and system sections.
-    ClassicWindowContent(OstridInterface& interface, ProductFactory& factory, WindowContentHost* host);
+    enum CommandIds
+    {
+        showAnalogueInputs = 0x20009,
+        showDigitalInputs = 0x2000a,
+        showDawReturns = 0x2000b
+    };
+
+    // Nothing is owned; the factory must supply the side and system sections. The content's
+    // commands are registered with the command manager when one is given.
+    ClassicWindowContent(OstridInterface& interface, ProductFactory& factory, WindowContentHost* host,
+                         juce::ApplicationCommandManager* commands = nullptr);
     ~ClassicWindowContent() override;
 
     void initialise() override;
@@ -46,6 +60,13 @@ public:
     void openPresetManager() override;
     void openSavePresetDialogue() override;
 
+    // Show Analogue Inputs, Show Digital Inputs, Show DAW Returns (Ctrl+1 to 3): each toggles its
+    // panel and is ticked while the panel shows.
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands(juce::Array<juce::CommandID>&) override;
+    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override;
+    bool perform(const InvocationInfo&) override;
+
     void resized() override;
     void paint(juce::Graphics&) override;
 
@@ -54,8 +75,9 @@ public:
     void indexedPropertyChanged(int property, int index) override;
     void propertyChanged(int property, const juce::var& value) override;
 
-    // The strips in their order on screen.
+    // The strips in their order on screen; those of one layout group.
     std::vector<ChannelStripContainer*> getStrips() const;
+    std::vector<ChannelStripContainer*> getStrips(int group) const;
     juce::Viewport& getViewport() { return viewport; }
     juce::Component* getSideSection() const { return sideSection.get(); }
     juce::Component* getSystemSection() const { return systemSection.get(); }
@@ -98,7 +120,7 @@ private:
     MonitorControllerModel* monitor;
     KivoLookAndFeel look;
     std::map<int, bool> panels;
-    std::vector<std::unique_ptr<ChannelAdapter>> adapters;
+    std::multimap<std::pair<int, int>, std::unique_ptr<ChannelAdapter>> adapters; // keyed as the strips
     std::unique_ptr<StripMaker> stripMaker;
     std::multimap<std::pair<int, int>, std::unique_ptr<ChannelStripContainer>> strips;
     juce::Component stripHolder;

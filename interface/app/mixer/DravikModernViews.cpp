@@ -24,13 +24,11 @@ std::unique_ptr<juce::Component> DravikModernViews::createMonitorSection(OstridI
     if (content == nullptr || mixer == nullptr || mixer->getMonitorController() == nullptr)
         return nullptr;
     return std::make_unique<MonitorSectionComponent>(
-        interface, *content, std::make_unique<dravikMonitorControls>(*mixer->getMonitorController()),
-        commandManager);
+        interface, *content, std::make_unique<dravikMonitorControls>(*mixer->getMonitorController()), commandManager);
 }
 
-std::unique_ptr<juce::Component> DravikModernViews::createChannelStrip(OstridInterface&, int mix,
-                                                                       InputChannelModel& channel,
-                                                                       InputChannelModel* other)
+std::unique_ptr<juce::Component>
+DravikModernViews::createChannelStrip(OstridInterface&, int mix, InputChannelModel& channel, InputChannelModel* other)
 {
     if (other != nullptr)
         return std::make_unique<StereoChannelComponent>(mix, channel, *other);

@@ -16,8 +16,10 @@ juce::ApplicationCommandTarget* masterSectionIn(juce::Component* parent)
 }
 } // namespace
 
-juce::ApplicationCommandTarget* ProductFactory::getCommandTarget(juce::Component&)
+juce::ApplicationCommandTarget* ProductFactory::getCommandTarget(juce::Component& windowContent)
 {
+    if (auto* target = dynamic_cast<juce::ApplicationCommandTarget*>(&windowContent))
+        return target;
     return &interface;
 }
 
@@ -113,7 +115,7 @@ juce::ApplicationCommandTarget* dravikFactory::getCommandTarget(juce::Component&
         return target;
     if (auto* target = masterSectionIn(windowContent.findChildWithID(consoleContentId)))
         return target;
-    return &interface;
+    return ProductFactory::getCommandTarget(windowContent);
 }
 
 namespace Product

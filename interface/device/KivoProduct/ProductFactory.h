@@ -79,7 +79,8 @@ public:
     virtual std::unique_ptr<Product::Defaults> createDefaults() = 0;
 
     // The command target that follows the window manager in the command chain while the mixer
-    // window shows this content; the interface facade in the base.
+    // window shows this content: in the base, the content itself when it answers commands (the
+    // classic content), else the interface facade.
     virtual juce::ApplicationCommandTarget* getCommandTarget(juce::Component& windowContent);
 
     // The modern style's views: the master section, the monitor section, the strip of one channel
@@ -130,7 +131,7 @@ public:
                                                         InputChannelModel* other) override;
     std::unique_ptr<juce::Component> createTalkbackChannel(int mix, InputChannelModel& channel) override;
     // The master section's strip ("ChannelView-master") when it is a command target, looked for
-    // in the content and in its "Console Window Content" child; else the interface facade.
+    // in the content and in its "Console Window Content" child; else as the base.
     juce::ApplicationCommandTarget* getCommandTarget(juce::Component& windowContent) override;
 
     static constexpr const char* masterSectionId = "ChannelView-master";

@@ -7,7 +7,8 @@
 #include "common/UserMessageScope.h"
 #include "gui/ResizableComponent.h"
 #include "model/ParameterSet.h"
-#include "remote/panels/UnitSession.h"
+#include "remote/CabinetHandler.h"
+#include "remote/UnitSession.h"
 
 namespace vq
 {
@@ -58,7 +59,11 @@ CalvoraWindow::~CalvoraWindow()
 
 calvora::Calvora& CalvoraWindow::getUnit() const
 {
-    return session.getModel().getCalvora();
+    // A session over a borrowed model has no unit of its own: the model's unit is the one.
+    if (auto* unit = session.getUnit())
+        return *unit;
+    jassert(session.getModel() != nullptr);
+    return session.getModel()->getCalvora();
 }
 
 model::NumericalParameter<int>* CalvoraWindow::getSessionParameter(const juce::String& path) const
@@ -196,8 +201,8 @@ void CalvoraWindow::activeMenuChanged()
     const int key = activeMenu->getValue();
     getContent().setCurrentTab(key);
     updateTitle();
-    // Stand-in for replacement: the session's cabinet handler resets the speaker mode here
-    // once the session has one.
+    if (auto* cabinets = session.getCabinetHandler())
+        cabinets->resetSpeakerMode();
     if (const auto it = tabToMode.find(key); it != tabToMode.end() && mode != nullptr)
         mode->setValue(it->second);
 }

@@ -5,7 +5,9 @@
 #include "ecosystem/AccountCreationWorkflow.h"
 #include "ecosystem/SarnetWebService.h"
 #include "ecosystem/SarnetWebServiceProvider.h"
+#include "ecosystemgui/AccountCreationDialogComponent.h"
 #include "ecosystemgui/AccountDialogWindow.h"
+#include "ecosystemgui/accountcreation/StepOne.h"
 #include "gui/BoxSeam.h"
 #include "gui/LoginDialogComponent.h"
 
@@ -119,8 +121,16 @@ LoginManager::SignUpResult LoginManager::signUp(const juce::String& email)
                            {common::UserMessageScope("Words").getString("Ok")}, parent);
         return {};
     }
-    // The wizard comes next; until it is in place the workflow goes back to its first step, so
-    // that the next sign-up starts again with the e-mail check.
+    int result = 0;
+    {
+        AccountCreationDialogComponent wizard(email, workflow.get());
+        AccountDialogWindow window(messages.getString("Title"), wizard);
+        result = window.run(&wizard.getStepOne().getFirstNameEditor());
+    }
+    if (result == 1)
+        return {true, workflow->getEmail(), workflow->getPassword()};
+    // However the wizard was left (Previous, Escape, its close button), the workflow goes back
+    // to its first step, so that the next sign-up starts again with the e-mail check.
     while (workflow->getStep() > 0)
         workflow->previousStep();
     return {};

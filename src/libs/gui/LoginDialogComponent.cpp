@@ -68,6 +68,10 @@ LoginDialogComponent::LoginDialogComponent(const juce::String& resourceFolder, c
     {
         const auto editorFont = font.withHeight(juce::jmin(font.getHeight(), (float) editor->getHeight() - 6.0f));
         editor->setFont(editorFont);
+        // The remembered e-mail was put in before the editor joined the form: it takes the
+        // form's font and text colour too, or it would sit unreadable in the default colours.
+        editor->applyFontToAllText(editorFont);
+        editor->applyColourToAllText(editor->findColour(juce::TextEditor::textColourId));
         // The text sits clear of the left edge and in the middle of the box.
         editor->setIndents(6, juce::jmax(0, (editor->getHeight() - juce::roundToInt(editorFont.getHeight())) / 2));
     }

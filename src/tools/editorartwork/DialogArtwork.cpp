@@ -8,6 +8,9 @@ namespace artwork
 namespace
 {
 const juce::String folder = "dialogs/common/";
+// The framed boxes are as wide as the account dialogs' rows: captions from 50, fields to 550,
+// and a margin as wide on the right.
+constexpr int popupWidth = 600;
 
 juce::Image picture(const Context& c, int width, int height)
 {
@@ -43,10 +46,10 @@ juce::Image band(const Context& c, int width, int height, bool ruleAtBottom)
 // room for the social badges on the right, an accent rule below.
 juce::Image popupTop(const Context& c)
 {
-    auto image = picture(c, 520, 90);
+    auto image = picture(c, popupWidth, 90);
     juce::Graphics g(image);
     const float s = c.scale;
-    const auto area = juce::Rectangle<float>(0.0f, 0.0f, 520.0f, 90.0f) * s;
+    const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) popupWidth, 90.0f) * s;
     g.setGradientFill(vertical(palette::highlight, palette::window, area));
     g.fillRect(area);
     g.setColour(palette::accent);
@@ -64,10 +67,10 @@ juce::Image popupTop(const Context& c)
 // The footer of the framed boxes: a darker plate under a hairline.
 juce::Image popupBottom(const Context& c)
 {
-    auto image = picture(c, 520, 64);
+    auto image = picture(c, popupWidth, 64);
     juce::Graphics g(image);
     const float s = c.scale;
-    const auto area = juce::Rectangle<float>(0.0f, 0.0f, 520.0f, 64.0f) * s;
+    const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) popupWidth, 64.0f) * s;
     g.setGradientFill(vertical(palette::window.darker(0.35f), palette::window.darker(0.6f), area));
     g.fillRect(area);
     g.setColour(palette::outline.withAlpha(0.25f));

@@ -339,7 +339,11 @@ bool writePng(const juce::Image& image, const juce::File& target)
     juce::TemporaryFile temp(target);
     {
         juce::FileOutputStream out(temp.getFile());
-        if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
+        juce::PNGImageFormat png;
+        juce::JPEGImageFormat jpeg;
+        jpeg.setQuality(0.95f);
+        juce::ImageFileFormat& format = target.hasFileExtension("jpg") ? (juce::ImageFileFormat&) jpeg : png;
+        if (!out.openedOk() || !format.writeImageToStream(image, out))
         {
             std::cerr << "editor_artwork: cannot write " << target.getFullPathName() << "\n";
             return false;
@@ -413,6 +417,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawFrontPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawRackUnits([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
     return ok;

@@ -68,6 +68,10 @@ void drawArcadePanels(const WriteImage& write, const Context& context);
 // screens, select and save buttons, the search field, the mixer strips and the trash.
 void drawUnitPanels(const WriteImage& write, const Context& context);
 
+// The units' fronts in the main window's rack, one per unit type (the embedded type per
+// sub-type), and the plate of a unit that no longer answers, in "main-flightcase".
+void drawRackUnits(const WriteImage& write, const Context& context);
+
 // Pieces shared by the panels: a level LED, the dark wells of unlit LEDs, a caption engraved
 // in a plate, a recess for windows and a fader's film strip.
 juce::Image levelLed(const Context& context, juce::Colour colour);
@@ -85,6 +89,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& context);
 // asks for.
 bool copyFonts(const juce::File& resourcesRoot, const juce::File& fontFolder);
 
-// Writes the image as PNG through a temporary file renamed into place.
+// Writes the image through a temporary file renamed into place: JPEG for a ".jpg" target,
+// PNG otherwise.
 bool writePng(const juce::Image& image, const juce::File& target);
 } // namespace artwork

@@ -9,8 +9,11 @@
 
 #include "KivoModel/InputChannelModel.h"
 #include "KivoModel/MixerModel.h"
+#include "KivoModel/MonitorControllerModel.h"
 #include "KivoProduct/ProductFactory.h"
 #include "KivoProduct/ProductRegistration.h"
+#include "UacLib/UacUnits.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,7 @@ protected:
         window.setBounds(100, 100, 400, 653);
         window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         window.setVisible(true);
-        content = std::make_unique<ClassicWindowContent>(device->getInterface(), *factory, &window);
+        content = std::make_unique<ClassicWindowContent>(device->getInterface(), *factory, &window, &commands);
         window.content = content.get();
         window.addAndMakeVisible(*content);
         content->initialise();
@@ -96,6 +99,7 @@ protected:
     }
 
     testproduct::ClassicTestViews views;
+    juce::ApplicationCommandManager commands;
     std::unique_ptr<SimulatedInterface> device;
     std::unique_ptr<ProductFactory> factory;
     StandInWindow window;
@@ -252,4 +256,207 @@ TEST_F(ClassicWindowContentTest, WithTheInternalClockNoClockBoxShows)
         static_cast<SystemModel::Listener&>(*content).propertyChanged(property);
     EXPECT_FALSE(content->getClockInvalidBox().isShowing());
     EXPECT_FALSE(content->getRateMismatchBox().isShowing());
+}
+
+TEST_F(ClassicWindowContentTest, TheShowPanelCommandsToggleTheirPanelsAndAreTickedWhileTheyShow)
+{
+    restore({});
+    // The window manager's chain goes on to the content, then to the interface.
+    ASSERT_EQ(factory->getCommandTarget(*content), content.get());
+    EXPECT_EQ(content->getNextCommandTarget(), &device->getInterface());
+    juce::Array<juce::CommandID> ids;
+    content->getAllCommands(ids);
+    EXPECT_EQ(ids, juce::Array<juce::CommandID>({0x20009, 0x2000a, 0x2000b}));
+    commands.setFirstCommandTarget(content.get());
+
+    const struct
+    {
+        juce::CommandID id;
+        const char* name;
+        const char* description;
+        int panel;
+    } table[] = {
+        {0x20009, "Show Analogue Inputs", "Show analogue inputs.", WindowContent::analogueInputs},
+        {0x2000a, "Show Digital Inputs", "Show digital inputs.", WindowContent::digitalInputs},
+        {0x2000b, "Show DAW Returns", "Show DAW returns.", WindowContent::dawReturns},
+    };
+    for (auto& c : table)
+    {
+        // Registered with the command manager, under Ctrl and the panel's digit.
+        const auto* registered = commands.getCommandForID(c.id);
+        ASSERT_NE(registered, nullptr) << c.name;
+        EXPECT_EQ(registered->shortName, c.name);
+        EXPECT_EQ(registered->description, c.description);
+        ASSERT_EQ(registered->defaultKeypresses.size(), 1);
+        EXPECT_EQ(registered->defaultKeypresses[0],
+                  juce::KeyPress('1' + c.panel, juce::ModifierKeys::commandModifier, 0));
+
+        for (int round = 0; round < 2; ++round)
+        {
+            const bool shown = content->isPanelVisible(c.panel);
+            juce::ApplicationCommandInfo info(c.id);
+            content->getCommandInfo(c.id, info);
+            EXPECT_EQ((info.flags & juce::ApplicationCommandInfo::isTicked) != 0, shown) << c.name;
+            EXPECT_EQ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0, false) << c.name;
+            ASSERT_TRUE(commands.invokeDirectly(c.id, false)) << c.name;
+            EXPECT_EQ(content->isPanelVisible(c.panel), !shown) << c.name;
+            EXPECT_EQ(content->getStrips(c.panel).empty(), shown) << c.name;
+        }
+    }
+    // The system panel is the window manager's command; the content leaves other ids alone.
+    EXPECT_FALSE(content->perform(juce::ApplicationCommandTarget::InvocationInfo(0x2000c)));
+    EXPECT_FALSE(content->isPanelVisible(WindowContent::systemPanel));
+}
+
+TEST_F(ClassicWindowContentTest, LinkingAndUnlinkingWriteThePairsPansToTheMixerUnit)
+{
+    restore({});
+    auto& mixer = device->mixer();
+    // The first analogue strip holds the linkable pair of inputs 0 and 1.
+    auto analogue = content->getStrips(0);
+    ASSERT_FALSE(analogue.empty());
+    auto* pair = analogue.front();
+    ASSERT_EQ(pair->getState(), ChannelStripContainer::twoMono);
+    for (int i : {0, 1})
+        mixer.getInputChannel(i)->setNodeLevel(0, -10.0);
+    auto* unit = mixer.getMixerUnitForOutput(0);
+    ASSERT_NE(unit, nullptr);
+    // The last gain written from input `in` to output `out` of the main mix.
+    const auto written = [&](int in, int out)
+    {
+        const auto number =
+            UacLib::UacMixerUnit::mixerControlNumber(in, mixer.getUnitOutputIndex(out), unit->getNumChannels());
+        int value = 1; // nothing written
+        for (auto& set : SimulatedInterface::controlSets((uint8_t) unit->getId(), 1))
+            if (set.channel == number)
+                value = set.asInt16();
+        return value;
+    };
+    const struct
+    {
+        const char* step;
+        int state;
+        int leftOfFirst, rightOfFirst, leftOfSecond, rightOfSecond;
+    } steps[] = {
+        // Linked: the first input hard left, the second hard right, each at its own level.
+        {"link", ChannelStripContainer::linkedStereo, raw(-10.0), raw(-128.0), raw(-128.0), raw(-10.0)},
+        // Unlinked: both back in the centre, 6 dB down on either side.
+        {"unlink", ChannelStripContainer::twoMono, raw(-16.0), raw(-16.0), raw(-16.0), raw(-16.0)},
+    };
+    for (auto& step : steps)
+    {
+        SimulatedInterface::clearLog();
+        pair->getLinkButton().triggerClick();
+        settle();
+        EXPECT_EQ(pair->getState(), step.state) << step.step;
+        EXPECT_EQ(written(0, 0), step.leftOfFirst) << step.step;
+        EXPECT_EQ(written(0, 1), step.rightOfFirst) << step.step;
+        EXPECT_EQ(written(1, 0), step.leftOfSecond) << step.step;
+        EXPECT_EQ(written(1, 1), step.rightOfSecond) << step.step;
+        for (auto& set : SimulatedInterface::controlSets())
+            EXPECT_EQ(set.status, 0) << step.step;
+    }
+}
+
+TEST_F(ClassicWindowContentTest, AnOpticalModeChangeRebuildsOnlyTheDigitalStrips)
+{
+    restore({{"digital-inputs-visible", "1"}});
+    auto& system = device->system();
+    system.pollSampleRate();
+    ASSERT_LE(system.getSampleRate(), 48000);
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    settle();
+    // Port 1 in ADAT: its eight channels (four strips of pairs); port 2 adds its own.
+    const auto adat = content->getStrips(1).size();
+    ASSERT_GT(adat, 0u);
+    const auto mark = [this]
+    {
+        for (auto* strip : content->getStrips())
+            strip->getProperties().set("before", true);
+    };
+    const auto marked = [this](int group)
+    {
+        int n = 0;
+        for (auto* strip : content->getStrips(group))
+            n += strip->getProperties().contains("before") ? 1 : 0;
+        return n;
+    };
+    mark();
+    system.setOpticalInputMode(0, SystemModel::spdifMode);
+    settle();
+    // S/PDIF carries two channels: one strip of a pair less three.
+    EXPECT_EQ(content->getStrips(1).size(), adat - 3);
+    EXPECT_EQ(marked(1), 0);
+    for (int group : {0, 2, 3})
+        EXPECT_EQ(marked(group), (int) content->getStrips(group).size()) << group;
+    EXPECT_EQ(window.getWidth(), content->getMaximumWidth());
+
+    // Back to ADAT: the digital strips come back, the others stay as they are.
+    mark();
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    settle();
+    EXPECT_EQ(content->getStrips(1).size(), adat);
+    EXPECT_EQ(marked(1), 0);
+    for (int group : {0, 2, 3})
+        EXPECT_EQ(marked(group), (int) content->getStrips(group).size()) << group;
+}
+
+TEST_F(ClassicWindowContentTest, TheClockBoxesFollowThePortOfTheChosenClock)
+{
+    restore({});
+    auto& system = device->system();
+    const auto id = device->getDeviceId();
+    system.pollSampleRate();
+    const auto rate = (uint32_t) system.getSampleRate();
+    const auto otherRate = rate == 48000 ? 44100u : 48000u;
+    auto& invalid = content->getClockInvalidBox();
+    auto& mismatch = content->getRateMismatchBox();
+    const auto boxes = [&]
+    { return juce::String(invalid.isShowing() ? "invalid" : "") + (mismatch.isShowing() ? "mismatch" : ""); };
+
+    // On the internal clock the second port's signal coming and going shows nothing.
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort2Clock, 1, rate), 0);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return system.isOpticalInputValid(1) == SystemModel::lockedAtCurrentRate; }));
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort2Clock, 0, rate), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return system.isOpticalInputValid(1) == SystemModel::unlocked; }));
+    settle();
+    EXPECT_EQ(boxes(), "");
+
+    // Clocked from the second port: losing its signal warns, another rate warns otherwise, the
+    // signal back at the current rate closes the warning.
+    ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort2Clock, 1, rate), 0);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return system.isOpticalInputValid(1) == SystemModel::lockedAtCurrentRate; }));
+    system.setPreferredClockSource(SystemModel::opticalPort2Clock);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return system.getCurrentClockSource() == SystemModel::opticalPort2Clock; }));
+    settle();
+    EXPECT_EQ(boxes(), "");
+    const struct
+    {
+        int valid;
+        uint32_t rate;
+        const char* shown;
+    } steps[] = {{0, rate, "invalid"}, {1, otherRate, "mismatch"}, {0, rate, "invalid"}, {1, rate, ""}};
+    for (auto& step : steps)
+    {
+        ASSERT_EQ(UACSIM_SetClock(id, SystemModel::opticalPort2Clock, step.valid, step.rate), 0);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return boxes() == step.shown; })) << step.shown << ": " << boxes();
+    }
+    EXPECT_TRUE(
+        testsupport::pumpUntil([&] { return system.getCurrentClockSource() == SystemModel::opticalPort2Clock; }));
+
+    // The first port is not the clock: its signal does not matter.
+    system.setOpticalInputMode(0, SystemModel::adatMode);
+    for (int valid : {1, 0})
+    {
+        for (uint8_t clock : {SystemModel::opticalPort1AdatClock, SystemModel::opticalPort1Clock})
+            ASSERT_EQ(UACSIM_SetClock(id, clock, valid, rate), 0);
+        const int state = valid != 0 ? SystemModel::lockedAtCurrentRate : SystemModel::unlocked;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return system.isOpticalInputValid(0) == state; }));
+    }
+    settle();
+    EXPECT_EQ(boxes(), "");
+    EXPECT_EQ(UACSIM_GetRefusalCount(), 0u);
 }
