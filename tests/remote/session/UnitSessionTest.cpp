@@ -7,6 +7,7 @@
 #include "remote/CabinetHandler.h"
 #include "remote/CalvoraUserIRHandler.h"
 #include "remote/EventManager.h"
+#include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
 
 #include "busunit/BusUnitConnection.h"
@@ -18,6 +19,7 @@
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/DefaultStore.h"
 #include "ecosystem/UserSession.h"
+#include "ecosystemgui/EcosystemGuiModule.h"
 #include "model/ParameterSet.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -445,5 +447,15 @@ TEST_F(UnitSessionTest, SetUpAndTheStoreStepBindTheLibraryToTheUnitAndTheStore)
     }
     sim::UnitBus::instance().unplug(simulated);
     downloads.stop();
+}
+
+TEST(RemoteModule, InitialisesTheViewsModuleOnceAndSaysSo)
+{
+    remote::initializeModule();
+    EXPECT_TRUE(remote::isModuleInitialized());
+    EXPECT_TRUE(ecosystemgui::isModuleInitialized());
+    // A later call returns at once.
+    remote::initializeModule();
+    EXPECT_TRUE(remote::isModuleInitialized());
 }
 } // namespace
