@@ -59,6 +59,23 @@ model::Command::Status CabinetBankChangeCommand::failAfterChange(const juce::Str
     return readCabinetList([this] { return failed(changeError); });
 }
 
+model::Command::Status CabinetBankChangeCommand::closeBatchThenReadList(const juce::String& listMessage)
+{
+    return sendEndOfBatch(timeoutMs).then(
+        [this, listMessage]
+        {
+            if (changeError.isNotEmpty())
+                return failAfterChange(changeError);
+            if (auto* overall = bar(progress::overall()))
+            {
+                overall->increment();
+                if (listMessage.isNotEmpty())
+                    overall->setMessage(listMessage);
+            }
+            return readCabinetList();
+        });
+}
+
 model::Command::Status CabinetBankChangeCommand::readCabinetList(std::function<Status()> afterwards)
 {
     return sendCabinetBankQuery(timeoutMs).then(
@@ -160,18 +177,7 @@ model::Command::Status SendCabinetsToCalvoraCommand::endOfBatch()
     task.clear();
     if (auto* overall = bar(progress::overall()))
         overall->setMessage(scope.getString("OverallProgress/WaitingCalvora"));
-    return sendEndOfBatch(timeoutMs).then(
-        [this]
-        {
-            if (changeError.isNotEmpty())
-                return failAfterChange(changeError);
-            if (auto* overall = bar(progress::overall()))
-            {
-                overall->increment();
-                overall->setMessage(scope.getString("OverallProgress/RefreshingRemote"));
-            }
-            return readCabinetList();
-        });
+    return closeBatchThenReadList(scope.getString("OverallProgress/RefreshingRemote"));
 }
 
 //==============================================================================
@@ -194,15 +200,7 @@ model::Command::Status DeleteCabinetsFromCalvoraCommand::start()
             {
                 if (changeError.isNotEmpty())
                     return failAfterChange(changeError);
-                return sendEndOfBatch(timeoutMs).then(
-                    [this]
-                    {
-                        if (changeError.isNotEmpty())
-                            return failAfterChange(changeError);
-                        if (auto* overall = bar(progress::overall()))
-                            overall->increment();
-                        return readCabinetList();
-                    });
+                return closeBatchThenReadList({});
             });
 }
 } // namespace remote

@@ -32,6 +32,9 @@ public:
 protected:
     CabinetBankChangeCommand(const common::UserMessageScope& scope, int timeoutMs);
 
+    // Closes the batch of bank changes, advances "overall" (showing the message when one is
+    // given) and reads the list.
+    Status closeBatchThenReadList(const juce::String& listMessage);
     // Reads the list into the unit's cabinet bank manager, then continues (done when empty).
     Status readCabinetList(std::function<Status()> afterwards = {});
     // Ends the command with the error text; when the bank may have changed, after the list was

@@ -37,22 +37,6 @@ constexpr int speakerWire = symbolic::PARAM_SIMUHP_SPEAKER;
 constexpr int mic0Wire = symbolic::PARAM_SIMUHP_MIC;
 constexpr int mic1Wire = symbolic::PARAM_SIMUHP_MIC_2;
 
-class ShippedMessages
-{
-public:
-    ShippedMessages()
-    {
-        const juce::File file(VQ_RESOURCES_DIR "/config/usermessages.xml");
-        library.initResources(common::URIInfo(juce::URL(file).toString(false)));
-        common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
-            common::UserMessageLibrary::serviceName, &library, false);
-    }
-
-private:
-    common::ScopedServiceScope scope;
-    common::DefaultUserMessageLibrary library;
-};
-
 class RecordingBar : public common::ProgressBar
 {
 public:

@@ -4,18 +4,27 @@
 // destroyed while its probe is still loading.
 #include "StandInFixture.h"
 
+#include "remote/CabinetHandler.h"
+#include "remote/CalvoraUserIRHandler.h"
 #include "remote/EventManager.h"
+#include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
 
 #include "busunit/BusUnitConnection.h"
+#include "calvora/CabinetBankManager.h"
 #include "calvora/Calvora.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/Model.h"
 #include "common/ResourceStore.h"
+#include "ecosystem/DefaultMicrophoneLibrary.h"
+#include "ecosystem/DefaultStore.h"
+#include "ecosystem/UserSession.h"
+#include "ecosystemgui/EcosystemGuiModule.h"
 #include "model/ParameterSet.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
+#include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
 
@@ -333,5 +342,120 @@ TEST_F(UnitSessionTest, TheCabinetLibraryIsDumpedOnlyWithTheFeatureOn)
     }
     expected.add("  ==== End of cabinets library dump ====");
     EXPECT_EQ(dumpOf(session), expected);
+}
+
+// The session set-up against a unit holding cabinets and the store stand-in: the unit's
+// cabinets marked in the library with the microphones they name, the store's cabinets merged
+// and being fetched, the handlers made, the dump written after the store step and after every
+// change of the unit's cabinet list.
+TEST_F(UnitSessionTest, SetUpAndTheStoreStepBindTheLibraryToTheUnitAndTheStore)
+{
+    enableFeature("<features><feature name=\"LogCabinetsLibrary\"/></features>");
+    ecosystem::DefaultMicrophoneLibrary microphones;
+    microphones.addMicrophone(7, "Dyna 57", "D57", ecosystem::Microphone::Type(0), {});
+    microphones.addMicrophone(8, "Ribbon 121", "R121", ecosystem::Microphone::Type(0), {});
+    registry.registerService<ecosystem::MicrophoneLibrary>("ecosystem::MicrophoneLibrary", &microphones, false);
+    common::DefaultAsyncURILoader downloads;
+    downloads.start();
+    registry.registerService<common::AsyncURILoader>("common::AsyncURILoader", &downloads, false);
+
+    standIn->addAccount({"mira.holt@example.com", "secret1", sim::WebServiceStandIn::AccountState::active, {}});
+    sim::WebServiceStandIn::StoreCabinet offered;
+    offered.name = "Harbour 2x12";
+    offered.id = 21;
+    offered.description = "About Harbour";
+    offered.fileBody = "full file of Harbour";
+    standIn->addStoreCabinet(offered);
+    ecosystem::UserSession user;
+    ASSERT_EQ(user.login("mira.holt@example.com", ecosystem::Password("secret1")).outcome,
+              ecosystem::LoginResult::success);
+    ecosystem::DefaultStore store;
+    ecosystem::WebServiceContext context{2, &user};
+    ASSERT_TRUE(store.browse(&context));
+    registry.registerService<ecosystem::Store>(ecosystem::Store::serviceName, &store, false);
+
+    auto description = unitOf(3, "SET00001");
+    auto simulated = plug(description);
+    ASSERT_NE(simulated, nullptr);
+    auto banks = sim::UnitBanks::create();
+    sim::StoredCabinet marrow;
+    marrow.slot = 0;
+    marrow.name = "Marrow";
+    marrow.texts[0] = "D57";
+    marrow.texts[1] = "R121";
+    sim::StoredCabinet quill;
+    quill.slot = 1;
+    quill.name = "Quill";
+    quill.texts[0] = "Unknown";
+    banks->setCabinets({marrow, quill});
+    banks->install(*simulated);
+
+    {
+        remote::UnitSession session;
+        session.useMessageManagerNotifier(sim::openBusChannel("SET00001"));
+        ASSERT_TRUE(session.getUnit()->isRunning());
+        testsupport::LogCapture log;
+        ASSERT_TRUE(session.setUp(user));
+        EXPECT_TRUE(session.getCabinetLibrary().isImpulseDataKept());
+        EXPECT_FALSE(session.getRoot()->getParameterSets().empty());
+        ASSERT_NE(session.getSessionRoot(), nullptr);
+        EXPECT_NE(session.getSearchText(), nullptr);
+        EXPECT_EQ(session.getCabinetHandler(), nullptr);
+        EXPECT_TRUE(session.getEventManager()->isEnabled());
+        auto& library = session.getCabinetLibrary();
+        auto* onUnit = library.getCabinetByName("Marrow");
+        ASSERT_NE(onUnit, nullptr);
+        EXPECT_EQ(onUnit->getLocation(), ecosystem::Cabinet::Unit);
+        EXPECT_EQ(
+            onUnit->microphones.getValue(),
+            (ecosystem::Cabinet::MicrophoneList{microphones.getMicrophoneById(7), microphones.getMicrophoneById(8)}));
+        ASSERT_NE(library.getCabinetByName("Quill"), nullptr);
+        EXPECT_TRUE(library.getCabinetByName("Quill")->microphones.getValue().empty());
+        EXPECT_EQ(library.getCabinetByName("Harbour 2x12"), nullptr);
+
+        session.connectStore();
+        auto* fromStore = library.getCabinetByName("Harbour 2x12");
+        ASSERT_NE(fromStore, nullptr);
+        EXPECT_EQ(fromStore->getLocation(), ecosystem::Cabinet::Store);
+        EXPECT_NE(fromStore->getStatus(), ecosystem::Cabinet::Undefined);
+        ASSERT_NE(session.getCabinetHandler(), nullptr);
+        EXPECT_EQ(&session.getCabinetHandler()->getLibrary(), &library);
+        ASSERT_NE(session.getUserIRHandler(), nullptr);
+        EXPECT_EQ(&session.getUserIRHandler()->getSession(), &session);
+
+        // The unit's list changes: the library follows and is dumped again.
+        calvora::protocol::CabinetEntry drift;
+        drift.slot = 0;
+        drift.name = "Drift";
+        session.getUnit()->getCabinetBankManager().setBank({drift});
+        EXPECT_EQ(library.getCabinetByName("Drift")->getLocation(), ecosystem::Cabinet::Unit);
+
+        const auto& text = log.text();
+        EXPECT_TRUE(text.contains("Account: mira.holt@example.com, User status:Logged")) << text;
+        EXPECT_EQ(text.indexOf("Account: "), text.lastIndexOf("Account: "));
+        const juce::String begin = "  ==== Begin of cabinets library dump  ====";
+        int dumps = 0;
+        for (int at = text.indexOf(begin); at >= 0; at = text.indexOf(at + 1, begin))
+            ++dumps;
+        EXPECT_EQ(dumps, 2);
+        EXPECT_TRUE(text.contains("  - Drift,Hardware,")) << text;
+        // The stand-in keeps its previews elsewhere than the service's preview folder: the dump
+        // flags it.
+        EXPECT_TRUE(text.contains("  o  !!!!!!!!!!!! Wrong LUSK URI for Store cabinet:Harbour 2x12,Store,Pending,"))
+            << text;
+        EXPECT_TRUE(text.contains("  - Marrow,Computer,")) << text;
+    }
+    sim::UnitBus::instance().unplug(simulated);
+    downloads.stop();
+}
+
+TEST(RemoteModule, InitialisesTheViewsModuleOnceAndSaysSo)
+{
+    remote::initializeModule();
+    EXPECT_TRUE(remote::isModuleInitialized());
+    EXPECT_TRUE(ecosystemgui::isModuleInitialized());
+    // A later call returns at once.
+    remote::initializeModule();
+    EXPECT_TRUE(remote::isModuleInitialized());
 }
 } // namespace
