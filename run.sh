@@ -103,6 +103,9 @@ if [ "$program" = "$editor" ]; then
   [ -f "$section" ] || { echo "The web-service stand-in wrote no section (see $state/stand-in.log)." >&2; exit 1; }
   export VQ_WEBSERVICE_SECTION="$section"
   echo "Runtime root: $VQ_RUNTIME_ROOT; web-service stand-in: $(head -1 "$state/stand-in.log")"
+  # The editor starts with the login (unless a login was remembered): name the accounts to use.
+  for _ in $(seq 1 20); do grep -q "Demo accounts" "$state/stand-in.log" && break; sleep 0.1; done
+  grep -m1 "Demo accounts" "$state/stand-in.log" || true
   status=0
   "$build/bin/$program" "$@" || status=$?
   exit $status

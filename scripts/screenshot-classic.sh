@@ -7,6 +7,10 @@
 #   03-classic-system.png     the system section shown (Ctrl+4)
 #   04-classic-load.png       the preset manager (Ctrl+O)
 #   05-classic-save.png       the save dialogue (Ctrl+S)
+#   06-classic-to-modern.png  View > User Interface Style > Modern: the window in the modern style
+#   07-classic-back.png       and back to Classic
+#   08-classic-firmware-source.png  Help > Check for Updates: the classic update source chooser
+#   09-classic-firmware-update.png  a firmware file chosen: the classic firmware update panel
 # Builds what it needs first (default build folder: build/release, as ./run.sh makes it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +55,9 @@ ctl() { "$bin/uacsimctl" --socket "$work/uacsim.sock" "$@" >/dev/null; }
 mkdir -p "$work/home"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work
 export UACSIM_CONTROL_SOCKET=$work/uacsim.sock
+# No product feed is reachable here: a closed local port stands for it, so an update is offered
+# from a file.
+export OSTRID_PRODUCT_FEED=http://127.0.0.1:9/products.json
 "$bin/DravikTestProduct" --gui-type=classic 2>"$work/dravik.log" &
 pids+=($!)
 
@@ -90,5 +97,61 @@ settle 2
 shot 05-classic-save.png
 xdotool key Escape
 settle 1
+
+# The menu bar's items and the style sub-menu, in the window's own coordinates.
+style_to() {
+  local view_x=$1 sub_x=$2 item_y=$3
+  geometry "$mixer"
+  click_at $((X + view_x)) $((Y + 12))
+  settle 1
+  xdotool mousemove $((X + 130)) $((Y + 118))
+  settle 1
+  xdotool mousemove $((X + sub_x)) $((Y + 118))
+  settle 0.5
+  click_at $((X + sub_x)) $((Y + item_y))
+  settle 3
+  mixer=$(window '^Dravik ?Test ?Product$')
+  geometry "$mixer"
+}
+style_to 85 313 134
+shot 06-classic-to-modern.png "${WIDTH}x${HEIGHT}+$X+$Y"
+style_to 78 347 118
+shot 07-classic-back.png "${WIDTH}x${HEIGHT}+$X+$Y"
+
+# Help > Check for Updates: without a feed the classic chooser offers the file option.
+firmware=$work/dravik-test-product.bin
+python3 - "$bin/../lib/libuacdriversim.so" "$firmware" <<'PY'
+import ctypes, sys
+size = 48 * 1024
+buffer = (ctypes.c_uint8 * size)()
+sim = ctypes.CDLL(sys.argv[1])
+if sim.UACSIM_MakeFirmwareImage(ctypes.c_uint16(0x0420), buffer, ctypes.c_uint32(size)) != 0:
+    sys.exit("no firmware image")
+open(sys.argv[2], "wb").write(bytes(buffer))
+PY
+geometry "$mixer"
+click_at $((X + 220)) $((Y + 12))
+settle 1
+click_at $((X + 260)) $((Y + 59))
+settle 3
+chooser=$(xdotool search --onlyvisible --name '' 2>/dev/null | tail -1)
+geometry "$chooser"
+echo "chooser $(xdotool getwindowname "$chooser") $WIDTH x $HEIGHT at $X,$Y" >&2
+shot 08-classic-firmware-source.png "${WIDTH}x${HEIGHT}+$X+$Y"
+
+# The firmware file typed into the file option, Next, OK to the warning: the update panel.
+click_at $((X + 240)) $((Y + 163))
+xdotool type --delay 5 "$firmware"
+xdotool key Return
+settle 1
+click_at $((X + 300)) $((Y + 253))
+settle 2
+warning=$(window '^Warning$')
+geometry "$warning"
+click_at $((X + WIDTH - 90)) $((Y + HEIGHT - 45))
+settle 3
+panel=$(xdotool search --onlyvisible --name '' 2>/dev/null | tail -1)
+geometry "$panel"
+shot 09-classic-firmware-update.png "${WIDTH}x${HEIGHT}+$X+$Y"
 cp "$work/dravik.log" "$out/dravik.log"
 SCRIPT

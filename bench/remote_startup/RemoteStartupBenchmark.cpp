@@ -2,10 +2,21 @@
 // web-service stand-in (the program WebServiceStandIn), in a runtime root of its own. Timed:
 // from the process start to the line the editor logs once its main window is shown (the end
 // of initialise), and from SIGTERM (the system asking it to quit) to the end of the process.
-// A first start (the installer copies firmware and presets) and later starts of the same root
-// are timed apart. Goals: the window within 1 s, the shutdown within 600 ms.
+// Every start logs in with remembered credentials (the stand-in's demo user, as a user who
+// signed in with "Remember me" left them), so no dialog waits for a person. A first start (the
+// installer copies firmware and presets) and later starts of the same root are timed apart;
+// goals: the window within 1.5 s with the stand-in answering at once, the shutdown within
+// 600 ms. Then the same with a product-update feed that never answers: the window is delayed by
+// the check's time limit (10 s) at most, never blocked.
 //
 //   xvfb-run -a bin/remote_startup_bench [RUNS]
+#include "StartupSettings.h"
+
+#include "common/RuntimeEnvironment.h"
+#include "ecosystem/EcosystemSettings.h"
+#include "ecosystem/Password.h"
+#include "ecosystem/Preferences.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -195,6 +206,34 @@ public:
     std::unique_ptr<Program> program;
 };
 
+// Leaves in the root the preferences of a user who signed in as the stand-in's demo user with
+// "Remember me" ticked, written by the preferences themselves.
+bool rememberDemoLogin(const juce::File& root, const StandIn& standIn)
+{
+    auto section = juce::parseXML(standIn.section);
+    auto settings = ecosystem::EcosystemSettings::builtIn();
+    juce::String error;
+    if (section == nullptr || !settings.readFrom(*section, error))
+    {
+        std::fprintf(stderr, "Cannot read the stand-in's section: %s\n", error.toRawUTF8());
+        return false;
+    }
+    ecosystem::EcosystemSettings::set(settings);
+    auto& environment = common::RuntimeEnvironment::getInstance();
+    environment.setRootDirectories(vq::StartupSettings::applicationDataRootBelow(root),
+                                   vq::StartupSettings::documentsRootBelow(root));
+    environment.setApplicationNames("Calvora Zadovo", "remote");
+    ecosystem::Preferences::deleteInstance();
+    {
+        auto& preferences = ecosystem::Preferences::getInstance();
+        preferences.rememberMe.setValue(true);
+        preferences.rememberedLogin.setValue("demo@example.com");
+        preferences.rememberedPassword.setValue(ecosystem::Password("standin"));
+    }
+    ecosystem::Preferences::deleteInstance();
+    return ecosystem::Preferences::getFile().existsAsFile();
+}
+
 struct Times
 {
     double shown = 0.0;
@@ -240,6 +279,14 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+double medianShown(const std::vector<Times>& runs)
+{
+    std::vector<double> shown;
+    for (const auto& t : runs)
+        shown.push_back(t.shown);
+    return median(shown);
+}
+
 void report(const char* what, const std::vector<Times>& runs, double shownGoal, double shutdownGoal)
 {
     std::vector<double> shown, shutdown;
@@ -264,9 +311,10 @@ int main(int argc, char** argv)
     juce::TemporaryFile temporary;
     const auto work = temporary.getFile();
     work.createDirectory();
-    std::printf("Editor start-up against the web-service stand-in, %d runs each\n", runs);
+    std::printf("Editor start-up against the web-service stand-in, remembered login, %d runs each\n", runs);
 
     bool ok = true;
+    std::vector<Times> first, later;
     {
         StandIn standIn(work.getChildFile("web"), {});
         if (!standIn.ready)
@@ -276,12 +324,11 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        std::vector<Times> first, later;
         for (int i = 0; i < runs && ok; ++i)
         {
             const auto root = work.getChildFile("root-" + juce::String(i));
             Times times;
-            ok = runOnce(root, standIn, times);
+            ok = rememberDemoLogin(root, standIn) && runOnce(root, standIn, times);
             first.push_back(times);
             for (int again = 0; again < 2 && ok; ++again)
             {
@@ -291,9 +338,31 @@ int main(int argc, char** argv)
         }
         if (ok)
         {
-            report("first start (the installer copies)", first, 1000.0, 600.0);
-            report("later start", later, 1000.0, 600.0);
+            report("first start (the installer copies)", first, 1500.0, 600.0);
+            report("later start", later, 1500.0, 600.0);
         }
+    }
+
+    // A stand-in whose feed never answers: both readers of the feed (the start-up check and the
+    // firmware checker) are held until the window is shown; the gate opens before the editor is
+    // asked to quit. Each run gets a stand-in of its own, as a held answer is used once.
+    std::vector<Times> held;
+    for (int i = 0; i < std::max(1, runs / 2) && ok; ++i)
+    {
+        StandIn silentFeed(work.getChildFile("web-silent-" + juce::String(i)),
+                           {"--answer", "/modules/vqTallis/update.php", "gate=feed", "--answer",
+                            "/modules/vqTallis/update.php", "gate=feed"});
+        const auto root = work.getChildFile("held-" + juce::String(i));
+        Times times;
+        ok = silentFeed.ready && rememberDemoLogin(root, silentFeed) &&
+             runOnce(root, silentFeed, times, [&silentFeed] { silentFeed.program->send("open feed"); });
+        held.push_back(times);
+    }
+    if (ok)
+    {
+        report("a feed that never answers (first start)", held, 11500.0, 600.0);
+        std::printf("  the silent feed delays the window by %.1f ms against a first start (limit 10000 ms)\n",
+                    medianShown(held) - medianShown(first));
     }
     work.deleteRecursively();
     return ok ? 0 : 1;

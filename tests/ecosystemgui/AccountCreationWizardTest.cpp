@@ -6,6 +6,7 @@
 #include "ecosystem/SarnetWebServiceProvider.h"
 #include "ecosystemgui/AccountCreationConfirmationComponent.h"
 #include "ecosystemgui/AccountCreationDialogComponent.h"
+#include "ecosystemgui/AccountDialogWindow.h"
 #include "ecosystemgui/accountcreation/StepOne.h"
 #include "ecosystemgui/accountcreation/StepThree.h"
 #include "ecosystemgui/accountcreation/StepTwo.h"
@@ -306,6 +307,11 @@ TEST_F(AccountCreationWizardTest, AnAcceptedStepOneKeepsTheCustomerAndShowsStepT
     script.press(0);
     next(wizard().getStepOne(), script, 1);
     EXPECT_EQ(red, wizard().getStepOne().getFirstNameEditor().findColour(juce::TextEditor::outlineColourId));
+    {
+        // As the wizard's window shows it.
+        ecosystemgui::AccountDialogWindow window(text("Dialogs/UserAccount/SignUp/Title"), wizard());
+        saveSnapshot(window, "wizard-step-one-refused");
+    }
 
     // The marking lasts until the next Next, which clears it.
     wizard().getStepOne().getFirstNameEditor().setText("Nora");

@@ -65,8 +65,9 @@ ecosystem::Password WebService::passwordFor(const juce::String& clearText) const
 void WebService::rememberAccount(const juce::File& applicationDataFolder, const juce::String& email,
                                  const juce::String& password)
 {
-    service->addAccount(
-        {email.toStdString(), password.toStdString(), sim::WebServiceStandIn::AccountState::active, {}});
+    if (!service->findAccount(email.toStdString()))
+        service->addAccount(
+            {email.toStdString(), password.toStdString(), sim::WebServiceStandIn::AccountState::active, {}});
 
     // Written by the preferences themselves, so the file is byte for byte what the editor
     // writes. They live in the data folder of the running environment's names: the editor's.

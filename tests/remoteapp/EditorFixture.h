@@ -22,10 +22,26 @@ protected:
     {
     }
 
+    // The account the editor logs in with by itself, as remembered by an earlier run.
+    static constexpr const char* demoEmail = "mira.holt@example.com";
+    static constexpr const char* demoPassword = "standin7";
+
     void SetUp() override
     {
         ASSERT_TRUE(web.isReady());
         ASSERT_TRUE(root.installProgramData());
+        rememberDemoLogin(root);
+    }
+
+    // Lets the editor of that runtime root log in without the login dialog.
+    void rememberDemoLogin(const editortest::RuntimeRoot& runtimeRoot)
+    {
+        web.rememberAccount(runtimeRoot.applicationDataFolder(), demoEmail, demoPassword);
+    }
+    // Forgets it again: the next start asks.
+    void forgetLogin(const editortest::RuntimeRoot& runtimeRoot)
+    {
+        runtimeRoot.applicationDataFolder().getChildFile("preferences.xml").deleteFile();
     }
 
     // Copies the resources (after the test chose what to leave out or damage).

@@ -51,7 +51,6 @@ TEST_F(EditorKitTest, ARememberedLoginIsAcceptedByTheStandInWithoutAsking)
 TEST_F(EditorKitTest, AScreenshotOfTheMainWindowLandsInTheBuildFolder)
 {
     installResources();
-    web.rememberAccount(root.applicationDataFolder(), "mira.holt@example.com", "standin7");
     editortest::DialogScript script;
     run.start();
     auto* window = run.application().getMainWindow();

@@ -100,6 +100,7 @@ TEST_F(StartupTest, AMissingReferenceLibraryLeavesTheLaterServicesOut)
         SCOPED_TRACE(c.resource);
         editortest::RuntimeRoot caseRoot;
         ASSERT_TRUE(caseRoot.installProgramData());
+        rememberDemoLogin(caseRoot);
         editortest::ResourcePack pack(caseRoot.executableFolder().getChildFile("resources"));
         ASSERT_TRUE(pack.leaveOut(c.resource).install());
         editortest::ApplicationRun caseRun;

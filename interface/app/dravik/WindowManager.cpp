@@ -337,7 +337,11 @@ void WindowManager::openConsoleWindow()
     mixerWindow = std::make_unique<ConsoleWindow>(*interface, *factory, this, style, &commandManager);
     // Without a stored view state the content's defaults apply (an empty "gui" element).
     const auto gui = PresetStore::readStateGuiSettings(*product);
-    mixerWindow->getWindowContent()->restoreGuiState(gui != nullptr ? *gui : juce::XmlElement("gui"));
+    juce::XmlElement view = gui != nullptr ? *gui : juce::XmlElement("gui");
+    if (styleSwitched)
+        view.removeAttribute("window-width");
+    styleSwitched = false;
+    mixerWindow->getWindowContent()->restoreGuiState(view);
     if (gui != nullptr)
         if (auto* system = gui->getChildByName(systemSettings.getTagName()))
             systemSettings = *system;
@@ -784,9 +788,12 @@ void WindowManager::switchStyle(int newStyle)
 {
     if (mixerWindow == nullptr)
         return;
+    const bool changes = mixerWindow->getStyle() != newStyle;
     mixerWindow->setStyle(newStyle);
     closeConsoleWindow();
+    styleSwitched = changes;
     openConsoleWindow();
+    styleSwitched = false;
 }
 
 void WindowManager::addHelpItems(juce::PopupMenu& menu, juce::ApplicationCommandManager& commands)

@@ -150,6 +150,9 @@ private:
     bool firmwareDownloadStarted = false;
     bool menuBarShown = false;
     bool offerMixerOnFirstRun = true;
+    // The next mixer window is of the other style: a width stored for one style means nothing to
+    // the other, whose window then fits its own content.
+    bool styleSwitched = false;
     juce::ApplicationCommandManager& commandManager;
     UacLib::UsbDevices* devices = nullptr;
     UacLib::UsbDevice* device = nullptr;

@@ -311,7 +311,11 @@ juce::String UpdateSourceDialogueWindow::runModal()
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
+    const int width = panel->getWidth(), height = panel->getHeight();
     window.reset(options.create());
+    // Fitted to the panel again: the framework leaves a band for its own title bar below it.
+    window->setContentComponentSize(width, height);
+    window->centreWithSize(window->getWidth(), window->getHeight());
     const int result = window->runModalLoop();
     window->clearContentComponent();
     window.reset();

@@ -1,6 +1,7 @@
 #include "system/RoutingComponents.h"
 
 #include "KivoModel/SystemModel.h"
+#include "views/EmbeddedData.h"
 #include "views/GenericDialogueWindow.h"
 #include "views/KivoModernLookAndFeel.h"
 
@@ -15,13 +16,6 @@ constexpr int modeColumnWidth = 80;
 constexpr int labelButtonWidth = 50;
 constexpr int animationMs = 500;
 
-const char* const headphoneSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="47" viewBox="0 0 60 47">
-  <g fill="none" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round" stroke-linejoin="round">
-    <path d="M9 30 V24 A21 21 0 0 1 51 24 V30"/>
-    <rect x="5" y="28" width="10" height="17" rx="3"/>
-    <rect x="45" y="28" width="10" height="17" rx="3"/>
-  </g>
-</svg>)";
 // A picture drawn fitted and centred into the component's bounds.
 class PictureComponent : public juce::Component
 {
@@ -181,7 +175,13 @@ StereoRoutingComponent::~StereoRoutingComponent()
 
 std::unique_ptr<juce::Drawable> StereoRoutingComponent::createHeadphoneDrawable()
 {
-    return juce::Drawable::createFromImageData(headphoneSvg, strlen(headphoneSvg));
+    // Drawn by the build's artwork generator (60 x 47), shown smaller in the mode column.
+    const auto picture = EmbeddedData::loadImage("Headphone.png");
+    if (!picture.isValid())
+        return nullptr;
+    auto drawable = std::make_unique<juce::DrawableImage>();
+    drawable->setImage(picture);
+    return drawable;
 }
 
 void StereoRoutingComponent::resized()

@@ -51,7 +51,16 @@ juce::DialogWindow* GenericDialogueWindow::createWindow(juce::Component* centreA
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    return options.create();
+    // The framework sizes the window for its own title bar before it takes the native one, which
+    // leaves a band below the panel: the window is fitted to the panel again.
+    const int width = content->getWidth(), height = content->getHeight();
+    auto* window = options.create();
+    window->setContentComponentSize(width, height);
+    if (centreAround != nullptr)
+        window->centreAroundComponent(centreAround, window->getWidth(), window->getHeight());
+    else
+        window->centreWithSize(window->getWidth(), window->getHeight());
+    return window;
 }
 
 int GenericDialogueWindow::runModal(juce::Component* centreAround)

@@ -324,6 +324,39 @@ juce::Image ArtworkPainter::presetDialogueBackground(bool manager) const
     return img;
 }
 
+// The headphone output's mark in the routing tabs, where other outputs have their STEREO/MONO
+// button: a headband over two ear cups, light on the dark panel (60 x 47, drawn smaller).
+juce::Image ArtworkPainter::headphone() const
+{
+    juce::Image img(juce::Image::ARGB, 60, 47, true);
+    juce::Graphics g(img);
+    juce::Path band;
+    band.startNewSubPath(9.5f, 31.0f);
+    band.lineTo(9.5f, 25.0f);
+    band.cubicTo(9.5f, 4.0f, 50.5f, 4.0f, 50.5f, 25.0f);
+    band.lineTo(50.5f, 31.0f);
+    juce::Path stroke;
+    juce::PathStrokeType(3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath(stroke, band);
+
+    juce::Path cups;
+    cups.addRoundedRectangle(4.0f, 27.0f, 12.0f, 18.0f, 3.5f);
+    cups.addRoundedRectangle(44.0f, 27.0f, 12.0f, 18.0f, 3.5f);
+
+    juce::Path whole(stroke);
+    whole.addPath(cups);
+    castShadow(2.0f).drawForPath(g, whole);
+    g.setGradientFill(
+        juce::ColourGradient::vertical(Colour(KivoPalette::primaryText), 4.0f, Colour(KivoPalette::lightPanel), 45.0f));
+    g.fillPath(stroke);
+    g.fillPath(cups);
+    // The cushions: a darker inner edge towards the head.
+    g.setColour(Colour(KivoPalette::faderValue));
+    g.fillRoundedRectangle(13.0f, 29.0f, 3.0f, 14.0f, 1.5f);
+    g.fillRoundedRectangle(44.0f, 29.0f, 3.0f, 14.0f, 1.5f);
+    return img;
+}
+
 juce::Image ArtworkPainter::channelLink(bool on, bool hover, bool pressed) const
 {
     juce::Image img(juce::Image::ARGB, 70, 70, true);
@@ -439,5 +472,6 @@ std::map<juce::String, juce::Image> ArtworkPainter::paintAll() const
     // Link button: off normal, hover, pressed, then on normal, hover, pressed.
     for (int i = 0; i < 6; ++i)
         out["ChannelLinkButton-" + juce::String(i + 1) + ".png"] = channelLink(i >= 3, i % 3 == 1, i % 3 == 2);
+    out["Headphone.png"] = headphone();
     return out;
 }

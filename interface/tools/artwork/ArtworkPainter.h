@@ -39,6 +39,7 @@ public:
     juce::Image presetDialogueBackground(bool manager) const;
     // The strips' link button, 35 x 35: a round key with a chain, apart when off, joined when on.
     juce::Image channelLink(bool on, bool hover, bool pressed) const;
+    juce::Image headphone() const;
 
 private:
     juce::Font boldFont(float height) const;

@@ -7,8 +7,8 @@
 #include "ecosystem/LegacyApiProvider.h"
 #include "ecosystem/Password.h"
 #include "ecosystem/UserSession.h"
-#include "gui/BoxSeam.h"
-#include "gui/LoginDialogComponent.h"
+#include "ecosystemgui/EcosystemGuiModule.h"
+#include "ecosystemgui/LoginManager.h"
 
 #include <iostream>
 
@@ -16,21 +16,6 @@ namespace guidemo
 {
 namespace
 {
-const char* choiceName(int choice)
-{
-    switch (choice)
-    {
-        case gui::LoginDialogComponent::signIn:
-            return "sign in";
-        case gui::LoginDialogComponent::signUp:
-            return "sign up";
-        case gui::LoginDialogComponent::guest:
-            return "guest";
-        default:
-            return "closed without a choice";
-    }
-}
-
 bool useServiceSection(const juce::File& file, juce::String& error)
 {
     // A section file is a few hundred bytes; anything far larger is not the stand-in's.
@@ -64,7 +49,7 @@ juce::File defaultServiceSection()
 
 bool runLoginDemo(const juce::File& serviceSection, juce::Component* centreAround, juce::String& error)
 {
-    ecosystem::initializeModule();
+    ecosystemgui::initializeModule();
     if (!useServiceSection(serviceSection, error))
         return false;
     // The service answers the editor's own name and version only.
@@ -79,43 +64,23 @@ bool runLoginDemo(const juce::File& serviceSection, juce::Component* centreAroun
         ecosystem::SarnetWebServiceProvider::serviceName, &provider, false);
     std::cout << "Signing in to " << ecosystem::EcosystemSettings::get().storeServer << std::endl;
 
+    // The editor's own login flow: the form, the sign-up wizard, the failed-login box.
     ecosystem::UserSession session;
-    juce::String email;
-    bool remember = false;
-    for (;;)
-    {
-        const auto run = gui::LoginDialogComponent::run("ui/default/dialogs/common", email, remember, centreAround);
-        const auto& result = run.result;
-        std::cout << "Login form: " << choiceName(result.choice) << " (window result " << run.modalResult
-                  << "), e-mail \"" << result.email << "\", password of " << result.password.length()
-                  << " characters, remember " << (result.remember ? "yes" : "no") << std::endl;
-        if (result.choice == gui::LoginDialogComponent::signIn)
-        {
-            email = result.email;
-            remember = result.remember;
-            const auto login = session.login(result.email, ecosystem::Password(result.password));
-            if (login.outcome == ecosystem::LoginResult::success)
-            {
-                std::cout << "Signed in as " << session.getEmail() << std::endl;
-                return true;
-            }
-            std::cout << "Sign-in refused: " << login.message << std::endl;
-            gui::boxseam::show(gui::boxicon::warning, "Sign in", login.message, {"OK"}, centreAround);
-            continue;
-        }
-        if (result.choice == gui::LoginDialogComponent::signUp)
-        {
-            email = result.email;
-            std::cout << "New account: create it with ./run.sh account-signup, then sign in here" << std::endl;
-            continue;
-        }
-        if (result.choice == gui::LoginDialogComponent::guest)
-        {
-            const auto guest = session.loginAsGuest();
-            std::cout << "Going on as a guest: "
-                      << (guest.outcome == ecosystem::LoginResult::success ? "yes" : guest.message) << std::endl;
-        }
-        return true;
-    }
+    ecosystemgui::LoginManager manager("ui/default/dialogs/common", centreAround);
+    const auto result = manager.runLoginLoop(session);
+    const auto& credentials = result.credentials;
+    std::cout << "Login flow: "
+              << (credentials.action == ecosystem::Credentials::logIn         ? "sign in"
+                  : credentials.action == ecosystem::Credentials::goOnAsGuest ? "guest"
+                                                                              : "closed without a choice")
+              << ", e-mail \"" << credentials.email << "\", remember " << (credentials.rememberMe ? "yes" : "no")
+              << std::endl;
+    if (session.getStatus() == ecosystem::UserSession::LoggedIn)
+        std::cout << "Signed in as " << session.getEmail() << std::endl;
+    else if (session.getStatus() == ecosystem::UserSession::Guest)
+        std::cout << "Going on as a guest" << std::endl;
+    else
+        std::cout << "Not signed in" << std::endl;
+    return true;
 }
 } // namespace guidemo

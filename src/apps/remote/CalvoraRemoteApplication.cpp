@@ -110,7 +110,11 @@ CalvoraRemoteApplication::CalvoraRemoteApplication()
 CalvoraRemoteApplication::~CalvoraRemoteApplication()
 {
     terminationSignals.reset();
-    mainWindow.reset();
+    if (mainWindow != nullptr)
+    {
+        mainWindow.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
 }
 
 bool CalvoraRemoteApplication::claimInstance()
@@ -260,6 +264,8 @@ void CalvoraRemoteApplication::shutdown()
         VQ_LOG_ERROR("Cannot save application configuration");
     vq::GlobalServices::getInstance().stopBackgroundWork();
     mainWindow.reset();
+    // The window made the theme's look and feel the default; the theme goes when JUCE shuts down.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     VQ_LOG_INFO("Application properly shutdown");
 }
 

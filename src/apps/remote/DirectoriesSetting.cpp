@@ -1,5 +1,7 @@
 #include "DirectoriesSetting.h"
 
+#include "UserIRManager.h"
+
 #include "common/Configuration.h"
 #include "common/Logger.h"
 #include "common/ServiceRegistry.h"
@@ -28,8 +30,8 @@ private:
     bool& flag;
     bool previous;
 };
+} // namespace
 
-// A folder chooser starting at the current folder; the chosen folder, or none when cancelled.
 juce::File chooseFolder(const juce::String& messageScope, const juce::File& current)
 {
     const common::UserMessageScope texts(messageScope);
@@ -54,7 +56,6 @@ void saveConfigurationNow()
         if (!configuration->save())
             VQ_LOG_ERROR("Cannot save application configuration");
 }
-} // namespace
 
 DirectoriesSetting::DirectoriesSetting()
     : environmentObserver([this](const common::RuntimeEnvironment::ChangedEvent& event)
@@ -149,19 +150,9 @@ void DirectoriesSetting::choosePresetDirectory()
     saveConfigurationNow();
 }
 
-void DirectoriesSetting::chooseImpulseDirectory()
-{
-    auto& environment = common::RuntimeEnvironment::getInstance();
-    const auto chosen = chooseFolder("Dialogs/UserIRDirectory", environment.getImpulsesDirectory());
-    if (chosen == juce::File())
-        return;
-    environment.setImpulsesDirectory(chosen);
-    saveConfigurationNow();
-}
-
 void RuntimeEnvironmentEditor::editImpulsesDirectory()
 {
-    DirectoriesSetting::chooseImpulseDirectory();
+    UserIRManager::chooseUserIRDirectory();
 }
 
 void RuntimeEnvironmentEditor::editPresetsDirectory()

@@ -46,8 +46,6 @@ public:
 
     // Lets the user choose the presets folder; a confirmed choice is saved at once.
     static void choosePresetDirectory();
-    // The same for the impulse-response folder.
-    static void chooseImpulseDirectory();
 
 private:
     void observe(const common::ConfigurationResetEvent& event) override { onConfigurationReset(event); }
@@ -63,6 +61,12 @@ private:
     bool updating = false;
     common::ObserverFunction<common::RuntimeEnvironment::ChangedEvent> environmentObserver;
 };
+
+// A modal chooser of one folder with the texts of the scope ("Title", "Description",
+// "FilterName"), starting at the current folder; the empty juce::File() when cancelled.
+juce::File chooseFolder(const juce::String& messageScope, const juce::File& current);
+// Saves the registered configuration now (a failure is logged).
+void saveConfigurationNow();
 
 // The folder choosers offered to the rest of the program (service
 // "common::RuntimeEnvironmentEditor").

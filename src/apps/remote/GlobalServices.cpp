@@ -107,8 +107,7 @@ bool GlobalServices::initializeEcosystemServices()
     registerOwned<ecosystem::SarnetWebServiceProvider>(ecosystem::SarnetWebServiceProvider::serviceName,
                                                        std::make_unique<ecosystem::LegacyApiProvider>());
 
-    if (auto webService = ecosystem::SarnetWebServiceProvider::createFromRegistry())
-        productUpdateChecker.startCheck(webService->getUpdateFeedURI());
+    startProductUpdateCheck();
 
     store = std::make_unique<ecosystem::DefaultStore>();
     registerReference<ecosystem::Store>(ecosystem::Store::serviceName, store.get());
@@ -133,6 +132,31 @@ bool GlobalServices::initializeEcosystemServices()
     firmwareChecker = std::make_unique<remote::FirmwarePackageUpdateChecker>(environment.getFirmwareDirectory());
     firmwareCheckMinutes = remote::FirmwarePackageUpdateChecker::periodFromFeatures();
     firmwareChecker->start(firmwareCheckMinutes);
+    return true;
+}
+
+std::chrono::milliseconds& GlobalServices::productUpdateTimeLimit()
+{
+    static std::chrono::milliseconds limit = defaultProductUpdateTimeLimit;
+    return limit;
+}
+
+void GlobalServices::setProductUpdateTimeLimit(std::chrono::milliseconds limit)
+{
+    productUpdateTimeLimit() = limit.count() > 0 ? limit : defaultProductUpdateTimeLimit;
+}
+
+std::chrono::milliseconds GlobalServices::getProductUpdateTimeLimit()
+{
+    return productUpdateTimeLimit();
+}
+
+bool GlobalServices::startProductUpdateCheck()
+{
+    auto webService = ecosystem::SarnetWebServiceProvider::createFromRegistry();
+    if (webService == nullptr)
+        return false;
+    productUpdateChecker.startCheck(webService->getUpdateFeedURI(), getProductUpdateTimeLimit());
     return true;
 }
 

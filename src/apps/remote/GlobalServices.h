@@ -19,6 +19,7 @@
 #include "ecosystem/UserStatusChangedEvent.h"
 #include "remote/FirmwarePackageUpdateChecker.h"
 
+#include <chrono>
 #include <memory>
 
 namespace vq
@@ -58,6 +59,16 @@ public:
     bool hasUserMessages() const { return userMessagesLoaded; }
     DirectoriesSetting& getDirectoriesSetting() { return directoriesSetting; }
     common::ProductUpdateChecker& getProductUpdateChecker() { return productUpdateChecker; }
+    // Reads the product-update feed anew in the background (the start-up check and the menu's
+    // "Updates"); false when no web service is registered.
+    bool startProductUpdateCheck();
+
+    // How long the product-update check may take in all, the feed's own network time-out
+    // included: the main window waits for it at start-up, so a feed that never answers delays
+    // the window by this much at most. Process-wide; tests shorten it.
+    static constexpr std::chrono::milliseconds defaultProductUpdateTimeLimit{10000};
+    static void setProductUpdateTimeLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds getProductUpdateTimeLimit();
     // The firmware-package checker and its period, once the ecosystem services are set up
     // (null and 0 before, or when a reference library could not be read).
     remote::FirmwarePackageUpdateChecker* getFirmwarePackageUpdateChecker() { return firmwareChecker.get(); }
@@ -65,6 +76,7 @@ public:
 
 private:
     GlobalServices();
+    static std::chrono::milliseconds& productUpdateTimeLimit();
     void observe(const common::ConfigurationNeedUpdateEvent& event) override { onConfigurationNeedUpdate(event); }
     void observe(const ecosystem::UserStatusChangedEvent& event) override { onUserStatusChanged(event); }
 

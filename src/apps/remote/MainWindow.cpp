@@ -1,72 +1,93 @@
 #include "MainWindow.h"
 
-#include "common/RuntimeEnvironment.h"
-#include "gui/SarnetLookAndFeel.h"
+#include "MainMenu.h"
+#include "SoftwareUpdateOffer.h"
+
+#include "common/Logger.h"
+#include "common/ServiceRegistry.h"
+#include "ecosystem/UserSession.h"
+#include "ecosystemgui/LoginManager.h"
+#include "gui/BackgroundImage.h"
+#include "gui/ComponentConfiguration.h"
+#include "gui/ResizableComponent.h"
 #include "gui/Theme.h"
 
 namespace
 {
-// What the window shows until the rack of units takes its place: who the program is and where
-// it keeps the user's files.
-class Overview : public juce::Component
-{
-public:
-    Overview() { setSize(980, 360); }
-
-    void paint(juce::Graphics& g) override
-    {
-        const auto accent = juce::Colour(gui::SarnetLookAndFeel::accentColour);
-        g.fillAll(juce::Colour(0xff1e1d22));
-        auto area = getLocalBounds().reduced(36, 32);
-
-        auto& environment = common::RuntimeEnvironment::getInstance();
-        g.setColour(juce::Colours::white);
-        g.setFont(juce::Font(30.0f, juce::Font::bold));
-        g.drawText(environment.getDisplayName(), area.removeFromTop(40), juce::Justification::centredLeft, true);
-        g.setColour(juce::Colours::white.withAlpha(0.6f));
-        g.setFont(juce::Font(16.0f));
-        g.drawText("Version " + environment.getVersionString(), area.removeFromTop(24),
-                   juce::Justification::centredLeft, true);
-
-        area.removeFromTop(18);
-        g.setColour(accent);
-        g.fillRect(area.removeFromTop(2));
-        area.removeFromTop(22);
-
-        auto row = [&g, &area](const juce::String& label, const juce::String& value)
-        {
-            auto line = area.removeFromTop(30);
-            g.setColour(juce::Colours::white.withAlpha(0.55f));
-            g.setFont(juce::Font(15.0f));
-            g.drawText(label, line.removeFromLeft(170), juce::Justification::centredLeft, true);
-            g.setColour(juce::Colours::white);
-            g.drawFittedText(value, line, juce::Justification::centredLeft, 1, 1.0f);
-        };
-        row("Presets folder", environment.getPresetsDirectory().getFullPathName());
-        row("Impulses folder", environment.getImpulsesDirectory().getFullPathName());
-        row("Firmware folder", environment.getFirmwareDirectory().getFullPathName());
-        row("Cabinets folder", environment.getCabinetsDirectory().getFullPathName());
-
-        area.removeFromTop(24);
-        g.setColour(juce::Colours::white.withAlpha(0.7f));
-        g.setFont(juce::Font(16.0f));
-        g.drawFittedText("Connect a unit by USB: it appears here once it is recognised.", area.removeFromTop(26),
-                         juce::Justification::centredLeft, 1);
-    }
-};
-} // namespace
+constexpr const char* rackPicture = "ui/default/main-flightcase/rack_main.jpg";
+}
 
 CalvoraRemoteApplication::MainWindow::MainWindow(const juce::String& name)
-    : juce::DocumentWindow(name, juce::Colour(0xff1e1d22), juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow(
+          name, juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+          juce::DocumentWindow::allButtons, true)
 {
+    storedBounds = std::make_unique<gui::ComponentConfiguration>(*this);
+    tooltipWindow = std::make_unique<juce::TooltipWindow>(this);
+    tooltipWindow->setOpaque(false);
+    juce::LookAndFeel::setDefaultLookAndFeel(&gui::Theme::getInstance().getLookAndFeel());
     setUsingNativeTitleBar(true);
-    setContentOwned(new Overview(), true);
-    setResizable(true, false);
-    centreWithSize(getWidth(), getHeight());
+
+    // The login manager lives until the end of the construction.
+    auto* session =
+        common::ServiceRegistry::getInstance().getService<ecosystem::UserSession>(ecosystem::UserSession::serviceName);
+    ecosystemgui::LoginManager loginManager(vq::MainMenu::loginResourceFolder, this);
+    if (session == nullptr || !loginManager.autoLogin(*session))
+    {
+        VQ_LOG_INFO("No user logged in: the program ends");
+        if (auto* app = CalvoraRemoteApplication::getInstance())
+            app->systemRequestedQuit();
+        return;
+    }
+
+    checkForSoftwareUpdate();
+
+    auto* rack = createRack();
+    setContentOwned(new gui::ResizableComponent(rack), true);
+    // A rack without a size (its picture missing) would give no ratio at all: it is shown
+    // square rather than with an infinite height.
+    if (rack->getWidth() > 0 && rack->getHeight() > 0)
+        contentRatio = (float) rack->getWidth() / (float) rack->getHeight();
+    else
+        VQ_LOG_ERROR("The rack has no size (is its picture missing?): the window is square");
+
+    setResizable(true, true);
+    getConstrainer()->setFixedAspectRatio(std::max(contentRatio, 0.0));
+    getConstrainer()->setMaximumHeight(maximumHeight);
+    setBounds(initialX, initialY, initialWidth, (int) (initialWidth / contentRatio));
+
+    mainMenu = std::make_unique<vq::MainMenu>(this);
+    setMenuBarComponent(new juce::MenuBarComponent(mainMenu.get()));
+
+    storedBounds->load(boundsSection);
     setVisible(true);
 }
 
-CalvoraRemoteApplication::MainWindow::~MainWindow() = default;
+CalvoraRemoteApplication::MainWindow::~MainWindow()
+{
+    setMenuBarComponent(nullptr);
+    tooltipWindow.reset();
+    storedBounds.reset();
+    mainMenu.reset();
+}
+
+juce::Component* CalvoraRemoteApplication::MainWindow::createRack()
+{
+    // To be replaced by the rack view of connected units, whose first child is this picture.
+    return new gui::BackgroundImage(juce::String(rackPicture));
+}
+
+juce::Component* CalvoraRemoteApplication::MainWindow::getRack() const
+{
+    auto* content = dynamic_cast<gui::ResizableComponent*>(getContentComponent());
+    return content != nullptr ? content->getContent() : nullptr;
+}
+
+bool CalvoraRemoteApplication::MainWindow::checkForSoftwareUpdate()
+{
+    vq::SoftwareUpdateOffer(this).run();
+    return false;
+}
 
 void CalvoraRemoteApplication::MainWindow::closeButtonPressed()
 {

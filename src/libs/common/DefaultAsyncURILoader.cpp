@@ -134,7 +134,9 @@ void DefaultAsyncURILoader::loadRequest(Request& request) noexcept
         URIInfo loading(request.uri);
         const bool loaded = loading.load();
         request.success = loaded && !loading.hasError();
-        if (request.success)
+        // An empty answer is left as the empty block: JUCE's copy of an empty block passes a
+        // null pointer to memcpy.
+        if (request.success && loading.getData().getSize() > 0)
             request.data = loading.getData();
         else
             request.error = loading.getErrorMessage();

@@ -22,7 +22,23 @@ juce::String& trustedAuthorities()
     return path;
 }
 constexpr int maxRedirects = 5;
+thread_local std::optional<std::chrono::steady_clock::time_point> threadDeadline;
 } // namespace
+
+ScopedNetworkDeadline::ScopedNetworkDeadline(std::chrono::steady_clock::time_point deadline) : previous(threadDeadline)
+{
+    threadDeadline = deadline;
+}
+
+ScopedNetworkDeadline::~ScopedNetworkDeadline()
+{
+    threadDeadline = previous;
+}
+
+std::optional<std::chrono::steady_clock::time_point> ScopedNetworkDeadline::current()
+{
+    return threadDeadline;
+}
 
 int getNetworkTimeoutMs()
 {
@@ -122,7 +138,18 @@ NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlo
     transfer.limit = getNetworkSizeLimit();
     transfer.checkHttpStatus = checkHttpStatus;
     transfer.curl = curl.get();
-    const int timeout = timeoutMs > 0 ? timeoutMs : getNetworkTimeoutMs();
+    int timeout = timeoutMs > 0 ? timeoutMs : getNetworkTimeoutMs();
+    // What is left before the thread's deadline bounds the whole read, not only its stalls.
+    long totalLimitMs = 0;
+    if (const auto deadline = ScopedNetworkDeadline::current())
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return result;
+        totalLimitMs = (long) left;
+        timeout = (int) std::min<long>(timeout, totalLimitMs);
+    }
     const auto authorities = getTrustedAuthoritiesFile();
     char error[CURL_ERROR_SIZE] = {};
 
@@ -141,6 +168,7 @@ NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlo
               curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, (long) timeout) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeoutSeconds(timeout)) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalLimitMs) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
               curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     if (ok && authorities.isNotEmpty())

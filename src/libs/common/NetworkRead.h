@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <optional>
+
 namespace common
 {
 // How a whole-resource network read ended.
@@ -40,6 +43,25 @@ juce::String describeNetworkFailure(const NetworkReadResult& result, const juce:
 // transfer stalls. Process-wide, for every network handler; 30 s unless set otherwise.
 int getNetworkTimeoutMs();
 void setNetworkTimeoutMs(int milliseconds);
+
+// A deadline for every network read of the calling thread while the object lives: a read ends
+// by then at the latest, however slowly its server connects, answers or sends, and a read begun
+// after it fails at once (not opened). For work that must end in bounded time as a whole,
+// such as a check a window waits for. Scopes nest; the inner one holds while it lives.
+class ScopedNetworkDeadline
+{
+public:
+    explicit ScopedNetworkDeadline(std::chrono::steady_clock::time_point deadline);
+    ~ScopedNetworkDeadline();
+    ScopedNetworkDeadline(const ScopedNetworkDeadline&) = delete;
+    ScopedNetworkDeadline& operator=(const ScopedNetworkDeadline&) = delete;
+
+    // The calling thread's deadline, if one is set.
+    static std::optional<std::chrono::steady_clock::time_point> current();
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> previous;
+};
 
 // A PEM file of certificate authorities that https reads trust besides the system's, e.g. a
 // private service's own authority. Process-wide; empty (the default) for none. A file that

@@ -1,9 +1,11 @@
 #include "common/ProductUpdateChecker.h"
 
 #include "common/Logger.h"
+#include "common/NetworkRead.h"
 #include "common/TextConversions.h"
 #include "common/XmlParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -135,27 +137,59 @@ ProductUpdateChecker::~ProductUpdateChecker()
         pending.wait();
 }
 
-void ProductUpdateChecker::startCheck(const URIInfo& feed)
+void ProductUpdateChecker::startCheck(const URIInfo& feed, std::chrono::milliseconds timeLimit)
 {
-    pending = std::async([feed] { return loadProductUpdates(feed); });
+    if (pending.valid())
+        pending.wait();
+    limited = timeLimit.count() > 0;
+    deadline = std::chrono::steady_clock::now() + timeLimit;
+    // The read itself ends a little before the limit, so a waiter finds its result there.
+    const auto readDeadline = deadline - std::min(timeLimit / 10, std::chrono::milliseconds(250));
+    const bool bounded = limited;
+    pending = std::async(std::launch::async,
+                         [feed, bounded, readDeadline]
+                         {
+                             if (!bounded)
+                                 return readFeed(feed);
+                             ScopedNetworkDeadline scope(readDeadline);
+                             return readFeed(feed);
+                         });
+}
+
+bool ProductUpdateChecker::waitForCheck()
+{
+    if (!pending.valid())
+        return true;
+    if (!limited)
+    {
+        pending.wait();
+        return true;
+    }
+    return pending.wait_until(deadline) == std::future_status::ready;
 }
 
 std::vector<ProductUpdateChecker::Update> ProductUpdateChecker::loadProductUpdates(const URIInfo& feed)
+{
+    auto updates = readFeed(feed);
+    return updates ? std::move(*updates) : std::vector<Update>();
+}
+
+std::optional<std::vector<ProductUpdateChecker::Update>> ProductUpdateChecker::readFeed(const URIInfo& feed)
 {
     URIInfo loading(feed);
     if (!loading.load() || loading.hasError())
     {
         VQ_LOG_ERROR("Fail to open:" + feed.toString());
-        return {};
+        return std::nullopt;
     }
     juce::String error;
     auto updates = parseFeed(toString(loading.getData()), error);
     if (!updates)
     {
         VQ_LOG_ERROR("Fail to parse file from:" + feed.toString() + "(" + error + ")");
-        return {};
+        return std::nullopt;
     }
-    return std::move(*updates);
+    return updates;
 }
 
 std::optional<std::vector<ProductUpdateChecker::Update>> ProductUpdateChecker::parseFeed(const juce::String& text,
@@ -183,8 +217,18 @@ std::optional<std::vector<ProductUpdateChecker::Update>> ProductUpdateChecker::p
 const std::vector<ProductUpdateChecker::Update>& ProductUpdateChecker::getUpdates()
 {
     if (pending.valid())
-        updates = pending.get();
+    {
+        auto result = pending.get();
+        feedRead = result.has_value();
+        updates = result ? std::move(*result) : std::vector<Update>();
+    }
     return updates;
+}
+
+bool ProductUpdateChecker::wasFeedRead()
+{
+    getUpdates();
+    return feedRead;
 }
 
 const ProductUpdateChecker::Download* ProductUpdateChecker::findDownload(const juce::String& product,

@@ -3,6 +3,7 @@
 #include "common/URIInfo.h"
 #include "common/VersionNumber.h"
 
+#include <chrono>
 #include <future>
 #include <optional>
 #include <vector>
@@ -55,8 +56,14 @@ public:
     ProductUpdateChecker& operator=(const ProductUpdateChecker&) = delete;
 
     // Starts loadProductUpdates on the feed in a background task, replacing an earlier check
-    // (which is waited for when it still runs).
-    void startCheck(const URIInfo& feed);
+    // (which is waited for when it still runs). With a time limit above 0 the check ends by
+    // then at the latest, however the feed's server behaves (an empty list when it did not
+    // answer in time); without one only the network time-out bounds it.
+    void startCheck(const URIInfo& feed, std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
+    // Waits for the check, but not beyond its time limit: true when its result is there (the
+    // questions below then answer at once), false when the limit ran out first. True when no
+    // check was started.
+    bool waitForCheck();
 
     // The task's body: the feed loaded through its scheme's handler and parsed; an empty list
     // (after an error line in the log) when it cannot be loaded or parsed.
@@ -68,6 +75,9 @@ public:
 
     // The updates of the last check; the first call after startCheck waits for the task.
     const std::vector<Update>& getUpdates();
+    // Whether the last check read and parsed the feed (waits for it as getUpdates does); false
+    // when it could not, and before any check.
+    bool wasFeedRead();
 
     // Looks at the first software update of the product newer than the current version only:
     // true when it has a download for the platform (names compared exactly).
@@ -76,10 +86,15 @@ public:
     Answer getUpdate(const juce::String& product, const VersionNumber& current, const juce::String& platform);
 
 private:
+    // The feed's updates; none when it could not be loaded or parsed (logged).
+    static std::optional<std::vector<Update>> readFeed(const URIInfo& feed);
     const Download* findDownload(const juce::String& product, const VersionNumber& current,
                                  const juce::String& platform, const Update** update);
 
-    std::future<std::vector<Update>> pending;
+    std::future<std::optional<std::vector<Update>>> pending;
+    std::chrono::steady_clock::time_point deadline;
+    bool limited = false;
     std::vector<Update> updates;
+    bool feedRead = false;
 };
 } // namespace common

@@ -31,7 +31,8 @@ RuntimeEnvironment::RuntimeEnvironment()
     : applicationDataRoot(
           juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile(companyFolderName)),
       documentsRoot(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(companyFolderName)),
-      platform(platformOfThisBuild()), knowledgeBaseLink("https://www.sarnet-audio.example/support/knowledge-base"),
+      platform(platformOfThisBuild()), webSiteLink("https://www.sarnet-audio.example/"),
+      knowledgeBaseLink("https://www.sarnet-audio.example/support/knowledge-base"),
       supportTicketLink("https://www.sarnet-audio.example/support/new-ticket"),
       passwordResetLink("https://store.sarnet-audio.example/account/reset-password")
 {

@@ -77,6 +77,8 @@ public:
     // case). Asked anew at every call.
     int getHostType() const;
 
+    // The maker's web site (its root).
+    juce::String getWebSiteLink() const { return webSiteLink; }
     juce::String getKnowledgeBaseLink() const { return knowledgeBaseLink; }
     juce::String getSupportTicketLink() const { return supportTicketLink; }
     juce::String getPasswordResetLink() const { return passwordResetLink; }
@@ -134,6 +136,7 @@ private:
     int buildNumber = -1;
     juce::String versionSuffix;
     int platform;
+    juce::String webSiteLink;
     juce::String knowledgeBaseLink;
     juce::String supportTicketLink;
     juce::String passwordResetLink;

@@ -33,7 +33,14 @@ private:
 } // namespace
 
 ModelCommandRunner::ModelCommandRunner(Model& m)
-    : model(m), timer([this] { runSlice(); }),
+    : model(m), timer(
+                    [this]
+                    {
+                        // The framework calls a timer again at once when its period passed during
+                        // the callback: a slice ended for the message loop waits until it has run.
+                        if (!*awaitingLoop)
+                            runSlice();
+                    }),
       refreshingService(common::ServiceRegistry::getInstance().getService<common::ProgressBarRefreshingService>(
           "common::ProgressBarRefreshingService")),
       clock(&ModelCommandRunner::systemClock)
@@ -119,6 +126,11 @@ void ModelCommandRunner::runSlice()
             // loop has run: the slice ends, and the timer's next tick steps it again.
             const bool waitsForLoop = status == Command::Status::pending && model.getFrontCommand() == stepped &&
                                       stepped != nullptr && stepped->awaitsMessageLoop();
+            if (waitsForLoop && !*awaitingLoop)
+            {
+                *awaitingLoop = true;
+                juce::MessageManager::callAsync([flag = awaitingLoop] { *flag = false; });
+            }
             if (waitsForLoop || clock() - start > sliceLength)
             {
                 if (!timerSeenTo && model.hasQueuedCommands())

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 
 namespace model
 {
@@ -21,7 +22,8 @@ class Model;
 // also ends at once after a step of a command that waits for the message loop (a unit's
 // answer), so that the answer is delivered instead of waiting behind steps that change nothing;
 // when that answer arrives (Model::answerArrived) a slice is posted at once, so the command goes
-// on without waiting for the timer's next tick.
+// on without waiting for the timer's next tick. The timer starts no slice before the loop has
+// run after such an end.
 // The timer ticks only while commands are queued, the runner is enabled and no command
 // waits for the user. Progress that other threads post during a slice is applied between
 // the steps (common::ProgressBarRefreshingService).
@@ -88,6 +90,9 @@ private:
     std::list<std::function<void()>> stepListeners;
     Clock clock;
     bool inSlice = false;
+    // Set while a slice that ended for the message loop waits for the loop to run (shared with
+    // the message that clears it, which may outlive the runner).
+    std::shared_ptr<bool> awaitingLoop = std::make_shared<bool>(false);
     ImmediateSlice immediateSlice{*this};
 };
 } // namespace model

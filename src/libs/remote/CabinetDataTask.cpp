@@ -7,6 +7,7 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/VqcabReader.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace remote
@@ -68,12 +69,16 @@ juce::MemoryBlock CabinetDataTask::obtainImpulseSet(Source& source)
 
 void CabinetDataTask::startFullSet(const ecosystem::Cabinet& cabinet)
 {
+    startedAt = std::chrono::steady_clock::now();
+    firstPoll = true;
     clear();
     future = std::async(std::launch::async, [this, source = sourceOf(cabinet)]() mutable { runFullSet(source); });
 }
 
 void CabinetDataTask::startMicPair(const ecosystem::Cabinet& cabinet, int microphone, int position)
 {
+    startedAt = std::chrono::steady_clock::now();
+    firstPoll = true;
     clear();
     future = std::async(std::launch::async, [this, source = sourceOf(cabinet), microphone, position]() mutable
                         { runMicPair(source, microphone, position); });
@@ -136,9 +141,21 @@ void CabinetDataTask::convertMicPair(Source& source, int microphone, int positio
 
 CabinetDataTask::Status CabinetDataTask::poll(model::ASyncCommand& command, Continuation whenEnded)
 {
-    if (future.valid() && future.wait_for(std::chrono::milliseconds(pollWaitMs)) != std::future_status::ready)
+    if (future.valid() && future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    {
+        // Whether or not the task ends during this wait, the step has spent its time: the end is
+        // taken up by the next poll, a step of its own, so that waiting and what follows the end
+        // (a record's send prepared, say) never add up in one step.
+        // The first poll usually runs in the step that started the task: the start's own time
+        // (waiting for the task before, copying the cabinet's data) counts against the wait.
+        auto wait = std::chrono::steady_clock::duration(std::chrono::milliseconds(pollWaitMs));
+        if (std::exchange(firstPoll, false))
+            wait = std::max(std::chrono::steady_clock::duration::zero(),
+                            wait - (std::chrono::steady_clock::now() - startedAt));
+        future.wait_for(wait);
         return command.then([this, &command, next = std::move(whenEnded)]() mutable
                             { return poll(command, std::move(next)); });
+    }
     if (future.valid())
         future.get();
     return whenEnded();

@@ -6,8 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
+#include <utility>
 
 namespace ecosystem
 {
@@ -33,7 +35,7 @@ juce::MemoryBlock impulseSetFromCabinetData(const juce::String& uriPath, const j
 //         return data.poll(*this, [this] { return dataReady(); });
 //     }
 //
-// A poll waits at most 10 ms for the task; while it runs, the poll installs itself again as the
+// A poll waits at most 8 ms for the task; while it runs, the poll installs itself again as the
 // command's next step (status pending), so the model's runner serves the message thread between
 // polls. A command that polls reports awaitsMessageLoop() while isRunning(), so that the runner
 // ends its slice after each poll instead of polling through a whole slice.
@@ -49,8 +51,10 @@ public:
     using Status = model::Command::Status;
     using Continuation = std::function<Status()>;
 
-    // The longest a poll holds the message thread.
-    static constexpr int pollWaitMs = 10;
+    // The longest a poll waits for the task. A step may hold the message thread 10 ms; the wait
+    // leaves room for the rest of the step (the wait's own overshoot, a task started in the same
+    // step).
+    static constexpr int pollWaitMs = 8;
     // Error keys of the microphone-pair task: the impulse set could not be obtained, or the
     // set could not be converted (a microphone or position the cabinet does not have).
     static constexpr const char* downloadErrorKey = "DownloadError";
@@ -71,13 +75,19 @@ public:
     // convert, "ConversionError"; the block then stays empty.
     void startMicPair(const ecosystem::Cabinet& cabinet, int microphone, int position);
 
-    // A step of the owning command: when the task has ended (or none was started), releases it
-    // and returns whenEnded(); otherwise waits at most pollWaitMs and, when the task still runs,
-    // stores itself as the command's next step and answers pending.
+    // A step of the owning command: when the task had ended before the step (or none was
+    // started), releases it and returns whenEnded(); otherwise waits at most pollWaitMs, stores
+    // itself as the command's next step and answers pending, even when the task ended during the
+    // wait (what follows the end runs in a step of its own).
     Status poll(model::ASyncCommand& command, Continuation whenEnded);
 
     // Started and its end not yet seen by a poll.
     bool isRunning() const { return future.valid(); }
+    // Started and ended, its end not yet seen by a poll.
+    bool hasEnded() const
+    {
+        return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
 
     // The task's output, once a poll has seen its end.
     const juce::MemoryBlock& getData() const { return data; }
@@ -109,5 +119,7 @@ private:
     juce::MemoryBlock data;
     juce::String errorKey;
     std::future<void> future;
+    std::chrono::steady_clock::time_point startedAt;
+    bool firstPoll = false;
 };
 } // namespace remote

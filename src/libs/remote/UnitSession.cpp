@@ -194,6 +194,15 @@ bool UnitSession::createModel(const juce::String& folder)
     }
 
     const auto& description = unit->getHardwareDescription();
+    if (!description.hasIndexTables())
+    {
+        // A unit this editor does not know: its values cannot be read or mapped (it would
+        // refuse the queries), so its model stays bare.
+        VQ_LOG_WARNING("No parameter tables for unit type " + juce::String(description.type) + ", sub-type " +
+                       juce::String(description.subType) + ": the model stays bare");
+        replaceModel(builder.createModel(reportDelay));
+        return true;
+    }
     model::DefaultParameterSetTemplateLibrary library;
     std::unique_ptr<juce::XmlElement> xml;
     const auto subFolder = templateSubFolder(folder, description.type, description.subType);

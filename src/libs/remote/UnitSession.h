@@ -125,6 +125,8 @@ public:
     CalvoraUserIRHandler* getUserIRHandler() const { return userIRHandler.get(); }
     EventManager* getEventManager() const { return runner.get(); }
     bool isRunnerEnabled() const { return runnerEnabled; }
+    // The session's own loader of the probe and the usage report.
+    common::AsyncURILoader& getURILoader() { return uriLoader; }
 
     // The unit model's root set; null without a model.
     model::ParameterSet* getRoot() const;

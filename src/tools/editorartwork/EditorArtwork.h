@@ -72,6 +72,10 @@ void drawUnitPanels(const WriteImage& write, const Context& context);
 // sub-type), and the plate of a unit that no longer answers, in "main-flightcase".
 void drawRackUnits(const WriteImage& write, const Context& context);
 
+// The main window's rack: rails with their holes, frame bars and blanking plates
+// ("main-flightcase/rack_main.jpg"), drawn at the context's scale.
+void drawMainRack(const WriteImage& write, const Context& context);
+
 // Pieces shared by the panels: a level LED, the dark wells of unlit LEDs, a caption engraved
 // in a plate, a recess for windows and a fader's film strip.
 juce::Image levelLed(const Context& context, juce::Colour colour);

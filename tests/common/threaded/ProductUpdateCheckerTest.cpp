@@ -1,9 +1,12 @@
 #include "common/ProductUpdateChecker.h"
 #include "common/CommonModule.h"
+#include "common/NetworkRead.h"
 #include "httpserver/HttpTestServer.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using common::ProductUpdateChecker;
 using common::VersionNumber;
@@ -176,11 +179,65 @@ TEST(ProductUpdateChecker, FeedsThatCannotBeLoadedOrParsedLeaveAnEmptyList)
         ProductUpdateChecker checker;
         checker.startCheck(feedServer.address());
         EXPECT_TRUE(checker.getUpdates().empty()) << c.body;
+        EXPECT_FALSE(checker.wasFeedRead()) << c.body;
         EXPECT_FALSE(checker.hasUpdate("remote", VersionNumber(), "Linux"));
         EXPECT_TRUE(log.text().contains(c.logged + feedServer.address().toString())) << log.text();
     }
 
     ProductUpdateChecker neverStarted;
     EXPECT_TRUE(neverStarted.getUpdates().empty());
+    EXPECT_FALSE(neverStarted.wasFeedRead());
     EXPECT_FALSE(neverStarted.getUpdate("remote", VersionNumber(), "Linux").valid);
+}
+
+TEST(ProductUpdateChecker, ATimeLimitEndsTheCheckOfAFeedThatNeverAnswers)
+{
+    common::initializeModule();
+    // Only the limit can end the read: the network time-out is far away.
+    const int oldTimeout = common::getNetworkTimeoutMs();
+    common::setNetworkTimeoutMs(600000);
+    FeedServer feedServer(feed(update("remote", "9.0", download("Linux").c_str())));
+    feedServer.server.closeGate("held");
+    auto held = sim::makeRoute("/updates", feed(update("remote", "9.0", download("Linux").c_str())));
+    held.responses[0].gate = "held";
+    feedServer.server.addRoute(held);
+
+    testsupport::LogCapture log;
+    ProductUpdateChecker checker;
+    checker.startCheck(feedServer.address(), std::chrono::milliseconds(300));
+    auto answered = std::async(std::launch::async,
+                               [&checker]
+                               {
+                                   checker.waitForCheck();
+                                   return checker.hasUpdate("remote", VersionNumber(5, 0, 9), "Linux");
+                               });
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the limit did not hold";
+    EXPECT_FALSE(answered.get());
+    EXPECT_TRUE(checker.getUpdates().empty());
+    EXPECT_FALSE(checker.wasFeedRead());
+    EXPECT_TRUE(log.text().contains("Fail to open:" + feedServer.address().toString())) << log.text();
+    feedServer.server.openGate("held");
+
+    // The same feed answering in time is read whole, and the wait says so.
+    ProductUpdateChecker inTime;
+    inTime.startCheck(feedServer.address(), std::chrono::seconds(20));
+    EXPECT_TRUE(inTime.waitForCheck());
+    EXPECT_TRUE(inTime.hasUpdate("remote", VersionNumber(5, 0, 9), "Linux"));
+    EXPECT_TRUE(inTime.wasFeedRead());
+    common::setNetworkTimeoutMs(oldTimeout);
+}
+
+TEST(NetworkRead, AReadBegunAfterItsThreadsDeadlineFailsAtOnce)
+{
+    FeedServer feedServer("body");
+    juce::MemoryBlock data;
+    {
+        common::ScopedNetworkDeadline passed(std::chrono::steady_clock::now() - std::chrono::milliseconds(1));
+        EXPECT_EQ(common::readWholeResource(feedServer.address().toString(), data, true).outcome,
+                  common::NetworkReadResult::notOpened);
+    }
+    EXPECT_FALSE(common::ScopedNetworkDeadline::current().has_value());
+    EXPECT_EQ(feedServer.server.getHitCount("/updates"), 0);
+    EXPECT_EQ(common::readWholeResource(feedServer.address().toString(), data, true).outcome,
+              common::NetworkReadResult::complete);
 }

@@ -151,6 +151,8 @@ TEST_F(ClassicWindowTest, TheStyleSwitchesToModernAndBackKeepingThePanels)
     EXPECT_TRUE(ticked(CommandIds::modernStyle));
     EXPECT_FALSE(ticked(CommandIds::classicStyle));
     EXPECT_TRUE(manager->getConsoleWindow()->isOnDesktop());
+    // The window fits the modern content rather than keeping the classic window's width.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return modern()->getWidth() == modern()->getMaximumWidth(); }));
     // The panels the classic window showed, the modern one shows.
     EXPECT_TRUE(modern()->isPanelVisible(WindowContent::digitalInputs));
     EXPECT_FALSE(modern()->isPanelVisible(WindowContent::analogueInputs));
@@ -167,6 +169,7 @@ TEST_F(ClassicWindowTest, TheStyleSwitchesToModernAndBackKeepingThePanels)
     ASSERT_TRUE(commands.invokeDirectly(CommandIds::classicStyle, false));
     ASSERT_NE(classic(), nullptr);
     EXPECT_EQ(manager->getStyle(), 0);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return classic()->getWidth() == classic()->getMaximumWidth(); }));
     EXPECT_TRUE(classic()->isPanelVisible(WindowContent::analogueInputs));
     EXPECT_TRUE(classic()->isPanelVisible(WindowContent::digitalInputs));
     gui = PresetStore::readStateGuiSettings(testproduct::testProductDefinition);

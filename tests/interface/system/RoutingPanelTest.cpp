@@ -79,6 +79,17 @@ TEST_F(RoutingPanelTest, BuildsOneStripPerPairWithTheHeadphonePairAsAPicture)
     EXPECT_EQ(strip(0).getModeButton()->getButtonText(), "STEREO");
     EXPECT_EQ(strip(1).getModeButton(), nullptr);
     ASSERT_NE(strip(1).getHeadphonePicture(), nullptr);
+    {
+        // The artwork generator's picture, drawn into its place.
+        auto& picture = *strip(1).getHeadphonePicture();
+        ASSERT_FALSE(picture.getLocalBounds().isEmpty());
+        const auto drawn = picture.createComponentSnapshot(picture.getLocalBounds());
+        int covered = 0;
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                covered += drawn.getPixelAt(x, y).getAlpha() > 128 ? 1 : 0;
+        EXPECT_GT(covered, drawn.getWidth() * drawn.getHeight() / 8);
+    }
     EXPECT_EQ(strip(0).getRow(0).getLabelButton().getButtonText(), "1 + 2");
     EXPECT_EQ(strip(1).getRow(0).getLabelButton().getButtonText(), "3 + 4");
     EXPECT_FALSE(strip(0).getRow(0).getLabelButton().isEnabled());

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+
 namespace
 {
 using namespace operationstest;
@@ -37,10 +40,11 @@ protected:
 
     juce::File index() const { return folder.file(remote::BackupDetails::fileName); }
 
-    // Reads the unit's cabinet list into the editor's copy, then runs the step T on the folder.
-    template <typename T> MessageUnit::Outcome runAfterCabinetList()
+    // Reads the unit's cabinet list into the editor's copy, then runs the step T on the folder
+    // (by default the fixture's).
+    template <typename T> MessageUnit::Outcome runAfterCabinetList(juce::File backupFolder = {})
     {
-        const auto path = folder.get().getFullPathName();
+        const auto path = (backupFolder == juce::File() ? folder.get() : backupFolder).getFullPathName();
         return unit.run(std::make_unique<ProbeCommand>(
             [this, path](ProbeCommand& p)
             {
@@ -157,4 +161,53 @@ TEST_F(BackupCommands, FailuresLeaveTheIndexAsItWas)
     EXPECT_EQ(index().loadFileAsString(), complete);
 }
 
+// A backup folder inside base whose index path is as long as a path may be: the index reads, but the
+// temporary file a save writes beside it has a longer path than the system takes, which no
+// permission (not even the super-user's, under which the tests may run) gets round.
+juce::File folderAtThePathLimit(const juce::File& base)
+{
+    const int longest = PATH_MAX - 1; // characters, without the terminating zero
+    const int indexPart = 1 + (int) std::strlen(remote::BackupDetails::fileName);
+    juce::String path = base.getFullPathName();
+    for (int left = longest - indexPart - path.length(); left > 0; left = longest - indexPart - path.length())
+    {
+        // "/" and a name; never leave room for a separator alone.
+        int name = juce::jmin(200, left - 1);
+        if (left - 1 - name == 1)
+            --name;
+        path << "/" << juce::String::repeatedString("d", name);
+    }
+    return juce::File(path);
+}
+
+// A save that fails after a good index was read fails each step with its own text; the index
+// stays as it was and no temporary file is left beside it.
+TEST_F(BackupCommands, AnIndexThatCannotBeWrittenFailsTheStep)
+{
+    unit.banks->setCabinets({cabinet(0, "Ashbourne 4x12")});
+    installSetup();
+    const auto deep = folderAtThePathLimit(folder.get());
+    ASSERT_TRUE(deep.createDirectory().wasOk());
+    const auto deepIndex = deep.getChildFile(remote::BackupDetails::fileName);
+    ASSERT_EQ(deepIndex.getFullPathName().length(), PATH_MAX - 1);
+    {
+        juce::FileOutputStream out(deepIndex);
+        ASSERT_TRUE(out.openedOk());
+        out << completeIndex;
+    }
+    const struct
+    {
+        bool setup;
+        const char* error;
+    } steps[] = {{false, "Cannot save cabinets"}, {true, "Cannot save setup parameters"}};
+    for (const auto& step : steps)
+    {
+        const auto outcome = step.setup ? runAfterCabinetList<remote::BackupSetupParametersCommand>(deep)
+                                        : runAfterCabinetList<remote::BackupCabinetsCommand>(deep);
+        EXPECT_EQ(outcome.status, Status::failed) << step.error;
+        EXPECT_EQ(outcome.error, step.error);
+        EXPECT_EQ(deepIndex.loadFileAsString(), completeIndex);
+        EXPECT_EQ(deep.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    }
+}
 } // namespace

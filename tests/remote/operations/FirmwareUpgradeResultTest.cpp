@@ -17,23 +17,6 @@ using namespace operationstest;
 using remote::ModalExecutionContext;
 using Handler = remote::FirmwareUpgradeResultHandler<GatedCommand>;
 
-// The repository's user messages, registered for the object's lifetime.
-class ShippedMessages
-{
-public:
-    ShippedMessages()
-    {
-        const juce::File file(VQ_RESOURCES_DIR "/config/usermessages.xml");
-        library.initResources(common::URIInfo(juce::URL(file).toString(false)));
-        common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
-            common::UserMessageLibrary::serviceName, &library, false);
-    }
-
-private:
-    common::ScopedServiceScope scope;
-    common::DefaultUserMessageLibrary library;
-};
-
 class FirmwareUpgradeResult : public ::testing::Test
 {
 protected:

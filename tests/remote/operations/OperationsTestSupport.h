@@ -100,4 +100,21 @@ private:
     common::ScopedServiceScope scope;
     common::DefaultUserMessageLibrary library;
 };
+// The repository's user messages, registered for the object's lifetime.
+class ShippedMessages
+{
+public:
+    ShippedMessages()
+    {
+        const juce::File file(VQ_RESOURCES_DIR "/config/usermessages.xml");
+        library.initResources(common::URIInfo(juce::URL(file).toString(false)));
+        common::ServiceRegistry::getInstance().registerService<common::UserMessageLibrary>(
+            common::UserMessageLibrary::serviceName, &library, false);
+    }
+
+private:
+    common::ScopedServiceScope scope;
+    common::DefaultUserMessageLibrary library;
+};
+
 } // namespace operationstest

@@ -150,6 +150,7 @@ public:
         if (polls > 0 && *delivered == polls)
             ++pollsAfterTheLoopRan;
         ++polls;
+        stepBeganAfterTheEnd = data.hasEnded();
         juce::MessageManager::callAsync([flag = delivered] { ++*flag; });
         return ASyncCommand::execute(m, progress);
     }
@@ -157,6 +158,9 @@ public:
     juce::MemoryBlock received;
     int polls = 0;
     int pollsAfterTheLoopRan = 0;
+    // The step that went on after the task began with the task already ended (the step whose
+    // wait saw the end did not go on as well).
+    bool continuedInAStepOfItsOwn = false;
 
 protected:
     Status start() override
@@ -165,6 +169,7 @@ protected:
         return data.poll(*this,
                          [this]
                          {
+                             continuedInAStepOfItsOwn = stepBeganAfterTheEnd;
                              if (data.getData().isEmpty())
                                  return failed(data.getErrorKey());
                              received = juce::MemoryBlock(data.getData());
@@ -175,6 +180,7 @@ protected:
     const ecosystem::Cabinet& cabinet;
     int mic, pos;
     std::shared_ptr<int> delivered = std::make_shared<int>(0);
+    bool stepBeganAfterTheEnd = false;
     common::ScopedAction lockRestore;
     CabinetDataTask data;
 };
@@ -368,7 +374,7 @@ TEST_F(CabinetDataTasks, APreviewFailsWithTheKeyOfWhatWentWrong)
 }
 
 // While the task is held back, every poll answers pending and the message loop runs between two
-// polls; once the data arrives the command goes on.
+// polls; once the data arrives the command goes on, in a step of its own.
 TEST_F(CabinetDataTasks, PollsLetTheMessageLoopRunUntilTheTaskEnds)
 {
     gate().data = impulseSet("Held", 4);
@@ -384,16 +390,19 @@ TEST_F(CabinetDataTasks, PollsLetTheMessageLoopRunUntilTheTaskEnds)
             gate().setOpen();
         });
     int polls = 0, afterLoop = 0;
+    bool ownStep = false;
     observe = [&](const model::Command& c)
     {
         polls = static_cast<const PreviewCommand&>(c).polls;
         afterLoop = static_cast<const PreviewCommand&>(c).pollsAfterTheLoopRan;
+        ownStep = static_cast<const PreviewCommand&>(c).continuedInAStepOfItsOwn;
     };
     const auto status = run(std::make_unique<PreviewCommand>(held, 0, 1, lock));
     opener.join();
     EXPECT_EQ(status, Status::done);
     EXPECT_GE(polls, 2);
     EXPECT_EQ(afterLoop, polls - 1);
+    EXPECT_TRUE(ownStep);
 }
 
 // A preview destroyed while its task still works waits for the task, then gives the lock back.

@@ -67,7 +67,12 @@ private:
 class ProgramProcessTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(web.isReady()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(web.isReady());
+        // A user who signed in with "Remember me" before: the editor starts without the login.
+        web.rememberAccount(root.applicationDataFolder(), "mira.holt@example.com", "standin7");
+    }
 
     juce::String log() const { return root.logFile().loadFileAsString(); }
     int countLines(const juce::String& fragment) const

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The editor's windows under a virtual display, against two simulated units and the web-service
+# stand-in:
+#   scripts/screenshot-remote.sh [OUT_DIR]      (default build/screenshots/remote)
+# The first start shows the login form: it is saved (login.png), then the stand-in's demo user
+# signs in with "Remember me" ticked. The main window is saved as it opens (main-window.png) and
+# with its Help menu open (main-window-menu.png). A second start then logs in by itself with
+# the remembered login and shows the main window without the form (main-window-remembered.png).
+# BUILD_DIR names the build folder (default build/release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=$(realpath -m "${1:-build/screenshots/remote}")
+build=${BUILD_DIR:-build/release}
+mkdir -p "$out"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j "${JOBS:-2}" --target CalvoraRemote WebServiceStandIn simhid >/dev/null
+
+work=$(mktemp -d)
+standin=
+cleanup() {
+  [ -n "$standin" ] && kill "$standin" 2>/dev/null && wait "$standin" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+state="$work/webservice"
+mkdir -p "$state"
+"$build/bin/WebServiceStandIn" --port 0 --tls-port 0 --state "$state" > "$work/stand-in.log" 2>&1 &
+standin=$!
+for _ in $(seq 100); do
+  [ -f "$state/WebService.section.xml" ] && break
+  sleep 0.1
+done
+[ -f "$state/WebService.section.xml" ] || { echo "The web-service stand-in did not start" >&2; exit 1; }
+
+export VQ_RUNTIME_ROOT="$work/root"
+export VQ_WEBSERVICE_SECTION="$state/WebService.section.xml"
+export VQ_SIM_UNITS="type=3,serial=ARVO0001;type=7,serial=VM000001"
+mkdir -p "$work/run" && chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -euo pipefail
+  editor=$1 preload=$2 out=$3 work=$4
+  log="$VQ_RUNTIME_ROOT/AppData/Sarnet Audio Engineering/Calvora Zadovo/LogFile.txt"
+  start() { LD_PRELOAD=$preload "$editor" > "$work/editor-$1.out" 2>&1 & pid=$!; }
+  stop() { kill -TERM $pid; wait $pid || true; }
+  # Waits until the log holds the line the given number of times (the log is kept across starts).
+  waitForLine() {
+    for _ in $(seq 300); do
+      [ "$(grep -c "$1" "$log" 2>/dev/null || true)" -ge "$2" ] && return 0
+      sleep 0.1
+    done
+    echo "The editor did not log \"$1\"" >&2; return 1
+  }
+  # Grabs the screen over the window (and what lies over it, such as an open menu).
+  grab() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$2"
+  }
+
+  start first
+  form=$(xdotool search --sync --onlyvisible --name "^Sign in to your account$" | head -1)
+  sleep 1
+  grab "$form" login.png
+  eval "$(xdotool getwindowgeometry --shell "$form")"
+  click() { xdotool mousemove $(( X + $1 )) $(( Y + $2 )) click 1; sleep 0.3; }
+  click 320 170; xdotool type --delay 20 "demo@example.com"
+  click 320 210; xdotool type --delay 20 "standin"
+  click 78 250
+  click 120 299
+  waitForLine "Main window shown" 1
+  main=$(xdotool search --sync --onlyvisible --name "^Calvora Zadovo" | head -1)
+  xdotool windowsize "$main" 560 630
+  sleep 1
+  grab "$main" main-window.png
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $(( X + 230 )) $(( Y + 11 )) click 1
+  sleep 1
+  grab "$main" main-window-menu.png
+  xdotool key Escape
+  stop
+
+  start second
+  waitForLine "Main window shown" 2
+  main=$(xdotool search --sync --onlyvisible --name "^Calvora Zadovo" | head -1)
+  if xdotool search --onlyvisible --name "^Sign in to your account$" >/dev/null 2>&1; then
+    echo "The second start asked for the login again" >&2; exit 1
+  fi
+  xdotool windowsize "$main" 560 630
+  sleep 1
+  grab "$main" main-window-remembered.png
+  stop
+  [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
+' _ "$build/bin/CalvoraRemote" "$PWD/$build/lib/libsimhid.so" "$out" "$work"
+ls "$out"/login.png "$out"/main-window*.png
