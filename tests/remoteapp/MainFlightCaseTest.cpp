@@ -8,6 +8,7 @@
 
 #include "calvora/Calvora.h"
 #include "common/DefaultAsyncURILoader.h"
+#include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
 #include "units/BusScope.h"
 #include "units/SimulatedUnit.h"
@@ -21,20 +22,27 @@ namespace
 {
 using remoteapptest::EditorFixture;
 
-// A unit of the type on the simulated bus, with stored content, so that a connection finds
-// everything a real unit of the type holds. Its product text may be changed.
+// A unit of the type on the simulated bus holding a preset of its user and a cabinet, so that
+// it connects without the factory installation. Its product text may be changed.
 std::shared_ptr<sim::SimulatedUnit> plugUnit(int type, const std::string& serial, const std::string& product = {},
                                              const sim::FaultProfile& faults = {})
 {
     auto description = sim::UnitDescription::forType(type, serial);
+    description.firmware = {4, 13};
     if (!product.empty())
         description.product = product;
     auto unit = sim::SimulatedUnit::create(description);
     if (unit == nullptr)
         return nullptr;
     unit->setFaults(faults);
-    sim::UnitContent::create(unit->description())->install(*unit);
-    sim::UnitBanks::create()->install(*unit);
+    auto content = sim::UnitContent::create(unit->description());
+    content->setPreset(0, {0, "Crunch Lead", {}, {}});
+    content->install(*unit);
+    auto banks = sim::UnitBanks::create();
+    sim::StoredCabinet cabinet;
+    cabinet.name = "Brit 4x12 Vintage";
+    banks->setCabinets({cabinet});
+    banks->install(*unit);
     sim::UnitBus::instance().plug(unit);
     return unit;
 }
@@ -52,7 +60,7 @@ std::vector<juce::String> rackedSerials(const vq::MainFlightCase& rack)
 {
     std::vector<juce::String> serials;
     for (auto* unit : rack.getUnits())
-        serials.push_back(unit->getUnitSession().getUnit()->getHardwareDescription().serialNumber);
+        serials.push_back(unit->getSerialNumber());
     return serials;
 }
 
@@ -72,7 +80,17 @@ protected:
     {
         if (run.isRunning())
             run.stop();
-        EXPECT_TRUE(script.getShown().empty());
+        // Only the connections' progress windows, one per connection.
+        for (const auto& shown : script.getShown())
+            EXPECT_EQ(shown.box.title, vq::RackedCalvora::connectionTitle);
+        EXPECT_EQ((int) script.getShown().size(), connections());
+    }
+
+    // Lets that many connections show their progress windows.
+    void letConnect(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            script.then([](gui::ModalBox&) {});
     }
 
     void startEditor(const juce::String& featuresXml = {})
@@ -91,6 +109,22 @@ protected:
     }
 
     bool racks(const juce::String& serial) { return rack()->getUnit(serial) != nullptr; }
+    // Whether the unit was opened: connected, with its window showing.
+    bool isOpen(const juce::String& serial)
+    {
+        auto* unit = rack()->getUnit(serial);
+        return unit != nullptr && !unit->isConnecting() && unit->getWindow() != nullptr &&
+               unit->getWindow()->isVisible();
+    }
+    bool allOpen()
+    {
+        for (auto* unit : rack()->getUnits())
+            if (!isOpen(unit->getSerialNumber()))
+                return false;
+        return !rack()->getUnits().empty();
+    }
+    // One session set-up per connection.
+    int connections() { return run.countLogLines("Account: "); }
 
     sim::BusScope bus;
     editortest::DialogScript script;
@@ -145,13 +179,14 @@ TEST_F(MainFlightCaseTest, OnlyTheKnownProductTextsCountAsUnitsExactly)
 
 TEST_F(MainFlightCaseTest, ADeviceWithAnUnknownProductTextIsIgnored)
 {
+    letConnect(1);
     auto known = plugUnit(3, "ARVO0001");
     auto other = plugUnit(3, "ARVO0002", "Calvora Arvo Prototype");
     ASSERT_NE(known, nullptr);
     ASSERT_NE(other, nullptr);
     startEditor();
     // Both come with the same scanner event.
-    ASSERT_TRUE(editortest::runUntil([&] { return racks("ARVO0001"); }));
+    ASSERT_TRUE(editortest::runUntil([&] { return isOpen("ARVO0001"); }, 60000));
     EXPECT_TRUE(isListed(*rack(), "ARVO0002"));
     EXPECT_EQ(rackedSerials(*rack()), std::vector<juce::String>{"ARVO0001"});
     EXPECT_TRUE(rack()->getPending().empty());
@@ -162,17 +197,17 @@ TEST_F(MainFlightCaseTest, ADeviceWithAnUnknownProductTextIsIgnored)
 
 TEST_F(MainFlightCaseTest, WithTheCheckSwitchedOffADeviceWithAnUnknownProductTextIsRacked)
 {
+    letConnect(1);
     auto other = plugUnit(3, "ARVO0002", "Calvora Arvo Prototype");
     ASSERT_NE(other, nullptr);
     startEditor("<features><feature name=\"DoNotCheckKnownCalvora\"/></features>");
-    ASSERT_TRUE(editortest::runUntil([&] { return racks("ARVO0002"); }));
+    ASSERT_TRUE(editortest::runUntil([&] { return isOpen("ARVO0002"); }, 60000));
     EXPECT_GT(other->probeCount(), 0);
-    runPostedCallbacks();
-    EXPECT_EQ(rack()->getUnit("ARVO0002")->getOpenCount(), 1);
 }
 
 TEST_F(MainFlightCaseTest, UnitsAreLaidOutOneBelowTheOtherInTheOrderOfTheirSerials)
 {
+    letConnect(3);
     startEditor();
     ASSERT_NE(plugUnit(7, "VM000002"), nullptr);
     ASSERT_TRUE(editortest::runUntil([&] { return racks("VM000002"); }));
@@ -194,13 +229,15 @@ TEST_F(MainFlightCaseTest, UnitsAreLaidOutOneBelowTheOtherInTheOrderOfTheirSeria
         y += unit->getHeight();
     }
     // Each was opened once, as if clicked.
+    ASSERT_TRUE(editortest::runUntil([&] { return allOpen(); }, 60000));
     runPostedCallbacks();
-    for (auto* unit : rack()->getUnits())
-        EXPECT_EQ(unit->getOpenCount(), 1) << unit->getLabel();
+    EXPECT_TRUE(allOpen());
+    EXPECT_EQ(connections(), 3);
 }
 
 TEST_F(MainFlightCaseTest, ABusyUnitWaitsInOnePendingEntryAndIsRackedAndOpenedOnceWhenFree)
 {
+    letConnect(1);
     startEditor();
     sim::FaultProfile busy;
     busy.busy = true;
@@ -226,11 +263,13 @@ TEST_F(MainFlightCaseTest, ABusyUnitWaitsInOnePendingEntryAndIsRackedAndOpenedOn
     EXPECT_FALSE(rack()->isRetrying());
     EXPECT_EQ(rack()->getUnit("VANT0001")->getY(), 37);
 
-    // Opened once, also when the device is reported once more.
-    runPostedCallbacks();
+    // Opened once (a second opening would hide its window), also when the device is
+    // reported once more.
+    ASSERT_TRUE(editortest::runUntil([&] { return isOpen("VANT0001"); }, 60000));
     rack()->onScannerEvent(again);
     runPostedCallbacks();
-    EXPECT_EQ(rack()->getUnit("VANT0001")->getOpenCount(), 1);
+    EXPECT_TRUE(isOpen("VANT0001"));
+    EXPECT_EQ(connections(), 1);
     EXPECT_EQ(rack()->getUnits().size(), 1u);
 }
 
@@ -251,6 +290,7 @@ TEST_F(MainFlightCaseTest, ADeviceThatLeavesWhileItWaitsIsNoLongerRetried)
 
 TEST_F(MainFlightCaseTest, ARebootingUnitKeepsItsSlotWhileAnotherThatLeavesIsRemoved)
 {
+    letConnect(2);
     startEditor();
     sim::FaultProfile rebootUntilReleased;
     rebootUntilReleased.rebootDownMs = -1;
@@ -258,11 +298,11 @@ TEST_F(MainFlightCaseTest, ARebootingUnitKeepsItsSlotWhileAnotherThatLeavesIsRem
     auto leaving = plugUnit(7, "VM000001");
     ASSERT_NE(rebooting, nullptr);
     ASSERT_NE(leaving, nullptr);
-    ASSERT_TRUE(editortest::runUntil([&] { return racks("ARVO0001") && racks("VM000001"); }));
+    ASSERT_TRUE(editortest::runUntil([&] { return racks("ARVO0001") && racks("VM000001") && allOpen(); }, 60000));
     auto* kept = rack()->getUnit("ARVO0001");
 
     // As a firmware upgrade does: the unit is told that it reconnects, then it restarts.
-    kept->getUnitSession().getUnit()->setReconnecting(true);
+    kept->getUnit()->setReconnecting(true);
     rebooting->reboot();
     ASSERT_TRUE(sim::UnitBus::instance().unplug(leaving));
     ASSERT_TRUE(editortest::runUntil([&] { return !isListed(*rack(), "ARVO0001") && !isListed(*rack(), "VM000001"); }));
@@ -277,7 +317,7 @@ TEST_F(MainFlightCaseTest, ARebootingUnitKeepsItsSlotWhileAnotherThatLeavesIsRem
     EXPECT_EQ(rack()->getUnit("ARVO0001"), kept);
     EXPECT_EQ(rack()->getUnits().size(), 1u);
     runPostedCallbacks();
-    EXPECT_EQ(kept->getOpenCount(), 1);
+    EXPECT_EQ(connections(), 2);
 }
 
 // A rack made alone, beside no editor: its scanner passes are run by the test.
@@ -286,11 +326,16 @@ class LoneRackTest : public ::testing::Test
 protected:
     LoneRackTest()
     {
+        EXPECT_TRUE(common::ResourceStore::getInstance().setSource(VQ_TEST_RESOURCES));
         loader.start();
         common::ServiceRegistry::getInstance().registerService<common::AsyncURILoader>("common::AsyncURILoader",
                                                                                        &loader, false);
     }
-    ~LoneRackTest() override { loader.stop(); }
+    ~LoneRackTest() override
+    {
+        loader.stop();
+        common::ResourceStore::getInstance().clearSource();
+    }
 
     std::unique_ptr<vq::MainFlightCase> makeRackWith(const std::vector<std::string>& serials)
     {
@@ -323,6 +368,10 @@ TEST_F(LoneRackTest, AnySizeGivesBoundsWithoutNegativeSizes)
 {
     auto rack = makeRackWith({"ARVO0001", "ARVO0002"});
     ASSERT_NE(rack->getDownloadProgress(), nullptr);
+    std::vector<int> heights;
+    for (auto* unit : rack->getUnits())
+        heights.push_back(unit->getHeight());
+    EXPECT_EQ(heights, (std::vector<int>{134, 134}));
     const struct
     {
         int width, height;
@@ -340,7 +389,7 @@ TEST_F(LoneRackTest, AnySizeGivesBoundsWithoutNegativeSizes)
         int y = 37;
         for (auto* unit : rack->getUnits())
         {
-            EXPECT_EQ(unit->getBounds(), juce::Rectangle<int>(37, y, c.unitWidth, vq::RackedCalvora::plateHeight));
+            EXPECT_EQ(unit->getBounds(), juce::Rectangle<int>(37, y, c.unitWidth, 134));
             y += unit->getHeight();
         }
     }
@@ -351,12 +400,16 @@ TEST_F(LoneRackTest, AnySizeGivesBoundsWithoutNegativeSizes)
 
 TEST_F(MainFlightCaseTest, TheRackWithTwoUnitsAndADownloadInProgress)
 {
+    letConnect(2);
     auto arvo = plugUnit(3, "ARVO0001");
     auto vantorM = plugUnit(7, "VM000001");
     ASSERT_NE(arvo, nullptr);
     ASSERT_NE(vantorM, nullptr);
     startEditor();
-    ASSERT_TRUE(editortest::runUntil([&] { return racks("ARVO0001") && racks("VM000001"); }));
+    ASSERT_TRUE(editortest::runUntil([&] { return racks("ARVO0001") && racks("VM000001") && allOpen(); }, 60000));
+    // Their windows closed, as a person does to see the rack.
+    for (auto* unit : rack()->getUnits())
+        unit->getWindow()->closeButtonPressed();
 
     // Four cabinet downloads, the second held by the server: one of four arrived.
     auto& server = web.httpServer();

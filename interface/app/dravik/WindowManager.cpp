@@ -461,6 +461,12 @@ void WindowManager::checkForUpdates()
     sourceChooser = std::make_unique<UpdateSourceDialogueWindow>(product->getName(),
                                                                  product->getFirmwareComponentName(), style, release);
     const auto path = runSourceChooser != nullptr ? runSourceChooser(*sourceChooser) : juce::String();
+    // The update panel says what it installs: the release's version when it came from the web,
+    // otherwise the chosen file's name.
+    auto* sourcePanel = sourceChooser->getPanel();
+    const bool fromWeb = sourcePanel != nullptr && sourcePanel->getWebOption().getToggleState();
+    const auto version = release.isObject() ? release["version"].toString().trim() : juce::String();
+    const auto newFirmware = fromWeb && version.isNotEmpty() ? version : juce::File(path).getFileName();
     sourceChooser.reset();
     if (path.isNotEmpty())
         message("Warning", "Please Quit any applications currently using the interface.");
@@ -476,6 +482,8 @@ void WindowManager::checkForUpdates()
     firmwareDialogue =
         std::make_unique<FirmwareUpdateDialogue>(path, device, style, product->revertsToFactoryImage(), devices);
     firmwareDialogue->addListener(this);
+    if (auto* panel = firmwareDialogue->getPanel())
+        panel->showFirmware(newFirmware, (*device)->getVersionText());
     if (firmwareDialogueCreated != nullptr)
         firmwareDialogueCreated(*firmwareDialogue);
     firmwareDialogue->centreWithSize(firmwareDialogue->getWidth(), firmwareDialogue->getHeight());

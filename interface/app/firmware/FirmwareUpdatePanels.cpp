@@ -1,6 +1,7 @@
 #include "firmware/FirmwareUpdatePanels.h"
 
 #include "views/EmbeddedData.h"
+#include "views/KivoClassicPalette.h"
 #include "views/KivoModernLookAndFeel.h"
 
 namespace
@@ -30,6 +31,13 @@ void FirmwareUpdatePanel::addListener(FirmwareUpdateComponentListener* listener)
 {
     if (listener != nullptr)
         listeners.addIfNotAlreadyThere(listener);
+}
+
+void FirmwareUpdatePanel::showFirmware(const juce::String& newFirmware, const juce::String& installedVersion)
+{
+    newFirmwareText = newFirmware;
+    installedText = installedVersion;
+    firmwareTextsChanged();
 }
 
 void FirmwareUpdatePanel::showInitialising()
@@ -94,6 +102,18 @@ FirmwareUpdateDialogueComponent::FirmwareUpdateDialogueComponent()
     addAndMakeVisible(cancelButton);
     addAndMakeVisible(updateButton);
     addChildComponent(okButton);
+    const juce::Font font("Zurich BdEx BT", 15.0f, juce::Font::plain);
+    newFirmwareLabel.setColour(juce::Label::textColourId, juce::Colour(KivoClassicPalette::heading));
+    installedLabel.setColour(juce::Label::textColourId, juce::Colour(KivoClassicPalette::caption));
+    for (auto* label : {&newFirmwareLabel, &installedLabel})
+    {
+        label->setFont(font);
+        label->setJustificationType(juce::Justification::centred);
+        // A long file name is squeezed a little, then shortened with an ellipsis.
+        label->setMinimumHorizontalScale(0.8f);
+        label->setInterceptsMouseClicks(false, false);
+        addChildComponent(*label);
+    }
     background = EmbeddedData::loadImage("FirmwareUpdateBackground.png");
     setSize(panelWidth, panelHeight);
 }
@@ -110,6 +130,20 @@ void FirmwareUpdateDialogueComponent::resized()
     cancelButton.setBounds(44, 224, 120, 60);
     updateButton.setBounds(235, 224, 120, 60);
     okButton.setBounds(updateButton.getBounds());
+    // The background's well spans about (33, 80) to (367, 207); the bar sits in its lower part.
+    newFirmwareLabel.setBounds(progressBar.getX(), 92, barWidth, 22);
+    installedLabel.setBounds(progressBar.getX(), 116, barWidth, 22);
+}
+
+void FirmwareUpdateDialogueComponent::firmwareTextsChanged()
+{
+    const auto& found = getNewFirmwareText();
+    const auto& installed = getInstalledText();
+    newFirmwareLabel.setText(found.isEmpty() ? juce::String() : "New firmware: " + found, juce::dontSendNotification);
+    installedLabel.setText(installed.isEmpty() ? juce::String() : "Installed now: " + installed,
+                           juce::dontSendNotification);
+    newFirmwareLabel.setVisible(found.isNotEmpty());
+    installedLabel.setVisible(installed.isNotEmpty());
 }
 
 void FirmwareUpdateDialogueComponent::paint(juce::Graphics& g)

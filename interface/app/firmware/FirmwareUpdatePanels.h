@@ -24,6 +24,12 @@ public:
     void showComplete() override { showEnd("COMPLETE"); }
     void addListener(FirmwareUpdateComponentListener* listener) override;
 
+    // What the update installs and what the interface runs now, shown above the progress bar by
+    // the panels that have room for it: "2.3" or a file name, and "1.2". Either may be empty.
+    void showFirmware(const juce::String& newFirmware, const juce::String& installedVersion);
+    const juce::String& getNewFirmwareText() const { return newFirmwareText; }
+    const juce::String& getInstalledText() const { return installedText; }
+
     // What the views and tests look at.
     double getProgress() const { return progress; }
     const juce::String& getProgressText() const { return progressText; }
@@ -41,6 +47,8 @@ protected:
     void buttonPressed(juce::Button* button);
     // Buttons whose pictures have no disabled look are shown faded while disabled.
     bool fadeDisabledButtons = false;
+    // Tells the style that the texts of showFirmware changed.
+    virtual void firmwareTextsChanged() {}
 
 private:
     void enable(juce::Button& button, bool enabled);
@@ -50,6 +58,7 @@ private:
     juce::Button &update, &cancel, &ok;
     double progress = 0.0; // read by the progress bar: declared before it
     juce::String progressText;
+    juce::String newFirmwareText, installedText;
     juce::Array<FirmwareUpdateComponentListener*> listeners;
 
 protected:
@@ -65,13 +74,19 @@ public:
     FirmwareUpdateDialogueComponent();
     ~FirmwareUpdateDialogueComponent() override;
 
+    // The two lines in the well above the progress bar.
+    juce::Label& getNewFirmwareLabel() { return newFirmwareLabel; }
+    juce::Label& getInstalledLabel() { return installedLabel; }
+
     void resized() override;
     void paint(juce::Graphics&) override;
 
 private:
     void modifierKeyButtonClicked(ModifierKeyButton* button, const juce::ModifierKeys&) override;
     void buttonClicked(juce::Button* button) override;
+    void firmwareTextsChanged() override;
 
+    juce::Label newFirmwareLabel{"New Firmware Label"}, installedLabel{"Installed Firmware Label"};
     CancelButton cancelButton;
     UpdateButton updateButton;
     OkButton okButton;

@@ -50,7 +50,14 @@ protected:
             if (chooseNothing)
                 chooser.getPanel()->cancel();
             else
+            {
+                if (chosenFile != juce::File())
+                {
+                    chooser.getPanel()->getFileOption().setToggleState(true, juce::sendNotification);
+                    chooser.getPanel()->getPathEditor().setText(chosenFile.getFullPathName());
+                }
                 chooser.getPanel()->next();
+            }
             return chooser.getChosenPath();
         };
         manager->firmwareDialogueCreated = [](FirmwareUpdateDialogue& dialogue)
@@ -107,6 +114,7 @@ protected:
     int quits = 0;
     int chooserRuns = 0;
     bool chooseNothing = false;
+    juce::File chosenFile; // the file option with this file instead of the web option
     std::unique_ptr<WindowManager> manager;
     std::unique_ptr<UacLib::UsbDevices> devices;
     int32_t deviceId = 0;
@@ -142,6 +150,9 @@ void FirmwareFlowTest::wholeFlow(bool leavesBus)
     ASSERT_NE(nullptr, dialogue);
     EXPECT_TRUE(dialogue->isVisible());
     EXPECT_EQ(nullptr, manager->getConsoleWindow());
+    // The panel says what it installs: the feed's version, over the interface's release 1.2.
+    EXPECT_EQ(juce::String("2.3"), dialogue->getPanel()->getNewFirmwareText());
+    EXPECT_EQ(juce::String("1.2"), dialogue->getPanel()->getInstalledText());
 
     dialogue->getPanel()->getUpdateButton().triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return dialogue->getPhase() == FirmwareUpdateDialogue::complete; }));
@@ -177,6 +188,23 @@ void FirmwareFlowTest::wholeFlow(bool leavesBus)
     EXPECT_EQ(juce::StringArray({"Warning", "Firmware Update Complete", "Warning"}), messages);
     EXPECT_EQ(newRelease, (*manager->getDevice())->getReleaseNumber());
     EXPECT_EQ(0, quits);
+}
+
+// A file chosen instead of the web's release: the panel names the file, not the feed's version.
+TEST_F(FirmwareFlowTest, AFileChosenIsNamedOnTheUpdatePanel)
+{
+    plug(0x0420);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getConsoleWindow() != nullptr; }));
+    chosenFile = folder.get().getChildFile("dravik-own-build.bin");
+    ASSERT_TRUE(chosenFile.replaceWithText("image"));
+    serveRelease(0x0500);
+    checkForUpdates();
+    auto* dialogue = manager->getFirmwareDialogue();
+    ASSERT_NE(nullptr, dialogue);
+    EXPECT_EQ(juce::String("dravik-own-build.bin"), dialogue->getPanel()->getNewFirmwareText());
+    EXPECT_EQ(juce::String("4.32"), dialogue->getPanel()->getInstalledText());
+    dialogue->getPanel()->getCancelButton().triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return manager->getFirmwareDialogue() == nullptr; }));
 }
 
 TEST_F(FirmwareFlowTest, UpToDateFirmwareOffersTheChooserOnlyWithCtrlOnOk)

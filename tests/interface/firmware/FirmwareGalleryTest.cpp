@@ -43,9 +43,13 @@ const struct
 
 std::unique_ptr<FirmwareUpdatePanel> updatePanel(int style)
 {
+    std::unique_ptr<FirmwareUpdatePanel> panel;
     if (style == 0)
-        return std::make_unique<FirmwareUpdateDialogueComponent>();
-    return std::make_unique<ModernFirmwareUpdateComponent>();
+        panel = std::make_unique<FirmwareUpdateDialogueComponent>();
+    else
+        panel = std::make_unique<ModernFirmwareUpdateComponent>();
+    panel->showFirmware("2.3", "1.2");
+    return panel;
 }
 
 std::unique_ptr<UpdateSourcePanel> sourcePanel(int style, bool withRelease)
@@ -122,5 +126,67 @@ TEST(FirmwareGallery, EveryStateOfBothStylesLooksDifferentAndIsWritten)
     out.setPosition(0);
     out.truncate();
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
+}
+
+// The classic panel's well above the progress bar says what the update installs and what the
+// interface runs now; a text left empty leaves its line out.
+TEST(FirmwareGallery, TheClassicPanelSaysWhatItInstallsAboveTheBar)
+{
+    viewstest::ScopedModernLook look;
+    FirmwareUpdateDialogueComponent blank;
+    const auto empty = snapshot(blank);
+    const struct
+    {
+        const char *found, *installed, *foundLine, *installedLine;
+    } cases[] = {{"2.3", "1.2", "New firmware: 2.3", "Installed now: 1.2"},
+                 {"dravik-test-product.bin", "", "New firmware: dravik-test-product.bin", ""},
+                 {"", "4.32", "", "Installed now: 4.32"},
+                 {"", "", "", ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.found) + " / " + c.installed);
+        FirmwareUpdateDialogueComponent panel;
+        panel.showFirmware(c.found, c.installed);
+        EXPECT_EQ(juce::String(c.foundLine), panel.getNewFirmwareLabel().getText());
+        EXPECT_EQ(juce::String(c.installedLine), panel.getInstalledLabel().getText());
+        EXPECT_EQ(*c.found != 0, panel.getNewFirmwareLabel().isVisible());
+        EXPECT_EQ(*c.installed != 0, panel.getInstalledLabel().isVisible());
+        // Both lines lie inside the well, above the bar and clear of each other.
+        for (auto* label : {&panel.getNewFirmwareLabel(), &panel.getInstalledLabel()})
+        {
+            EXPECT_GE(label->getY(), 82);
+            EXPECT_LE(label->getBottom(), panel.getProgressBar().getY());
+            EXPECT_TRUE(juce::Rectangle<int>(34, 80, 332, 127).contains(label->getBounds()));
+        }
+        EXPECT_FALSE(panel.getNewFirmwareLabel().getBounds().intersects(panel.getInstalledLabel().getBounds()));
+
+        // Drawn: the well's rows of each given line differ from the panel without texts; nothing
+        // else changes.
+        const auto image = snapshot(panel);
+        const auto changedIn = [&](juce::Rectangle<int> area)
+        {
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (image.getPixelAt(x, y) != empty.getPixelAt(x, y))
+                        return true;
+            return false;
+        };
+        EXPECT_EQ(*c.found != 0, changedIn(panel.getNewFirmwareLabel().getBounds()));
+        EXPECT_EQ(*c.installed != 0, changedIn(panel.getInstalledLabel().getBounds()));
+        EXPECT_FALSE(changedIn({0, panel.getProgressBar().getY(), 400, 300 - panel.getProgressBar().getY()}));
+    }
+}
+
+// A file name longer than the well is shortened, never drawn past it.
+TEST(FirmwareGallery, ALongFileNameStaysInsideTheWell)
+{
+    viewstest::ScopedModernLook look;
+    FirmwareUpdateDialogueComponent blank, panel;
+    const auto empty = snapshot(blank);
+    panel.showFirmware(juce::String::repeatedString("dravik-test-product-", 8) + "4.32.bin", "1.2");
+    const auto image = snapshot(panel);
+    for (int y = 0; y < 300; ++y)
+        for (const int x : {0, 20, 30, 370, 380, 399})
+            ASSERT_EQ(empty.getPixelAt(x, y), image.getPixelAt(x, y)) << x << ", " << y;
 }
 } // namespace
