@@ -17,10 +17,13 @@
 #include "ecosystem/UserSession.h"
 #include "gui/BoxScript.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/ProgressBarComponent.h"
+#include "gui/ProgressWindow.h"
 #include "model/DefaultComponentModelService.h"
-#include "remote/CabinetHandler.h"
 #include "model/ModelCommandRunner.h"
 #include "model/ParameterSetModel.h"
+#include "remote/CabinetHandler.h"
+#include "remote/ModalExecutionContext.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
@@ -47,6 +50,7 @@ struct Holding
 {
     bool cabinets = true;
     bool userPreset = true;
+    int irsPerBank = 0; // in each of the four user-IR banks
 };
 
 class RackedUnit : public ::testing::Test
@@ -60,8 +64,7 @@ protected:
         calvoramodel::initializeModule();
         auto& registry = common::ServiceRegistry::getInstance();
         registry.registerService<common::Configuration>("common::Configuration", &configuration, false);
-        registry.registerService<model::ComponentModelService>("model::ComponentModelService", &componentModels,
-                                                               false);
+        registry.registerService<model::ComponentModelService>("model::ComponentModelService", &componentModels, false);
         registry.registerService<ecosystem::UserSession>(ecosystem::UserSession::serviceName, &user, false);
         user.setStatus(ecosystem::UserSession::LoggedIn);
         runner.enable();
@@ -92,6 +95,18 @@ protected:
             sim::StoredCabinet cabinet;
             cabinet.name = "Brit 4x12 Vintage";
             banks->setCabinets({cabinet});
+        }
+        for (int bank = 1; bank <= 4; ++bank)
+        {
+            std::vector<sim::StoredUserIR> irs;
+            for (int i = 0; i < holding.irsPerBank; ++i)
+            {
+                sim::StoredUserIR ir;
+                ir.slot = i;
+                ir.name = "Hall " + std::to_string(bank) + "-" + std::to_string(i + 1);
+                irs.push_back(ir);
+            }
+            banks->setUserIRs(bank, irs);
         }
         banks->install(*unit);
         return unit;
@@ -155,7 +170,8 @@ TEST_F(RackedUnit, ThePlateFollowsTheUnitTypeAndOnlyHexadecimalDigitsOfTheSubTyp
                  {0, -1, ""}};
     for (const auto& row : table)
         EXPECT_EQ(RackedCalvora::picturePathFor(row.type, row.subType),
-                  juce::String(row.path).isEmpty() ? juce::String() : RackedCalvora::pictureFolder + juce::String(row.path))
+                  juce::String(row.path).isEmpty() ? juce::String()
+                                                   : RackedCalvora::pictureFolder + juce::String(row.path))
             << row.type << "/" << row.subType;
 }
 
@@ -211,6 +227,7 @@ TEST_F(RackedUnit, AClickConnectsThroughTheProgressWindowOpensTheWindowAndThenTo
 
     click(unit, true);
     EXPECT_FALSE(unit.isConnecting()) << "a drag does not open the unit";
+    EXPECT_EQ(unit.getOpenCount(), 0);
 
     ASSERT_TRUE(clickAndConnect(unit));
     ASSERT_EQ(script.getShown().size(), 1u);
@@ -231,6 +248,7 @@ TEST_F(RackedUnit, AClickConnectsThroughTheProgressWindowOpensTheWindowAndThenTo
     click(unit);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(unit.getWindow(), window) << "the same window, not a new one";
+    EXPECT_EQ(unit.getOpenCount(), 3);
     EXPECT_EQ(script.getShown().size(), 1u);
 }
 
@@ -401,4 +419,49 @@ TEST_F(RackedUnit, AUnitRemovedWhileItConnectsLeavesTheConnectionToEndOnItsOwn)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return rackModel.getNumExecutionContexts() == 0; }, 60000));
     testsupport::pumpUntil([] { return false; }, 50);
     EXPECT_FALSE(rackModel.hasQueuedCommands());
+}
+
+TEST_F(RackedUnit, TheProgressWindowShowsTheWholeConnectionAndTheQueryInProgress)
+{
+    Holding holding;
+    holding.irsPerBank = 80;
+    auto simulated = plug(3, "RCK01303", -1, holding);
+    ASSERT_NE(simulated, nullptr);
+    auto& unit = rack("RCK01303");
+    simulated->setLinkSettings(sim::LinkSettings::fullSpeed());
+    gui::BoxScript script;
+    script.leaveOpen();
+    click(unit);
+    auto* context = dynamic_cast<remote::ModalExecutionContext*>(rackModel.getActiveExecutionContext());
+    ASSERT_NE(context, nullptr);
+    const auto& bars = context->getProgressComponent().getBars();
+    ASSERT_EQ(bars.size(), 2u);
+    auto* overall = bars[0];
+    auto* detail = bars[1];
+    // Midway through the user-IR banks, with the bank's listing partly read.
+    bool running = true;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]
+        {
+            running = rackModel.getActiveExecutionContext() == context;
+            return !running || (overall->getCurrentStep() >= 4 && detail->getValue() > 0.3 && detail->getValue() < 0.6);
+        },
+        30000));
+    ASSERT_TRUE(running) << "the connection ended before it was midway";
+    EXPECT_EQ(overall->getLabel().getText(), "Reading the unit");
+    EXPECT_TRUE(detail->getLabel().getText().startsWith("User IRs of Bank ")) << detail->getLabel().getText();
+    auto* window = context->getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShowing());
+    const auto folder = juce::SystemStats::getEnvironmentVariable("VQ_SCREENSHOT_DIR", {});
+    if (folder.isNotEmpty())
+    {
+        const auto file = juce::File(folder).getChildFile("h49-connection-progress.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        EXPECT_TRUE(
+            juce::PNGImageFormat().writeImageToStream(window->createComponentSnapshot(window->getLocalBounds()), out));
+    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !unit.isConnecting(); }, 60000));
+    EXPECT_NE(unit.getWindow(), nullptr);
 }

@@ -146,6 +146,7 @@ void RackedCalvora::mouseUp(const juce::MouseEvent& event)
 
 void RackedCalvora::open()
 {
+    ++openCount;
     if (window != nullptr)
     {
         window->setVisible(!window->isVisible());
@@ -213,8 +214,8 @@ bool RackedCalvora::connect()
             juce::MessageManager::callAsync([orphan] {});
         }
     };
-    remote::ModalExecutionContext::execute<remote::SessionInitializationCommand>(std::move(context), options,
-                                                                                 std::move(done), *user, *session, scope);
+    remote::ModalExecutionContext::execute<remote::SessionInitializationCommand>(
+        std::move(context), options, std::move(done), *user, *session, scope);
     return true;
 }
 
@@ -251,12 +252,12 @@ void RackedCalvora::installFactoryContent()
     auto data = remote::FactoryResetCommand::getFactoryResetData(*unit);
     if (data.isEmpty())
     {
-        VQ_LOG_WARNING("Empty calvora but no factory reset data available for " + session->getUnitIdentifier() +
-                       " #" + unit->getHardwareDescription().serialNumber);
+        VQ_LOG_WARNING("Empty calvora but no factory reset data available for " + session->getUnitIdentifier() + " #" +
+                       unit->getHardwareDescription().serialNumber);
         return;
     }
     const common::UserMessageScope scope(factoryResetScope);
-    const char* titleKey = calvora::hasCabinets(*unit)           ? "TitlePresets"
+    const char* titleKey = calvora::hasCabinets(*unit)            ? "TitlePresets"
                            : calvora::hasNonDefaultPresets(*unit) ? "TitleCabinets"
                                                                   : "TitleCabinetsAndPresets";
     auto context = std::make_unique<remote::ModalExecutionContext>(*unitModel, remote::progress::overallAndDetail());

@@ -81,6 +81,8 @@ public:
     // The unit window; null before the first successful connection and after it was closed.
     const std::shared_ptr<CalvoraWindow>& getWindow() const { return window; }
     bool needsReinitialisation() const { return reinitialise; }
+    // How many times the unit was asked to open (by the rack or a click).
+    int getOpenCount() const { return openCount; }
     // Whether the session initialisation is running.
     bool isConnecting() const { return connection != nullptr; }
 
@@ -113,6 +115,7 @@ private:
     common::ObserverFunction<ecosystem::UserStatusChangedEvent> userStatusObserver;
     common::ObserverFunction<calvora::Calvora::ReconnectedEvent> reconnectionObserver;
     bool reinitialise = false;
+    int openCount = 0;
     model::ParameterSetModel& rackModel;
     std::shared_ptr<Connection> connection;
     // The model the window was registered for, so that it is unregistered from the same one
