@@ -1,9 +1,7 @@
 #include "remote/ReadIRDataFromFileCommand.h"
 
-#include "common/ImpulseResponseAlignment.h"
 #include "common/Logger.h"
-#include "remote/UserIRConversion.h"
-#include "remote/WavFileCheck.h"
+#include "remote/UserIRDataBlock.h"
 
 namespace remote
 {
@@ -12,51 +10,26 @@ ReadIRDataFromFileCommand::ReadIRDataFromFileCommand(const juce::File& fileToRea
 {
 }
 
-model::Command::Status ReadIRDataFromFileCommand::execute(model::Model*, common::ProgressBarProvider*)
+bool ReadIRDataFromFileCommand::awaitsMessageLoop() const
 {
-    const auto failure = "Failed to read " + file.getFullPathName();
-    if (UserIRDataBlock::sampleCountOfLayout(layoutIndex) == 0)
-        return failed(failure);
-    if (file.hasFileExtension(".kvu"))
-    {
-        ecosystem::KvuFileReader reader(file);
-        if (reader.getKind() != ecosystem::KvuFileReader::impulseData)
-            return failed(failure);
-        result = readKvuSamples(ecosystem::ImpulseResponse(file), reader);
-    }
-    else
-    {
-        juce::String reason;
-        const auto reader = openCheckedWavFile(file, reason);
-        if (reader == nullptr)
-        {
-            VQ_LOG_ERROR(failure + ": " + reason);
-            return failed(failure);
-        }
-        result = readWavSamples(ecosystem::ImpulseResponse(file), *reader);
-    }
-    return result.empty() ? failed(failure) : done();
+    return task.isRunning() || UnitOperationCommand::awaitsMessageLoop();
 }
 
-std::vector<int> ReadIRDataFromFileCommand::readKvuSamples(ecosystem::ImpulseResponse impulseResponse,
-                                                           ecosystem::KvuFileReader& reader)
+model::Command::Status ReadIRDataFromFileCommand::start()
 {
-    const auto reference = common::loadReferenceKernel();
-    const auto samples = reader.extract();
-    juce::MemoryBlock block;
-    const bool ok = !samples.empty() && convertKvuSamples(impulseResponse, samples, std::min(layoutIndex, 2), reference,
-                                                          block, alignmentMode);
-    impulseResponse.clear();
-    return ok ? UserIRDataBlock::decodeSamples(block) : std::vector<int>();
+    task.start(file, layoutIndex, alignmentMode);
+    return task.poll(*this, [this] { return converted(); });
 }
 
-std::vector<int> ReadIRDataFromFileCommand::readWavSamples(ecosystem::ImpulseResponse impulseResponse,
-                                                           juce::AudioFormatReader& reader)
+model::Command::Status ReadIRDataFromFileCommand::converted()
 {
-    const auto reference = common::loadReferenceKernel();
-    juce::MemoryBlock block;
-    const bool ok = convertWavReader(impulseResponse, reader, layoutIndex, reference, block, alignmentMode);
-    impulseResponse.clear();
-    return ok ? UserIRDataBlock::decodeSamples(block) : std::vector<int>();
+    if (task.getOutcome() == UserIRFileTask::Outcome::converted)
+        samples = UserIRDataBlock::decodeSamples(task.getRecord());
+    if (samples.empty())
+    {
+        VQ_LOG_ERROR("cannot read " + file.getFullPathName() + ": " + task.getReason());
+        return failed("Failed to read " + file.getFileNameWithoutExtension());
+    }
+    return done();
 }
 } // namespace remote

@@ -1,42 +1,40 @@
 #pragma once
 
-#include "ecosystem/ImpulseResponse.h"
-#include "ecosystem/KvuFileReader.h"
-#include "model/Command.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "remote/UnitOperationCommand.h"
+#include "remote/UserIRFileTask.h"
 
 #include <vector>
 
 namespace remote
 {
-// Reads an impulse-response file on the computer (".kvu" or WAV) into the 24-bit values the
-// unit would receive for the layout (0 to 3), so the editor can draw its waveform. A ".kvu"
-// file has no 9,856-sample form: its largest layout gives 5,376 values.
-class ReadIRDataFromFileCommand : public model::Command
+// Converts an impulse-response file of the computer (".kvu" or WAV) as it would be sent to the
+// unit in the layout (0 to 3) and keeps the record's 24-bit values, so the editor can draw the
+// waveform of what the unit would play. The conversion runs on a worker that the command polls.
+// A file that does not convert fails with "Failed to read " + the file's name without folder
+// and extension. Sends nothing to the unit. Message thread.
+class ReadIRDataFromFileCommand : public UnitOperationCommand
 {
 public:
     ReadIRDataFromFileCommand(const juce::File& file, int alignmentMode, int layoutIndex);
 
-    Status execute(model::Model* model, common::ProgressBarProvider* progress) override;
-    bool supersedes(const Command&) const override { return false; }
+    bool supersedes(const model::Command&) const override { return false; }
+    bool awaitsMessageLoop() const override;
 
-    const std::vector<int>& getResult() const { return result; }
-
-    // The values of a block of the layout's length built from a ".kvu" reader of kind 1
-    // (layouts 2 and 3 give 5,376 values); empty when the conversion fails.
-    std::vector<int> readKvuSamples(ecosystem::ImpulseResponse impulseResponse, ecosystem::KvuFileReader& reader);
-    // The same from an opened audio reader, at its rate.
-    std::vector<int> readWavSamples(ecosystem::ImpulseResponse impulseResponse, juce::AudioFormatReader& reader);
-
+    const std::vector<int>& getSamples() const { return samples; }
     const juce::File& getFile() const { return file; }
     int getAlignmentMode() const { return alignmentMode; }
     int getLayoutIndex() const { return layoutIndex; }
 
+protected:
+    Status start() override;
+
 private:
+    Status converted();
+
     juce::File file;
     int alignmentMode;
     int layoutIndex;
-    std::vector<int> result;
+    UserIRFileTask task;
+    std::vector<int> samples;
 };
 } // namespace remote
