@@ -85,7 +85,7 @@ void MainFlightCase::removeUnit(const usb::USBDeviceDescription& device)
 {
     forgetPending(device.serialNumber);
     const auto found = units.find(device.serialNumber);
-    if (found == units.end())
+    if (found == units.end() || found->second == nullptr)
         return;
     // A unit that reboots (after a firmware upgrade, say) leaves the bus for a while and
     // comes back under the same serial number: it keeps its slot and its session.
@@ -111,9 +111,10 @@ void MainFlightCase::addUnit(const usb::USBDeviceDescription& device)
         }
     }
 
-    auto racked = std::make_unique<RackedCalvora>(rackModel, device);
+    // In the map before it becomes a child, so that the rack's listeners find it there.
+    auto& racked = units[device.serialNumber];
+    racked = std::make_unique<RackedCalvora>(rackModel, device);
     addAndMakeVisible(*racked);
-    units[device.serialNumber] = std::move(racked);
 
     // Opened once the scanner's pass is over, as if clicked; nothing when the rack went.
     juce::WeakReference<MainFlightCase> rack(this);
@@ -157,16 +158,16 @@ void MainFlightCase::retryPending()
 
 void MainFlightCase::openUnit(const juce::String& serialNumber)
 {
-    const auto found = units.find(serialNumber);
-    if (found != units.end())
-        found->second->open();
+    if (auto* unit = getUnit(serialNumber))
+        unit->open();
 }
 
 std::vector<RackedCalvora*> MainFlightCase::getUnits() const
 {
     std::vector<RackedCalvora*> list;
     for (const auto& entry : units)
-        list.push_back(entry.second.get());
+        if (entry.second != nullptr)
+            list.push_back(entry.second.get());
     return list;
 }
 
@@ -187,9 +188,9 @@ void MainFlightCase::resized()
     box.flexDirection = juce::FlexBox::Direction::column;
     box.flexWrap = juce::FlexBox::Wrap::wrap;
     int unitsHeight = 0;
-    for (const auto& entry : units)
+    for (auto* racked : getUnits())
     {
-        auto& unit = *entry.second;
+        auto& unit = *racked;
         box.items.add(juce::FlexItem(unit).withHeight((float) unit.getHeight()));
         unitsHeight += unit.getHeight();
     }

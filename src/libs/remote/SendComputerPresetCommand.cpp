@@ -41,8 +41,9 @@ model::Command::Status SendComputerPresetCommand::start()
         VQ_LOG_WARNING(loaded.error);
         return refuse(fileErrorScope, "Message_file_invalid");
     }
-    preset = std::move(*loaded.preset);
-    preset.name = presetNameFromFile(file);
+    loaded.preset->name = presetNameFromFile(file);
+    setPreset(std::move(*loaded.preset));
+    const auto& preset = getPreset();
 
     if (!description.hasSection(preset.kind))
         return refuse(selectionScope, "Incompatible");
@@ -67,13 +68,14 @@ model::Command::Status SendComputerPresetCommand::refuse(const juce::String& sco
 model::Command::Status SendComputerPresetCommand::send()
 {
     using calvora::protocol::PresetKind;
+    const auto& preset = getPreset();
     const auto& speaker = preset.speakerNames[0];
     if ((preset.kind == PresetKind::arcade || preset.kind == PresetKind::speakerSimulation) &&
         session.getCabinetLibrary().getCabinetByName(speaker) == nullptr)
         VQ_LOG_INFO("Preset " + preset.name + " is using cabinet " + speaker +
                     " which has not been found in cabinet list");
     // A refused write fails this command with the write's text (the sequence's default).
-    return runSubCommand<calvoramodel::ChangeStarPresetCommand>(
-        [this](const calvoramodel::ChangeStarPresetCommand&) { return done(); }, preset);
+    return runSubCommand(std::make_unique<calvoramodel::ChangeStarPresetCommand>(preset),
+                         [this](const model::Command&) { return done(); });
 }
 } // namespace remote

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "remote/UnitOperationCommand.h"
-
-#include "calvora/Preset.h"
+#include "remote/panels/PresetSendingCommand.h"
 
 namespace remote
 {
@@ -14,9 +12,9 @@ class UnitSession;
 // "Preset read error"; an older file whose custom equaliser was reset on reading is sent after
 // a box that says so. A cabinet the editor does not know is only logged: the unit may hold it.
 //
-// The command fails when the unit does not take the preset, so that its caller does not go on
-// as if the unit played it.
-class SendComputerPresetCommand : public UnitOperationCommand
+// The command fails when the unit does not take the preset, so that whoever watches it (the
+// preset panel's check of the sent preset) does not go on as if the unit played it.
+class SendComputerPresetCommand : public PresetSendingCommand
 {
 public:
     static constexpr const char* readErrorText = "Preset read error";
@@ -25,8 +23,7 @@ public:
 
     bool supersedes(const model::Command&) const override { return false; }
 
-    // The preset read from the file (empty until then).
-    const calvora::Preset& getPreset() const { return preset; }
+    // getPreset: the preset read from the file (empty until then), as sent to the unit.
     const juce::File& getFile() const { return file; }
 
 protected:
@@ -38,6 +35,5 @@ private:
 
     UnitSession& session;
     const juce::File file;
-    calvora::Preset preset;
 };
 } // namespace remote
