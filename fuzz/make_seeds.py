@@ -117,6 +117,21 @@ def chunk(name, claimed, body):
     return name + struct.pack("<I", claimed) + body + (b"\x00" if len(body) % 2 else b"")
 
 
+def kvb(words, name=b"Room", bank=2, slot=5, magic=b"KVB\x00", version=1, count=None):
+    out = magic + struct.pack("<iii", version, bank, slot) + name + b"\x00"
+    out += struct.pack("<Q", len(words) if count is None else count)
+    return out + b"".join(struct.pack("<i", w) for w in words)
+
+
+BACKUP_HEADER = (b"<header><version>1</version><date>14/12/2026 21:57:05</date>"
+                 b"<id>0123456789abcdef0123456789abcdef</id><firmware>4.13.0</firmware></header>")
+
+
+def backup_index(body, root=b"calvora-backup", header=BACKUP_HEADER):
+    return (b'<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<' + root + b">" + header + body + b"</" + root +
+            b">\r\n")
+
+
 def appcast(*items):
     out = b'<?xml version="1.0" encoding="utf-8"?><rss version="2.0" xmlns:sparkle="http://example.invalid/ns"><channel>'
     for version, in_enclosure in items:
@@ -319,6 +334,35 @@ SEEDS = {
         # Names with characters XML cannot hold (a control character, a lone surrogate).
         "name-control-character": b'\x02<?xml version="1.0"?><preset company="ostrid ltd" product="dravik"/>',
         "name-surrogate": b'\x06<?xml version="1.0"?><preset company="ostrid ltd" product="dravik"/>',
+    },
+    "backup_files": {
+        # First byte even: a user-IR file.
+        "kvb": b"\x00" + kvb([1, -2, 8388607, -8388608]),
+        "kvb-empty": b"\x00" + kvb([]),
+        "kvb-lower-magic": b"\x00" + kvb([1, 2], magic=b"kvb\x00"),
+        "kvb-cut-word": b"\x00" + kvb([1, 2, 3])[:-2],
+        "kvb-count-beyond": b"\x00" + kvb([1, 2], count=1 << 40),
+        "kvb-count-huge": b"\x00" + kvb([], count=0xFFFFFFFFFFFFFFFF),
+        "kvb-no-name-end": b"\x00KVB\x00" + struct.pack("<iii", 1, 1, 0) + b"A" * 300,
+        # First byte odd: an index.
+        "index": b"\x01" + backup_index(
+            b'<presets><preset position="5"><name>Lead</name></preset></presets>'
+            b'<user-irs><ir bank="0" slot="7"><name>Room</name></ir>'
+            b'<ir bank="1" slot="2" file="Room_2_2.kvb"><name>Room</name></ir></user-irs>'
+            b'<cabinets><cabinet slot="0"><name>Ashbourne 4x12</name></cabinet></cabinets>'
+            b'<model><parameters name="setup" firmware="4.13.0" remote="5.0.9"><parameter-set name="s"/>'
+            b"</parameters></model>"),
+        "index-escaping-names": b"\x01" + backup_index(
+            b'<presets><preset position="12"><name>../../escaped</name></preset>'
+            b'<preset position="1"><name>..</name></preset><preset position="2"><name>/abs</name></preset></presets>'
+            b'<user-irs><ir bank="1" slot="0"><name>../../etc/passwd</name></ir>'
+            b'<ir bank="1" slot="1"><name>.</name></ir><ir bank="1" slot="2" file=".."><name>x</name></ir>'
+            b'<ir bank="1" slot="3" file="../up.kvb"><name>x</name></ir>'
+            b'<ir bank="2147483647" slot="3"><name>Huge</name></ir></user-irs>'),
+        "index-version-2": b"\x01" + backup_index(b"", header=BACKUP_HEADER.replace(b">1<", b">2<")),
+        "index-no-header": b"\x01" + backup_index(b"<presets/>", header=b""),
+        "index-other-root": b"\x01" + backup_index(b"", root=b"some-root"),
+        "index-entities": b"\x01" + b'<!DOCTYPE a [<!ENTITY e "x">]><a>&e;</a>',
     },
     "cabinet_file": {
         "file": b"\x00" + zlib.compress(CABINET),

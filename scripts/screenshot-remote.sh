@@ -4,7 +4,8 @@
 #   scripts/screenshot-remote.sh [OUT_DIR]      (default build/screenshots/remote)
 # The first start shows the login form: it is saved (login.png), then the stand-in's demo user
 # signs in with "Remember me" ticked. The main window is saved as it opens (main-window.png) and
-# with its Help menu open (main-window-menu.png). A second start then logs in by itself with
+# with its Help menu open (main-window-menu.png), then, once both units are racked and connected,
+# with the rack in front of their windows (rack.png). A second start then logs in by itself with
 # the remembered login and shows the main window without the form (main-window-remembered.png).
 # BUILD_DIR names the build folder (default build/release).
 set -euo pipefail
@@ -76,12 +77,21 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   main=$(xdotool search --sync --onlyvisible --name "^Calvora Zadovo" | head -1)
   xdotool windowsize "$main" 560 630
   sleep 1
+  # In front of the windows of the units that connected meanwhile.
+  xdotool windowraise "$main"
+  sleep 0.5
   grab "$main" main-window.png
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove $(( X + 230 )) $(( Y + 11 )) click 1
   sleep 1
   grab "$main" main-window-menu.png
   xdotool key Escape
+  # Each racked unit connects once as it is racked (one session set-up each).
+  waitForLine "Account: " 2
+  xdotool mousemove 0 0
+  xdotool windowraise "$main"
+  sleep 1
+  grab "$main" rack.png
   stop
 
   start second
@@ -92,8 +102,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   fi
   xdotool windowsize "$main" 560 630
   sleep 1
+  xdotool windowraise "$main"
+  sleep 0.5
   grab "$main" main-window-remembered.png
   stop
   [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
 ' _ "$build/bin/CalvoraRemote" "$PWD/$build/lib/libsimhid.so" "$out" "$work"
-ls "$out"/login.png "$out"/main-window*.png
+ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png

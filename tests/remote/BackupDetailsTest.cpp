@@ -219,6 +219,115 @@ TEST_F(Backups, TheHeaderIdentifiesTheUnitAndTheTime)
     EXPECT_EQ(header->getChildElementAllSubText("version", {}), "1");
 }
 
+TEST_F(Backups, AnIndexBelongsToTheUnitWhoseSerialAndDateMakeItsIdentifier)
+{
+    BackupDetails details(folder.get());
+    ASSERT_TRUE(details.create(unitDescription(), juce::Time(2026, 11, 14, 21, 57, 5)));
+    EXPECT_TRUE(details.isValid());
+    EXPECT_TRUE(details.belongsTo(unitDescription()));
+    auto other = unitDescription();
+    other.serialNumber = "ARVO0002";
+    EXPECT_FALSE(details.belongsTo(other));
+
+    BackupDetails reread(folder.get());
+    ASSERT_TRUE(reread.load());
+    EXPECT_TRUE(reread.belongsTo(unitDescription()));
+
+    // The date edited by hand: the identifier no longer matches.
+    const auto index = folder.file(BackupDetails::fileName);
+    ASSERT_TRUE(index.replaceWithText(index.loadFileAsString().replace("21:57:05", "21:57:06")));
+    BackupDetails edited(folder.get());
+    ASSERT_TRUE(edited.load());
+    EXPECT_FALSE(edited.belongsTo(unitDescription()));
+    EXPECT_FALSE(BackupDetails(folder.get()).belongsTo(unitDescription())); // nothing loaded
+}
+
+// create replaces an index only with a complete new one: a save that cannot happen leaves the
+// old index, and the object invalid.
+TEST_F(Backups, CreateReplacesTheIndexOnlyWhenTheNewOneIsWritten)
+{
+    writeIndex(completeHeader + juce::String("<presets/>"));
+    BackupDetails details(folder.get());
+    ASSERT_TRUE(details.create(unitDescription(), juce::Time(2026, 0, 2, 3, 4, 5)));
+    EXPECT_FALSE(folder.file(BackupDetails::fileName).loadFileAsString().contains("presets"));
+    EXPECT_TRUE(folder.file(BackupDetails::fileName).loadFileAsString().contains("02/01/2026 03:04:05"));
+
+    const auto blocked = folder.file("blocked");
+    ASSERT_TRUE(blocked.getChildFile(BackupDetails::fileName).getChildFile("keep").create().wasOk());
+    BackupDetails onBlocked(blocked);
+    EXPECT_FALSE(onBlocked.create(unitDescription()));
+    EXPECT_FALSE(onBlocked.isValid());
+    EXPECT_TRUE(blocked.getChildFile(BackupDetails::fileName).getChildFile("keep").existsAsFile());
+}
+
+// The bytes of a saved index: the declaration, an empty line, the tree with attributes wrapped
+// once a line passes 60 columns, CR LF throughout; same-named IRs recorded with their own files.
+TEST_F(Backups, ASavedIndexHasExactlyTheseBytes)
+{
+    BackupDetails details(folder.get());
+    details.createHeader(unitDescription(), juce::Time(2026, 11, 14, 21, 57, 5));
+    details.addPreset(5, "Lead");
+    details.addUserIR(1, 7, "Room");
+    details.addUserIR(2, 12, "Room");
+    details.addUserIR(3, 13, "Large Concert Hall With Balcony Seats");
+    details.addUserIR(3, 14, "Large Concert Hall With Balcony Seats");
+    details.addCabinet(3, "Ashbourne 4x12");
+    const model::ParameterSet setup("calvora-setup", "setup");
+    EXPECT_EQ(details.addParameters("setup of the second rehearsal room, left rack", setup, {4, 13, 0}, {5, 0, 9}), "");
+    ASSERT_TRUE(details.save());
+
+    juce::MemoryOutputStream utf32;
+    for (const char c : juce::String("14/12/2026 21:57:05ARVO0001"))
+        utf32.writeInt(c);
+    const auto id = juce::MD5(utf32.getData(), utf32.getDataSize()).toHexString();
+    const juce::String expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<calvora-backup>\r\n"
+        "  <header>\r\n"
+        "    <version>1</version>\r\n"
+        "    <date>14/12/2026 21:57:05</date>\r\n"
+        "    <id>" +
+        id +
+        "</id>\r\n"
+        "    <firmware>4.13.0</firmware>\r\n"
+        "  </header>\r\n"
+        "  <presets>\r\n"
+        "    <preset position=\"5\">\r\n"
+        "      <name>Lead</name>\r\n"
+        "    </preset>\r\n"
+        "  </presets>\r\n"
+        "  <user-irs>\r\n"
+        "    <ir bank=\"0\" slot=\"7\">\r\n"
+        "      <name>Room</name>\r\n"
+        "    </ir>\r\n"
+        "    <ir bank=\"1\" slot=\"12\" file=\"Room_2_12.kvb\">\r\n"
+        "      <name>Room</name>\r\n"
+        "    </ir>\r\n"
+        "    <ir bank=\"2\" slot=\"13\">\r\n"
+        "      <name>Large Concert Hall With Balcony Seats</name>\r\n"
+        "    </ir>\r\n"
+        "    <ir bank=\"2\" slot=\"14\" file=\"Large Concert Hall With Balcony Seats_3_14.kvb\">\r\n"
+        "      <name>Large Concert Hall With Balcony Seats</name>\r\n"
+        "    </ir>\r\n"
+        "  </user-irs>\r\n"
+        "  <cabinets>\r\n"
+        "    <cabinet slot=\"3\">\r\n"
+        "      <name>Ashbourne 4x12</name>\r\n"
+        "    </cabinet>\r\n"
+        "  </cabinets>\r\n"
+        "  <model>\r\n"
+        "    <parameters name=\"setup of the second rehearsal room, left rack\" firmware=\"4.13.0\"\r\n"
+        "                remote=\"5.0.9\">\r\n"
+        "      <parameter-set name=\"calvora-setup\"/>\r\n"
+        "    </parameters>\r\n"
+        "  </model>\r\n"
+        "</calvora-backup>\r\n";
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(folder.file(BackupDetails::fileName).loadFileAsData(bytes));
+    EXPECT_EQ(bytes.toString(), expected);
+}
+
 TEST_F(Backups, ParameterSetsAreStoredUnderModelByName)
 {
     BackupDetails details = loaded("");
@@ -244,8 +353,9 @@ TEST_F(Backups, ParameterSetsAreStoredUnderModelByName)
     EXPECT_TRUE(copy->toString().contains("Studio B"));
 }
 
-// Positions 0, 9, 10, 99 and 100 name files 000- to 100-; positions the unit does not have,
-// names that would leave the folder and files that do not read are dropped.
+// Positions 0, 9, 10, 99 and 100 name files 000- to 100-; a name with a separator is looked up
+// as the writer names its file; positions the unit does not have and files that do not read
+// (a name that would leave the folder finds nothing inside it) are dropped.
 TEST_F(Backups, PresetEntriesReadTheirFiles)
 {
     for (const auto& [position, name] : std::vector<std::pair<int, juce::String>>{
@@ -259,17 +369,18 @@ TEST_F(Backups, PresetEntriesReadTheirFiles)
         calvoramodel::PresetFile::save(folder.file("Presets/escaped.kvp"), unitDescription(), unitPreset("ESCAPED"))
             .wasOk());
     writePreset(127, "x");
+    writePreset(13, "AC/DC"); // written as 013-AC_DC.kvp
 
     auto details =
         loaded("<presets>" + presetEntry("10", "Lead") + presetEntry("0", "Clean") + presetEntry("99", "Solo") +
                presetEntry("9", "Crunch") + presetEntry("100", "Ambient") + presetEntry("5", "Broken") +
                presetEntry("7", "Absent") + presetEntry("", "NoPosition") + presetEntry("128", "Beyond") +
                presetEntry("-1", "Negative") + presetEntry("12", "../escaped") + presetEntry("127", "") +
-               presetEntry("127", "..") + "<preset position=\"127\"/></presets>");
+               presetEntry("127", "..") + "<preset position=\"127\"/>" + presetEntry("13", "AC/DC") + "</presets>");
     const auto presets = details.getPresets(unitDescription());
-    ASSERT_EQ(presets.size(), 5u);
-    const std::pair<int, const char*> expected[] = {
-        {10, "Lead"}, {0, "Clean"}, {99, "Solo"}, {9, "Crunch"}, {100, "Ambient"}};
+    ASSERT_EQ(presets.size(), 6u);
+    const std::pair<int, const char*> expected[] = {{10, "Lead"},  {0, "Clean"},     {99, "Solo"},
+                                                    {9, "Crunch"}, {100, "Ambient"}, {13, "AC/DC"}};
     for (size_t i = 0; i < presets.size(); ++i)
     {
         EXPECT_EQ(presets[i].first, expected[i].first);
@@ -313,7 +424,7 @@ TEST_F(Backups, CabinetEntriesArePresentOnlyWhenReadyOnTheComputer)
     EXPECT_TRUE(loaded("").getCabinets(library).present.empty());
 }
 
-TEST_F(Backups, UserIREntriesGoToTheirBanksInOrder)
+TEST_F(Backups, UserIREntriesGoToTheirBanksInOrderAndStayInsideTheFolder)
 {
     auto details = loaded("<user-irs><ir bank=\"0\" slot=\"0\"><name>Room A</name></ir>"
                           "<ir bank=\"3\" slot=\"0\"><name>Hall</name></ir>"
@@ -322,13 +433,51 @@ TEST_F(Backups, UserIREntriesGoToTheirBanksInOrder)
                           "<ir bank=\"1\" slot=\"0\"><name>../../etc/passwd</name></ir>"
                           "<ir bank=\"1\" slot=\"1\"><name>..</name></ir>"
                           "<ir bank=\"1\" slot=\"2\"/>"
+                          "<ir bank=\"1\" slot=\"3\" file=\"Room A_2_3.kvb\"><name>Room A</name></ir>"
+                          "<ir bank=\"1\" slot=\"4\" file=\"../../outside.kvb\"><name>Fine</name></ir>"
+                          "<ir bank=\"1\" slot=\"5\" file=\"..\"><name>Fine</name></ir>"
+                          "<ir bank=\"1\" slot=\"6\"><name>C:\\evil</name></ir>"
                           "<ir bank=\"2147483647\" slot=\"3\"><name>Huge</name></ir></user-irs>");
     const auto banks = details.getUserIRFiles();
     const auto irs = folder.file("UserIRs");
-    ASSERT_EQ(banks.size(), 3u);
+    ASSERT_EQ(banks.size(), 4u);
     EXPECT_EQ(banks.at(1), juce::Array<juce::File>({irs.getChildFile("Room A.kvb"), irs.getChildFile("Room B.kvb")}));
     EXPECT_EQ(banks.at(4), juce::Array<juce::File>({irs.getChildFile("Hall.kvb")}));
     EXPECT_EQ(banks.at(0), juce::Array<juce::File>({irs.getChildFile("Unbanked.kvb")}));
+    // Names and files from the index are looked up as the writer names them: one component.
+    EXPECT_EQ(banks.at(2),
+              juce::Array<juce::File>({irs.getChildFile(".._.._etc_passwd.kvb"), irs.getChildFile("...kvb"),
+                                       irs.getChildFile("Room A_2_3.kvb"), irs.getChildFile(".._.._outside.kvb"),
+                                       irs.getChildFile("__"), irs.getChildFile("C__evil.kvb")}));
+    for (const auto& [bank, files] : banks)
+        for (const auto& file : files)
+            EXPECT_EQ(file.getParentDirectory(), irs) << file.getFullPathName();
+}
+
+// Two IRs of one name (in two banks, or twice in one, or differing in case only) each get a
+// file of their own; the later ones are recorded with "file" and read back from it.
+TEST_F(Backups, SameNamedUserIRsGetFilesOfTheirOwn)
+{
+    BackupDetails details(folder.get());
+    details.createHeader(unitDescription());
+    const auto irs = folder.file("UserIRs");
+    EXPECT_EQ(details.addUserIR(1, 0, "Room"), irs.getChildFile("Room.kvb"));
+    EXPECT_EQ(details.addUserIR(2, 3, "Room"), irs.getChildFile("Room_2_3.kvb"));
+    EXPECT_EQ(details.addUserIR(2, 4, "ROOM"), irs.getChildFile("ROOM_2_4.kvb"));
+    EXPECT_EQ(details.addUserIR(3, 0, "Room_2_3"), irs.getChildFile("Room_2_3_3_0.kvb"));
+    EXPECT_EQ(details.addUserIR(4, 1, "AC/DC"), irs.getChildFile("AC_DC.kvb"));
+    ASSERT_TRUE(details.save());
+
+    BackupDetails reread(folder.get());
+    ASSERT_TRUE(reread.load());
+    const auto* first = reread.getRoot()->getChildByName("user-irs")->getFirstChildElement();
+    EXPECT_FALSE(first->hasAttribute("file")); // as every backup before
+    const auto banks = reread.getUserIRFiles();
+    EXPECT_EQ(banks.at(1), juce::Array<juce::File>({irs.getChildFile("Room.kvb")}));
+    EXPECT_EQ(banks.at(2),
+              juce::Array<juce::File>({irs.getChildFile("Room_2_3.kvb"), irs.getChildFile("ROOM_2_4.kvb")}));
+    EXPECT_EQ(banks.at(3), juce::Array<juce::File>({irs.getChildFile("Room_2_3_3_0.kvb")}));
+    EXPECT_EQ(banks.at(4), juce::Array<juce::File>({irs.getChildFile("AC_DC.kvb")}));
 }
 
 // What is added is what the readers give back: bank 1 stored as 0 and read as 1.
@@ -356,14 +505,29 @@ TEST_F(Backups, AddedEntriesReadBack)
     EXPECT_EQ(presets[0].second.name, "Lead");
 }
 
-TEST(BackupEntryNames, PresetFilesArePaddedToThreeDigits)
+TEST(BackupEntryNames, FileNamesAreOneSafeComponentAndSafeNamesStayAsTheyAre)
 {
     EXPECT_EQ(BackupDetails::presetFileName(7, "Lead"), "007-Lead.kvp");
     EXPECT_EQ(BackupDetails::presetFileName(42, "Lead"), "042-Lead.kvp");
     EXPECT_EQ(BackupDetails::presetFileName(123, "Lead"), "123-Lead.kvp");
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "/abs"})
-        EXPECT_FALSE(BackupDetails::isSafeEntryName(name)) << name;
-    for (const char* name : {"Lead", "Lead...", "..hidden", "A b (2)"})
-        EXPECT_TRUE(BackupDetails::isSafeEntryName(name)) << name;
+    EXPECT_EQ(BackupDetails::presetFileName(5, "AC/DC"), "005-AC_DC.kvp");
+    EXPECT_EQ(BackupDetails::presetFileName(5, "../up"), "005-.._up.kvp");
+    EXPECT_EQ(BackupDetails::userIRFileName("Room"), "Room.kvb");
+    EXPECT_EQ(BackupDetails::userIRFileName("Room", "Room_1_2.kvb"), "Room_1_2.kvb");
+    const std::pair<const char*, const char*> rows[] = {{"", "_"},
+                                                        {".", "_"},
+                                                        {"..", "__"},
+                                                        {"a/b", "a_b"},
+                                                        {"a\\b", "a_b"},
+                                                        {"/abs", "_abs"},
+                                                        {"C:x", "C_x"},
+                                                        {"tab\there", "tab_here"},
+                                                        {"Lead", "Lead"},
+                                                        {"Lead...", "Lead..."},
+                                                        {"..hidden", "..hidden"},
+                                                        {"A b (2)", "A b (2)"},
+                                                        {"Ch\xc3\xa2teau", "Ch\xc3\xa2teau"}};
+    for (const auto& [text, safe] : rows)
+        EXPECT_EQ(BackupDetails::safeFileComponent(juce::String::fromUTF8(text)), juce::String::fromUTF8(safe)) << text;
 }
 } // namespace

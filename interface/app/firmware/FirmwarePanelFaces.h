@@ -5,6 +5,9 @@
 // The faces shared by the classic and the modern firmware panels: what the firmware update
 // window and the source chooser ask of their panel, and what the panels tell them.
 
+// Every firmware panel, classic or modern, has this size.
+inline constexpr int firmwarePanelWidth = 400, firmwarePanelHeight = 300;
+
 // What a firmware update panel reports.
 class FirmwareUpdateComponentListener
 {

@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int panelWidth = 400, panelHeight = 300;
 constexpr int barWidth = 302, barHeight = 32;
 } // namespace
 
@@ -115,7 +114,7 @@ FirmwareUpdateDialogueComponent::FirmwareUpdateDialogueComponent()
         addChildComponent(*label);
     }
     background = EmbeddedData::loadImage("FirmwareUpdateBackground.png");
-    setSize(panelWidth, panelHeight);
+    setSize(firmwarePanelWidth, firmwarePanelHeight);
 }
 
 FirmwareUpdateDialogueComponent::~FirmwareUpdateDialogueComponent()
@@ -150,7 +149,8 @@ void FirmwareUpdateDialogueComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xFF5B5B5B));
     if (background.isValid())
-        g.drawImage(background, 0, 0, panelWidth, panelHeight, 0, 0, background.getWidth(), background.getHeight());
+        g.drawImage(background, 0, 0, firmwarePanelWidth, firmwarePanelHeight, 0, 0, background.getWidth(),
+                    background.getHeight());
 }
 
 void FirmwareUpdateDialogueComponent::modifierKeyButtonClicked(ModifierKeyButton* button, const juce::ModifierKeys&)
@@ -182,7 +182,7 @@ ModernFirmwareUpdateComponent::ModernFirmwareUpdateComponent()
     addAndMakeVisible(cancelButton);
     addAndMakeVisible(updateButton);
     addChildComponent(okButton);
-    setSize(panelWidth, panelHeight);
+    setSize(firmwarePanelWidth, firmwarePanelHeight);
 }
 
 ModernFirmwareUpdateComponent::~ModernFirmwareUpdateComponent() = default;

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int panelWidth = 400, panelHeight = 300;
 const juce::Colour white(0xFFFFFFFF);
 
 std::mutex vendorAddressLock;
@@ -141,7 +140,7 @@ UpdateSourceComponent::UpdateSourceComponent(const juce::String& product, const 
     addAndMakeVisible(cancelButton);
     background = EmbeddedData::loadImage("UpdateSourceBackground.png");
     showRelease();
-    setSize(panelWidth, panelHeight);
+    setSize(firmwarePanelWidth, firmwarePanelHeight);
 }
 
 UpdateSourceComponent::~UpdateSourceComponent()
@@ -165,7 +164,8 @@ void UpdateSourceComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xFF5B5B5B));
     if (background.isValid())
-        g.drawImage(background, 0, 0, panelWidth, panelHeight, 0, 0, background.getWidth(), background.getHeight());
+        g.drawImage(background, 0, 0, firmwarePanelWidth, firmwarePanelHeight, 0, 0, background.getWidth(),
+                    background.getHeight());
     // The options' words beside their marks.
     g.setColour(getWebOption().isEnabled() ? white : white.withAlpha(0.4f));
     g.setFont(juce::Font("Zurich BdEx BT", 15.0f, juce::Font::plain));
@@ -228,7 +228,7 @@ ModernUpdateSourceComponent::ModernUpdateSourceComponent(const juce::String& pro
     showRelease();
     webLabel.setEnabled(webToggle.isEnabled());
     versionLabel.setEnabled(webToggle.isEnabled());
-    setSize(panelWidth, panelHeight);
+    setSize(firmwarePanelWidth, firmwarePanelHeight);
 }
 
 ModernUpdateSourceComponent::~ModernUpdateSourceComponent()

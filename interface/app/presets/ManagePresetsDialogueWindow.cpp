@@ -1,19 +1,9 @@
 #include "presets/ManagePresetsDialogueWindow.h"
 
+#include "presets/EndDialogueWindow.h"
 #include "presets/PresetPrompts.h"
 
 #include "KivoModel/ProductDefinition.h"
-
-namespace
-{
-// Ends the modal run of the window that shows the content, if any.
-void endWindowOf(juce::Component* content)
-{
-    if (content != nullptr)
-        if (auto* window = content->findParentComponentOfClass<juce::DialogWindow>())
-            window->exitModalState(0);
-}
-} // namespace
 
 ManagePresetsDialogueWindow::ManagePresetsDialogueWindow(OstridInterface& interface,
                                                          PresetStore::GuiStateTarget* windowContent,
@@ -24,7 +14,7 @@ ManagePresetsDialogueWindow::ManagePresetsDialogueWindow(OstridInterface& interf
 
 ManagePresetsDialogueWindow::~ManagePresetsDialogueWindow()
 {
-    endWindowOf(content.get());
+    endDialogueWindowOf(content.get());
     store.reset();
     content.reset();
 }
@@ -50,7 +40,7 @@ void ManagePresetsDialogueWindow::runModal(juce::Component* centreAround)
 
 void ManagePresetsDialogueWindow::closeDialogue()
 {
-    endWindowOf(content.get());
+    endDialogueWindowOf(content.get());
 }
 
 void ManagePresetsDialogueWindow::loadPresetFile(const juce::File& file)

@@ -1,16 +1,7 @@
 #include "presets/SavePresetDialogue.h"
 
+#include "presets/EndDialogueWindow.h"
 #include "presets/PresetPrompts.h"
-
-namespace
-{
-void endWindowOf(juce::Component* content)
-{
-    if (content != nullptr)
-        if (auto* window = content->findParentComponentOfClass<juce::DialogWindow>())
-            window->exitModalState(0);
-}
-} // namespace
 
 SavePresetDialogue::SavePresetDialogue(OstridInterface& interfaceToUse, PresetStore::GuiStateTarget* content_,
                                        const ProductDefinition& definitionToUse)
@@ -20,7 +11,7 @@ SavePresetDialogue::SavePresetDialogue(OstridInterface& interfaceToUse, PresetSt
 
 SavePresetDialogue::~SavePresetDialogue()
 {
-    endWindowOf(content.get());
+    endDialogueWindowOf(content.get());
     content.reset();
 }
 
@@ -45,7 +36,7 @@ void SavePresetDialogue::runModal(juce::Component* centreAround)
 
 void SavePresetDialogue::closeDialogue()
 {
-    endWindowOf(content.get());
+    endDialogueWindowOf(content.get());
 }
 
 void SavePresetDialogue::savePresetFile()

@@ -11,7 +11,7 @@ namespace
 {
 constexpr int stripWidth = 550;
 constexpr int headerHeight = 60;
-constexpr int rowHeight = 40;
+constexpr int routingRowHeight = 40;
 constexpr int modeColumnWidth = 80;
 constexpr int labelButtonWidth = 50;
 constexpr int animationMs = 500;
@@ -191,19 +191,19 @@ void StereoRoutingComponent::resized()
     if (headphonePicture != nullptr)
     {
         headphonePicture->setBounds(
-            juce::Rectangle<int>(25, 25).withCentre(modeColumn.withHeight(rowHeight).getCentre()));
+            juce::Rectangle<int>(25, 25).withCentre(modeColumn.withHeight(routingRowHeight).getCentre()));
         connectorStartX = (float) headphonePicture->getRight();
     }
     else if (modeButton != nullptr)
     {
-        modeButton->setBounds(modeColumn.withHeight(rowHeight).reduced(10));
+        modeButton->setBounds(modeColumn.withHeight(routingRowHeight).reduced(10));
         connectorStartX = (float) modeButton->getRight();
     }
     rowsX = (float) area.getX() + 5.0f;
     // The second row keeps its place below a one-row strip, where the strip's growth reveals it.
-    leftRow.setBounds(area.withHeight(rowHeight).reduced(10));
-    rightRow.setBounds(area.withY(rowHeight).withHeight(rowHeight).reduced(10));
-    rightRow.setVisible(getHeight() > rowHeight);
+    leftRow.setBounds(area.withHeight(routingRowHeight).reduced(10));
+    rightRow.setBounds(area.withY(routingRowHeight).withHeight(routingRowHeight).reduced(10));
+    rightRow.setVisible(getHeight() > routingRowHeight);
 }
 
 void StereoRoutingComponent::paint(juce::Graphics& g)
@@ -211,7 +211,7 @@ void StereoRoutingComponent::paint(juce::Graphics& g)
     g.setColour(findColour(KivoModernLookAndFeel::outlineColourId));
     g.drawLine(connectorStartX + 5.0f, 20.0f, rowsX, 20.0f, 2.0f);
 
-    const float barLength = (float) getHeight() - (float) rowHeight;
+    const float barLength = (float) getHeight() - (float) routingRowHeight;
     if (barLength > 0.0f)
     {
         const float centreX = (float) leftRow.getX() + (float) leftRow.getLabelButton().getBounds().getCentreX();
@@ -237,14 +237,14 @@ void StereoRoutingComponent::setRowMode(int mode)
     rowMode = mode;
     if (mode == twoRows)
     {
-        height = 2.0f * rowHeight;
+        height = 2.0f * routingRowHeight;
         leftRow.setOutputLabel(juce::String(leftOutputNumber));
         if (modeButton != nullptr)
             modeButton->setButtonText("MONO");
     }
     else
     {
-        height = (float) rowHeight;
+        height = (float) routingRowHeight;
         leftRow.setOutputLabel(juce::String(leftOutputNumber) + " + " + juce::String(rightOutputNumber));
         if (modeButton != nullptr)
             modeButton->setButtonText("STEREO");

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int rowHeight = 20;
+constexpr int groupRowHeight = 20;
 constexpr int portColumnWidth = 40;
 
 const struct
@@ -118,7 +118,7 @@ juce::GroupComponent& SystemComponent::addGroup(const juce::String& name, const 
 void SystemComponent::buildPortGroup(bool inputs, int ports)
 {
     addGroup(inputs ? "Digital In Group" : "Digital Out Group", inputs ? "DIGITAL IN" : "DIGITAL OUT",
-             60 + rowHeight * ports);
+             60 + groupRowHeight * ports);
     auto** headings = inputs ? inputHeadings : outputHeadings;
     const juce::String prefix = inputs ? "Input" : "Output";
     headings[0] = &addLabel(prefix + " ADAT Heading", "ADAT", 12.0f, juce::Justification::centred);
@@ -136,7 +136,7 @@ void SystemComponent::buildPortGroup(bool inputs, int ports)
 
 void SystemComponent::buildClockGroup()
 {
-    addGroup("Clock Source Group", "PREFERRED\nCLOCK SOURCE", 60 + rowHeight + rowHeight * numInputPorts);
+    addGroup("Clock Source Group", "PREFERRED\nCLOCK SOURCE", 60 + groupRowHeight + groupRowHeight * numInputPorts);
     addToggle(clockButtons, "Clock Button", "INTERN");
     const std::map<int, juce::Colour> ledColours{
         {0, juce::Colour(0xFFFA005A)}, {1, juce::Colour(0xFFFFA500)}, {2, juce::Colour(0xFF1BC388)}};
@@ -298,7 +298,7 @@ void SystemComponent::resized()
         {
             const bool inputs = name == "Digital In Group";
             auto content = groupArea.withTrimmedLeft(30).withTrimmedRight(30).withTrimmedTop(30);
-            auto headingRow = content.removeFromTop(rowHeight);
+            auto headingRow = content.removeFromTop(groupRowHeight);
             auto** headings = inputs ? inputHeadings : outputHeadings;
             headings[1]->setBounds(headingRow.removeFromRight(portColumnWidth));
             headings[0]->setBounds(headingRow.removeFromRight(portColumnWidth));
@@ -306,7 +306,7 @@ void SystemComponent::resized()
             auto& portLabels = inputs ? inputPortLabels : outputPortLabels;
             for (size_t p = 0; p < portLabels.size(); ++p)
             {
-                auto row = content.removeFromTop(rowHeight);
+                auto row = content.removeFromTop(groupRowHeight);
                 portLabels[p]->setBounds(row.removeFromLeft(15));
                 buttons[2 * p + 1]->setBounds(row.removeFromRight(portColumnWidth));
                 buttons[2 * p]->setBounds(row.removeFromRight(portColumnWidth));
@@ -316,17 +316,17 @@ void SystemComponent::resized()
         {
             auto content = groupArea.withTrimmedLeft(30).withTrimmedRight(20).withTrimmedTop(50);
             auto ledColumn = content.removeFromRight(20);
-            ledColumn.removeFromTop(rowHeight);
+            ledColumn.removeFromTop(groupRowHeight);
             for (auto& button : clockButtons)
-                button->setBounds(content.removeFromTop(rowHeight));
+                button->setBounds(content.removeFromTop(groupRowHeight));
             for (auto& led : lockLeds)
-                led->setBounds(ledColumn.removeFromTop(rowHeight));
+                led->setBounds(ledColumn.removeFromTop(groupRowHeight));
         }
         else if (name == "Mono Mode Group")
         {
             auto content = groupArea.withTrimmedLeft(30).withTrimmedRight(30).withTrimmedTop(30);
-            auto labelRow = content.removeFromTop(rowHeight);
-            auto buttonRow = content.removeFromTop(rowHeight);
+            auto labelRow = content.removeFromTop(groupRowHeight);
+            auto buttonRow = content.removeFromTop(groupRowHeight);
             const int third = labelRow.getWidth() / 3;
             for (int i = 0; i < 3; ++i)
             {

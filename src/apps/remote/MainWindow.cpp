@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "MainFlightCase.h"
 #include "MainMenu.h"
 #include "SoftwareUpdateOffer.h"
 
@@ -7,15 +8,9 @@
 #include "common/ServiceRegistry.h"
 #include "ecosystem/UserSession.h"
 #include "ecosystemgui/LoginManager.h"
-#include "gui/BackgroundImage.h"
 #include "gui/ComponentConfiguration.h"
 #include "gui/ResizableComponent.h"
 #include "gui/Theme.h"
-
-namespace
-{
-constexpr const char* rackPicture = "ui/default/main-flightcase/rack_main.jpg";
-}
 
 CalvoraRemoteApplication::MainWindow::MainWindow(const juce::String& name)
     : juce::DocumentWindow(
@@ -73,8 +68,7 @@ CalvoraRemoteApplication::MainWindow::~MainWindow()
 
 juce::Component* CalvoraRemoteApplication::MainWindow::createRack()
 {
-    // To be replaced by the rack view of connected units, whose first child is this picture.
-    return new gui::BackgroundImage(juce::String(rackPicture));
+    return new vq::MainFlightCase();
 }
 
 juce::Component* CalvoraRemoteApplication::MainWindow::getRack() const

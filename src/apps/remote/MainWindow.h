@@ -36,8 +36,7 @@ public:
     // feed at most until its check's time limit. Always false: the start never stops here.
     bool checkForSoftwareUpdate();
 
-    // The window's content: the rack of units, which takes the size of its picture. Until
-    // the rack view exists, the rack picture alone.
+    // The window's content: the rack of units, which takes the size of its picture.
     static juce::Component* createRack();
 
     // Whether the login succeeded, so that the window got its content, menu and bounds.

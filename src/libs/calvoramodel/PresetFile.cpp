@@ -62,6 +62,7 @@ PresetFile::LoadResult PresetFile::parse(const juce::MemoryBlock& bytes,
     if (result.ok)
         result.preset = reader.getPreset();
     result.clamped = reader.getClampedValues();
+    result.equaliserReset = reader.wereEqualiserValuesConverted();
     return result;
 }
 

@@ -31,6 +31,8 @@ public:
         // Only a file read in full gives a preset: nothing of a refused file can reach a unit.
         std::optional<calvora::Preset> preset;
         std::vector<PresetFileReader::ClampedValue> clamped;
+        // An older file's custom equaliser was reset to flat values on reading.
+        bool equaliserReset = false;
     };
 
     // Reads a file for a unit; the preset is named after the file. The ranges (PresetFileReader::rangesOf a unit's

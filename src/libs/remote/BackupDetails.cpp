@@ -127,6 +127,22 @@ void BackupDetails::createHeader(const calvora::HardwareDescription& unit, juce:
     valid = true;
 }
 
+bool BackupDetails::create(const calvora::HardwareDescription& unit, juce::Time time)
+{
+    createHeader(unit, time);
+    valid = save();
+    return valid;
+}
+
+bool BackupDetails::belongsTo(const calvora::HardwareDescription& unit) const
+{
+    const auto* header = findSection("header");
+    if (header == nullptr)
+        return false;
+    const auto id = headerText(*header, "id");
+    return id.isNotEmpty() && backupIdentifier(headerText(*header, "date"), unit.serialNumber) == id;
+}
+
 juce::XmlElement* BackupDetails::findSection(const juce::String& tag) const
 {
     return root != nullptr ? root->getChildByName(tag) : nullptr;
@@ -148,12 +164,37 @@ void BackupDetails::addPreset(int position, const juce::String& name)
     addTextChild(*entry, "name", name);
 }
 
-void BackupDetails::addUserIR(int bank, int slot, const juce::String& name)
+juce::File BackupDetails::addUserIR(int bank, int slot, const juce::String& name)
 {
-    auto* entry = getOrCreateSection("user-irs").createNewChildElement("ir");
+    auto& section = getOrCreateSection("user-irs");
+    auto isTaken = [&section](const juce::String& fileName)
+    {
+        for (const auto* earlier : section.getChildIterator())
+            if (!earlier->isTextElement() &&
+                userIRFileName(nameOf(*earlier), earlier->getStringAttribute("file")).equalsIgnoreCase(fileName))
+                return true;
+        return false;
+    };
+
+    auto fileName = userIRFileName(name);
+    juce::String recorded;
+    if (isTaken(fileName))
+    {
+        // Same-named IRs (in two banks, or twice in one) each keep a file of their own.
+        const auto base = name + "_" + juce::String(bank) + "_" + juce::String(slot);
+        recorded = userIRFileName({}, base + userIRExtension);
+        for (int extra = 2; isTaken(recorded); ++extra)
+            recorded = userIRFileName({}, base + "_" + juce::String(extra) + userIRExtension);
+        fileName = recorded;
+    }
+
+    auto* entry = section.createNewChildElement("ir");
     entry->setAttribute("bank", bank - 1);
     entry->setAttribute("slot", slot);
+    if (recorded.isNotEmpty())
+        entry->setAttribute("file", recorded);
     addTextChild(*entry, "name", name);
+    return folder.getChildFile(userIRsFolderName).getChildFile(fileName);
 }
 
 void BackupDetails::addCabinet(int slot, const juce::String& name)
@@ -225,12 +266,28 @@ BackupDetails::UserIRBanks BackupDetails::getUserIRFiles() const
 
 juce::String BackupDetails::presetFileName(int position, const juce::String& name)
 {
-    return juce::String(position).paddedLeft('0', 3) + "-" + name + calvoramodel::PresetFile::extension;
+    return safeFileComponent(juce::String(position).paddedLeft('0', 3) + "-" + name +
+                             calvoramodel::PresetFile::extension);
 }
 
-bool BackupDetails::isSafeEntryName(const juce::String& name)
+juce::String BackupDetails::userIRFileName(const juce::String& name, const juce::String& file)
 {
-    return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\");
+    return safeFileComponent(file.isNotEmpty() ? file : name + userIRExtension);
+}
+
+juce::String BackupDetails::safeFileComponent(const juce::String& text)
+{
+    if (text.isEmpty() || text == "." || text == "..")
+        return juce::String::repeatedString("_", juce::jmax(1, text.length()));
+    juce::String safe;
+    safe.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool unsafe = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':';
+        safe << (unsafe ? juce::juce_wchar('_') : c);
+    }
+    return safe;
 }
 
 void BackupDetails::readPresetEntry(const calvora::HardwareDescription& unit, const juce::File& folder,
@@ -242,12 +299,6 @@ void BackupDetails::readPresetEntry(const calvora::HardwareDescription& unit, co
     {
         VQ_LOG_WARNING("Backup preset \"" + name + "\" at position " + juce::String(position) +
                        " skipped: the unit has no such position");
-        return;
-    }
-    if (!isSafeEntryName(name))
-    {
-        VQ_LOG_WARNING("Backup preset at position " + juce::String(position) + " skipped: unusable name \"" + name +
-                       "\"");
         return;
     }
 
@@ -283,11 +334,12 @@ void BackupDetails::readUserIREntry(const juce::File& folder, UserIRBanks& banks
 {
     const int storedBank = integerAttribute(entry, "bank", -1);
     const auto name = nameOf(entry);
-    if (!isSafeEntryName(name) || storedBank == std::numeric_limits<int>::max())
+    if (name.isEmpty() || storedBank == std::numeric_limits<int>::max())
     {
         VQ_LOG_WARNING("Backup user IR \"" + name + "\" skipped: unusable entry");
         return;
     }
-    banks[storedBank + 1].add(folder.getChildFile(userIRsFolderName).getChildFile(name + userIRExtension));
+    const auto file = userIRFileName(name, entry.getStringAttribute("file"));
+    banks[storedBank + 1].add(folder.getChildFile(userIRsFolderName).getChildFile(file));
 }
 } // namespace remote

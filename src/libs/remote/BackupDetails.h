@@ -31,8 +31,9 @@ namespace remote
 // beside the index and renames it into place, so a failed step leaves the file as it was.
 //
 // The index comes from outside (a user's folder, a factory archive): it is parsed with the
-// hostile-input parser, and entries whose names would leave their folder, or whose positions the
-// unit does not have, are dropped by the readers. Message thread only.
+// hostile-input parser; names from it (and from the unit) become file names only through
+// safeFileComponent, so no entry reaches outside the folder; entries whose positions the unit does
+// not have are dropped by the readers. Message thread only.
 class BackupDetails
 {
 public:
@@ -74,6 +75,12 @@ public:
     // Starts a new tree with a complete header for a unit: the local time, the digest of that time
     // and the unit's serial number, and its firmware version. Nothing is written.
     void createHeader(const calvora::HardwareDescription& unit, juce::Time time = juce::Time::getCurrentTime());
+    // A new header (createHeader) saved at once; valid is the save's result. An index already there
+    // is replaced only by a complete new one.
+    bool create(const calvora::HardwareDescription& unit, juce::Time time = juce::Time::getCurrentTime());
+    // Whether the header's identifier is the digest of its own date and this unit's serial number:
+    // false for another unit's backup and for an edited date.
+    bool belongsTo(const calvora::HardwareDescription& unit) const;
     // Whether a load succeeded (or a header was created).
     bool isValid() const { return valid; }
     // The tree; null before a load.
@@ -82,8 +89,11 @@ public:
     // Appends a "preset" entry (position, name) to "presets", created when missing.
     void addPreset(int position, const juce::String& name);
     // Appends an "ir" entry to "user-irs", created when missing; the bank (from 1) is stored less
-    // one.
-    void addUserIR(int bank, int slot, const juce::String& name);
+    // one. Returns the file the IR's data goes to: "UserIRs/" + the name made one safe file-name
+    // component + ".kvb", or, when an earlier entry of the index already uses that file (compared
+    // without regard to case), "UserIRs/" + name + "_" + bank + "_" + slot + ".kvb", recorded in the
+    // entry's "file" attribute so that both IRs can be restored.
+    juce::File addUserIR(int bank, int slot, const juce::String& name);
     // Appends a "cabinet" entry (slot, name) to "cabinets", created when missing.
     void addCabinet(int slot, const juce::String& name);
     // Appends to "model" (created when missing) a "parameters" element named `name` with both
@@ -105,9 +115,8 @@ public:
     UserIRBanks getUserIRFiles() const;
 
     // The entry readers, one call per child element of a section. A preset entry ("position",
-    // "name") reads "Presets/<position, at least three digits>-<name>.kvp" for the unit; it is
-    // dropped when the position is outside the unit's presets, the name is missing or would leave
-    // the folder, or the file does not read. The preset keeps the entry's name and takes the
+    // "name") reads "Presets/" + presetFileName for the unit; it is dropped when the position is
+    // outside the unit's presets or the file does not read. The preset keeps the entry's name and takes the
     // unit's firmware major version as its format.
     static void readPresetEntry(const calvora::HardwareDescription& unit, const juce::File& folder, PresetList& presets,
                                 const juce::XmlElement& entry);
@@ -115,15 +124,22 @@ public:
     // the computer with all its files, missing otherwise; an entry without a name is dropped.
     static void readCabinetEntry(const ecosystem::CabinetLibrary& library, Cabinets& cabinets,
                                  const juce::XmlElement& entry);
-    // A user-IR entry ("bank" less one, "slot", "name") adds "UserIRs/<name>.kvb" to its bank
-    // (bank 0 when "bank" is missing); an entry without a usable name is dropped.
+    // A user-IR entry ("bank" less one, "slot", "name", optional "file") adds "UserIRs/" + "file",
+    // else "UserIRs/<name>.kvb", made one safe file-name component, to its bank (bank 0 when "bank"
+    // is missing); an entry without a name is dropped.
     static void readUserIREntry(const juce::File& folder, UserIRBanks& banks, const juce::XmlElement& entry);
 
-    // The preset file's name for a position and a preset name (7 and "Lead" give "007-Lead.kvp").
+    // The preset file's name for a position and a preset name (7 and "Lead" give "007-Lead.kvp"),
+    // made one safe file-name component.
     static juce::String presetFileName(int position, const juce::String& name);
-    // Whether a name from an index may become a file name inside the backup folder: not empty,
-    // not "." or "..", without a path separator.
-    static bool isSafeEntryName(const juce::String& name);
+    // The user-IR file's name of an entry: "file" when given, else the name + ".kvb"; one safe
+    // file-name component.
+    static juce::String userIRFileName(const juce::String& name, const juce::String& file = {});
+    // A text made one file-name component that stays inside its folder on every system: path
+    // separators, drive colons and control characters become "_", and an empty text, "." or ".."
+    // becomes as many "_" (at least one). A text that is already safe is returned unchanged, so
+    // backups written before read as they did. Writers and readers both name files through it.
+    static juce::String safeFileComponent(const juce::String& text);
 
 private:
     juce::XmlElement* findSection(const juce::String& tag) const;

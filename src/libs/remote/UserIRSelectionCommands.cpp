@@ -1,7 +1,11 @@
 #include "remote/UserIRSelectionCommands.h"
 
+#include "remote/UserIRHandlerKeys.h"
+
 #include "calvora/symbolic/ParameterIndex.h"
+#include "calvoramodel/Model.h"
 #include "common/Logger.h"
+#include "model/ParameterSet.h"
 
 namespace remote
 {
@@ -94,7 +98,30 @@ model::Command::Status SelectClavoraUserIRCommand::sendSelection()
             [this, waveParameter, bankSlot](const auto&)
             {
                 return sendSetParameter(parameterTimeoutMs, waveParameter, bankSlot.slot)
-                    .then([this](const auto&) { return done(); });
+                    .then(
+                        [this, bankSlot](const auto&)
+                        {
+                            applyToModel(bankSlot.bankPosition, bankSlot.slot);
+                            return done();
+                        });
             });
+}
+
+void SelectClavoraUserIRCommand::applyToModel(int bankPosition, int slot)
+{
+    // The unit plays the slot now; the model shows it without sending it again.
+    auto* unitModel = dynamic_cast<calvoramodel::Model*>(getModel());
+    auto* root = unitModel != nullptr ? unitModel->getParameterSet() : nullptr;
+    if (root == nullptr)
+        return;
+    auto& manager = unitModel->getChangeManager();
+    const bool wasIgnoring = manager.isIgnoring();
+    manager.setIgnoring(true);
+    const std::pair<const juce::String&, int> values[] = {{userirhandler::waveBankKey(speakerSlot), bankPosition},
+                                                          {userirhandler::waveKey(speakerSlot), slot}};
+    for (const auto& [key, value] : values)
+        if (auto* parameter = root->getParameter(userirhandler::path(key)))
+            parameter->setFromString(juce::String(value));
+    manager.setIgnoring(wasIgnoring);
 }
 } // namespace remote

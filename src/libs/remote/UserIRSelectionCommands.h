@@ -70,7 +70,8 @@ private:
 
 // Makes a speaker slot (0 or 1) play a slot of one of the unit's banks: the bank position goes
 // to wire parameter 11 (speaker slot 0) or 12, then the slot number to 9 or 10. An identifier
-// that names no bank slot fails the command before anything is sent.
+// that names no bank slot fails the command before anything is sent. Once the unit took both, the
+// speaker's wave and bank parameters of the unit model show them (nothing is sent again).
 class SelectClavoraUserIRCommand : public SelectUserIRBaseCommand
 {
 public:
@@ -83,6 +84,9 @@ protected:
     Status sendSelection() override;
 
 private:
+    // The unit's "user-ir-handler" wave and bank parameters of the speaker take the values sent.
+    void applyToModel(int bankPosition, int slot);
+
     const int speakerSlot;
 };
 } // namespace remote

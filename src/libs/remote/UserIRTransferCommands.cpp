@@ -2,10 +2,16 @@
 
 #include "remote/ProgressCategories.h"
 
+#include "remote/UserIRBackupFile.h"
+
 #include "calvora/UserIRBankManager.h"
+#include "common/ImpulseResponseAlignment.h"
 #include "common/Logger.h"
 #include "common/ProgressBar.h"
 #include "common/ProgressBarProvider.h"
+#include "ecosystem/ImpulseResponse.h"
+
+#include <chrono>
 
 namespace remote
 {
@@ -85,6 +91,146 @@ model::Command::Status UserIRBankChangeCommand::readBankThenFinish()
                 getCalvora()->getUserIRBankManager().setBank(
                     bank, std::vector<calvora::protocol::UserIREntry>(list->entries));
                 return done();
+            });
+}
+
+//==============================================================================
+namespace
+{
+// A poll holds the message thread at most this long.
+constexpr int pollWaitMs = 10;
+} // namespace
+
+SendUserIRToCalvoraCommand::SendUserIRToCalvoraCommand(const common::UserMessageScope& messageScope,
+                                                       std::vector<Item> list, ConversionOptions conversion,
+                                                       int bankNumber, int firstSlot, int timeoutMs)
+    : UserIRBankChangeCommand(bankNumber, timeoutMs), scope(messageScope), items(list.begin(), list.end()),
+      total((int) list.size()), options(conversion), sourceKind(computerFiles), nextSlot(firstSlot),
+      referenceKernel(common::loadReferenceKernel())
+{
+}
+
+SendUserIRToCalvoraCommand::SendUserIRToCalvoraCommand(const common::UserMessageScope& messageScope,
+                                                       std::vector<Item> list, int kind, int bankNumber, int firstSlot,
+                                                       int timeoutMs)
+    : UserIRBankChangeCommand(bankNumber, timeoutMs), scope(messageScope), items(list.begin(), list.end()),
+      total((int) list.size()), options(0, 0), sourceKind(kind == legacyBackups ? legacyBackups : currentBackups),
+      nextSlot(firstSlot)
+{
+}
+
+SendUserIRToCalvoraCommand::~SendUserIRToCalvoraCommand()
+{
+    if (pendingRead.valid())
+        pendingRead.wait();
+}
+
+bool SendUserIRToCalvoraCommand::awaitsMessageLoop() const
+{
+    return pendingRead.valid() || UserIRBankChangeCommand::awaitsMessageLoop();
+}
+
+model::Command::Status SendUserIRToCalvoraCommand::start()
+{
+    if (auto* overall = bar(progress::overall()))
+        overall->start(0, 2 * total + 2, scope.getString("OverallProgress/Sending"));
+    return items.empty() ? closeBatch() : nextItem();
+}
+
+model::Command::Status SendUserIRToCalvoraCommand::nextItem()
+{
+    const auto item = items.front();
+    items.pop_front();
+    if (auto* detail = bar(progress::detail()))
+        detail->setMessage(scope.format("IRProgress/Extract", item.first));
+    recordData.reset();
+
+    if (sourceKind != computerFiles)
+        return prepareBackup(item);
+
+    currentPath = item.first;
+    const juce::File file(currentPath);
+    // Files come from the user's chooser: anything but an absolute path is refused as unreadable.
+    if (!juce::File::isAbsolutePath(currentPath))
+        return failAfterChange("Failed to read " + currentPath);
+    pendingRead = startUserIRConversion(file, item.second, options.second, options.first, referenceKernel, recordData);
+    firstPoll = true;
+    return poll();
+}
+
+model::Command::Status SendUserIRToCalvoraCommand::prepareBackup(const Item& item)
+{
+    currentPath = item.second;
+    UserIRBackupFile::Record backup;
+    if (!juce::File::isAbsolutePath(currentPath) || !UserIRBackupFile::read(juce::File(currentPath), backup))
+        return failAfterChange("Cannot read IR backup " + currentPath);
+
+    const ecosystem::ImpulseResponse named(ecosystem::getDeviceSafeNameOfPath(currentPath));
+    const auto built = buildUserIRRecordFromBackup(named, backup.samples, sourceKind == legacyBackups ? 1 : 0,
+                                                   currentPath, recordData);
+    if (!built.succeeded)
+        return failAfterChange(built.errorText);
+    advanceOverall();
+    return transfer();
+}
+
+model::Command::Status SendUserIRToCalvoraCommand::poll()
+{
+    if (pendingRead.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    {
+        // The end is taken up by the next poll, a step of its own. The first poll runs in the
+        // step that started the task, whose start already took part of that step.
+        if (!std::exchange(firstPoll, false))
+            pendingRead.wait_for(std::chrono::milliseconds(pollWaitMs));
+        return then([this] { return poll(); });
+    }
+
+    const auto result = pendingRead.get();
+    if (!result.succeeded)
+    {
+        VQ_LOG_WARNING(result.errorText);
+        return failAfterChange("Failed to read " + currentPath);
+    }
+    if (recordData.isEmpty())
+        return failAfterChange("Failed to extract " + currentPath);
+    advanceOverall();
+    return transfer();
+}
+
+model::Command::Status SendUserIRToCalvoraCommand::transfer()
+{
+    if (auto* detail = bar(progress::detail()))
+        detail->setMessage(scope.format("IRProgress/Sending", currentPath));
+    const int slot = nextSlot++;
+    VQ_LOG_INFO("Sending " + currentPath + " IR to " + juce::String(bank) + ":" + juce::String(slot));
+    const int kind = sourceKind == legacyBackups ? calvora::protocol::SendAudioDataCommand::userIRVersion2
+                                                 : calvora::protocol::SendAudioDataCommand::userIR;
+    return postAudioData(messageTimeoutMs, recordData, bank, slot, kind, bar(progress::detail()))
+        .then(
+            [this](const auto&)
+            {
+                if (changeError.isNotEmpty())
+                    return failAfterChange(changeError);
+                advanceOverall();
+                return items.empty() ? closeBatch() : nextItem();
+            });
+}
+
+model::Command::Status SendUserIRToCalvoraCommand::closeBatch()
+{
+    currentPath.clear();
+    recordData.reset();
+    if (auto* overall = bar(progress::overall()))
+        overall->setMessage(scope.getString("OverallProgress/WaitingCalvora"));
+    return sendEndOfBatch(messageTimeoutMs)
+        .then(
+            [this]
+            {
+                if (changeError.isNotEmpty())
+                    return failAfterChange(changeError);
+                if (auto* overall = bar(progress::overall()))
+                    overall->setMessage(scope.getString("OverallProgress/RefreshingRemote"));
+                return readBankThenFinish();
             });
 }
 

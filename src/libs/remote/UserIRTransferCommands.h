@@ -1,7 +1,13 @@
 #pragma once
 
 #include "remote/UnitOperationCommand.h"
+#include "remote/UserIRConversionTasks.h"
 
+#include "common/UserMessageScope.h"
+
+#include <deque>
+#include <future>
+#include <utility>
 #include <vector>
 
 namespace common
@@ -46,6 +52,77 @@ protected:
 
 private:
     bool inFailurePath = false;
+};
+
+// Sends impulse responses into consecutive slots of one user-IR bank, one record after the other,
+// then closes the batch and reads the bank back (which publishes it).
+//
+// Sources: files of the computer (WAV, or ".kvu" whatever the case of the extension), each
+// converted on a worker thread (polled; the message thread is held at most 10 ms at a time) into
+// the current record layout under the unique name the caller gives; or user-IR backup files,
+// whose samples are sent as they are, as current-format records (length code from the sample
+// count) or as the legacy record.
+//
+// Bars: "overall" from 0 to 2n + 2 (preparation and transfer of each item, the end of the batch,
+// the bank read back), "detail" for the item under way. Texts through the caller's scope:
+// "OverallProgress/Sending", "OverallProgress/WaitingCalvora", "OverallProgress/RefreshingRemote",
+// "IRProgress/Extract" (the item's first text) and "IRProgress/Sending" (its path).
+//
+// An item that cannot be read fails the command ("Failed to read ", "Failed to extract ", "Cannot
+// read IR backup " + path); records sent before stay on the unit, and the batch is closed and the
+// bank read again before the command fails.
+class SendUserIRToCalvoraCommand : public UserIRBankChangeCommand
+{
+public:
+    // Where the items come from.
+    enum SourceKind
+    {
+        currentBackups = 0, // user-IR backup files sent as current-format records
+        legacyBackups = 1,  // user-IR backup files sent as legacy records
+        computerFiles = 2   // WAV or ".kvu" files, converted
+    };
+    // Files: (path, the unique name the IR gets on the unit). Backups: (a text for the progress,
+    // the backup file's path).
+    using Item = std::pair<juce::String, juce::String>;
+    // (latency choice 0 to 2, definition 0 to 3).
+    using ConversionOptions = std::pair<int, int>;
+
+    // Files of the computer; loads the reference kernel.
+    SendUserIRToCalvoraCommand(const common::UserMessageScope& scope, std::vector<Item> items,
+                               ConversionOptions options, int bank, int firstSlot, int messageTimeoutMs);
+    // Backup files, source kind 0 or 1 (anything else counts as 0).
+    SendUserIRToCalvoraCommand(const common::UserMessageScope& scope, std::vector<Item> items, int sourceKind, int bank,
+                               int firstSlot, int messageTimeoutMs);
+    // Waits for a conversion still running (it writes into this command).
+    ~SendUserIRToCalvoraCommand() override;
+
+    bool awaitsMessageLoop() const override;
+
+    int getSourceKind() const { return sourceKind; }
+    int getNextSlot() const { return nextSlot; }
+
+protected:
+    Status start() override;
+
+private:
+    Status nextItem();
+    Status prepareBackup(const Item& item);
+    Status poll();
+    Status transfer();
+    Status closeBatch();
+
+    const common::UserMessageScope scope;
+    std::deque<Item> items;
+    const int total;
+    const ConversionOptions options;
+    const int sourceKind;
+    int nextSlot;
+    juce::MemoryBlock recordData;
+    juce::String currentPath;
+    juce::MemoryBlock referenceKernel;
+    bool firstPoll = true;
+    // Last: destroyed (and so waited for) before what the conversion writes and reads.
+    std::future<UserIRConversionResult> pendingRead;
 };
 
 // Clears slots of one user-IR bank in one message, closes the batch and reads the bank back,

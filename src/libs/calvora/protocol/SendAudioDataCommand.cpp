@@ -1,6 +1,7 @@
 #include "calvora/protocol/SendAudioDataCommand.h"
 
 #include "calvora/Calvora.h"
+#include "calvora/protocol/TransferModes.h"
 #include "common/ProgressBar.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace calvora::protocol
 {
 namespace
 {
-constexpr int statusMode = 8;
 constexpr int refusalLevel = 3;
 } // namespace
 
@@ -35,7 +35,8 @@ std::uint8_t SendAudioDataCommand::codeOf(int kind)
 
 SendAudioDataCommand::SendAudioDataCommand(const juce::MemoryBlock& record, int bankNumber, int slotNumber,
                                            int recordKind, common::ProgressBar* bar)
-    : patterns({IncomingMessageIdentifier(statusMode), IncomingMessageIdentifier::commandAnswer(partAcknowledged),
+    : patterns({IncomingMessageIdentifier(transfer::statusMode),
+                IncomingMessageIdentifier::commandAnswer(partAcknowledged),
                 IncomingMessageIdentifier::commandAnswer(transferComplete)}),
       bank(bankNumber), slot(slotNumber), kind(recordKind), progressBar(bar)
 {
@@ -155,7 +156,7 @@ int SendAudioDataCommand::waitAck(Calvora& unit, int readTimeoutMs)
     if (r != answerReceived)
         return r;
 
-    if (buffer[0] == statusMode)
+    if (buffer[0] == transfer::statusMode)
     {
         if (buffer[1] != refusalLevel)
             return pending;

@@ -2,6 +2,7 @@
 
 #include "calvora/protocol/IncomingMessageIdentifier.h"
 #include "calvora/protocol/OutgoingMessage.h"
+#include "calvora/protocol/TransferModes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -40,9 +41,9 @@ public:
     static constexpr std::size_t firstHeaderBytes = 55;
     static constexpr std::size_t furtherHeaderBytes = 61;
     static constexpr std::size_t dataBytes = 60;
-    static constexpr std::uint8_t headerMode = 'n';
-    static constexpr std::uint8_t dataMode = 'o';
-    static constexpr std::uint8_t endMode = 'p';
+    static constexpr std::uint8_t headerMode = transfer::headerMode;
+    static constexpr std::uint8_t dataMode = transfer::dataMode;
+    static constexpr std::uint8_t endMode = transfer::endMode;
     static constexpr std::uint8_t partAcknowledged = 0x70;
     static constexpr std::uint8_t transferComplete = 13;
 

@@ -2,6 +2,7 @@
 
 #include "calvora/Calvora.h"
 #include "calvora/FirmwareFile.h"
+#include "calvora/protocol/TransferModes.h"
 #include "common/Logger.h"
 #include "common/ProgressBar.h"
 
@@ -11,10 +12,6 @@ namespace calvora::protocol
 {
 namespace
 {
-constexpr int statusMode = 8;
-constexpr std::uint8_t headerMode = 'n';
-constexpr std::uint8_t dataMode = 'o';
-constexpr std::uint8_t endMode = 'p';
 constexpr std::uint8_t firmwareCode = 4;
 constexpr int reconnectionWaitMs = 100;
 
@@ -31,8 +28,8 @@ struct PauseScope
 
 UpdateFirmwareCommand::UpdateFirmwareCommand(const juce::MemoryBlock& partImage, common::ProgressBar* bar)
     : image(partImage), progressBar(bar),
-      transferPatterns(
-          {IncomingMessageIdentifier(statusMode, 1, 1), IncomingMessageIdentifier::commandAnswer(partAcknowledged)}),
+      transferPatterns({IncomingMessageIdentifier(transfer::statusMode, 1, 1),
+                        IncomingMessageIdentifier::commandAnswer(partAcknowledged)}),
       acceptancePatterns({IncomingMessageIdentifier::commandAnswer(partAcknowledged),
                           IncomingMessageIdentifier::commandAnswer(firmwareAccepted)})
 {
@@ -52,7 +49,7 @@ int UpdateFirmwareCommand::step(Calvora& unit, int readTimeoutMs)
             }
             if (progressBar != nullptr)
                 progressBar->start(0, static_cast<int>(size / static_cast<juce::int64>(dataBytes)), {});
-            std::uint8_t header[headerReportSize] = {headerMode,
+            std::uint8_t header[headerReportSize] = {transfer::headerMode,
                                                      0,
                                                      firmwareCode,
                                                      static_cast<std::uint8_t>(size >> 24),
@@ -76,7 +73,7 @@ int UpdateFirmwareCommand::step(Calvora& unit, int readTimeoutMs)
             const int r = readResponse(unit, transferPatterns, buffer, readTimeoutMs);
             if (r != answerReceived)
                 return r;
-            if (buffer[0] == statusMode)
+            if (buffer[0] == transfer::statusMode)
                 return pending;
             return sendData(unit, readTimeoutMs, true);
         }
@@ -99,7 +96,7 @@ int UpdateFirmwareCommand::sendData(Calvora& unit, int readTimeoutMs, bool fromF
     const auto size = static_cast<juce::int64>(image.getSize());
     if (offset >= size)
     {
-        std::uint8_t end[dataReportSize] = {endMode};
+        std::uint8_t end[dataReportSize] = {transfer::endMode};
         if (!channel.writePacket(end, sizeof(end)))
         {
             setError(channel.getLastError());
@@ -116,12 +113,12 @@ int UpdateFirmwareCommand::sendData(Calvora& unit, int readTimeoutMs, bool fromF
         const int r = readResponse(unit, transferPatterns, buffer, readTimeoutMs);
         if (r != answerReceived)
             return r;
-        if (buffer[0] == statusMode)
+        if (buffer[0] == transfer::statusMode)
             return pending;
     }
 
     const auto count = static_cast<size_t>(std::min<juce::int64>(static_cast<juce::int64>(dataBytes), size - offset));
-    std::uint8_t data[dataReportSize] = {dataMode};
+    std::uint8_t data[dataReportSize] = {transfer::dataMode};
     std::memcpy(data + 1, static_cast<const std::uint8_t*>(image.getData()) + offset, count);
     if (!channel.writePacket(data, sizeof(data)))
     {

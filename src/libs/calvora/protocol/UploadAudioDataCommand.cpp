@@ -1,6 +1,7 @@
 #include "calvora/protocol/UploadAudioDataCommand.h"
 
 #include "calvora/Calvora.h"
+#include "calvora/protocol/TransferModes.h"
 #include "common/Fletcher.h"
 #include "common/TextConversions.h"
 
@@ -10,11 +11,7 @@ namespace calvora::protocol
 {
 namespace
 {
-constexpr int statusMode = 8;
 constexpr int refusalLevel = 3;
-constexpr std::uint8_t headerMode = 'n';
-constexpr std::uint8_t dataMode = 'o';
-constexpr std::uint8_t endMode = 'p';
 constexpr std::size_t firstHeaderOffset = 9;
 constexpr std::size_t furtherHeaderOffset = 3;
 constexpr std::size_t dataOffset = 1;
@@ -22,8 +19,8 @@ constexpr std::size_t dataBytes = 60;
 } // namespace
 
 UploadAudioDataCommand::UploadAudioDataCommand(int bankNumber, int slotNumber)
-    : patterns({IncomingMessageIdentifier(statusMode), IncomingMessageIdentifier(headerMode),
-                IncomingMessageIdentifier(dataMode), IncomingMessageIdentifier(endMode)}),
+    : patterns({IncomingMessageIdentifier(transfer::statusMode), IncomingMessageIdentifier(transfer::headerMode),
+                IncomingMessageIdentifier(transfer::dataMode), IncomingMessageIdentifier(transfer::endMode)}),
       bank(bankNumber), slot(slotNumber)
 {
 }
@@ -64,7 +61,7 @@ void UploadAudioDataCommand::append(std::size_t from, std::uint64_t count)
 
 bool UploadAudioDataCommand::isRefusal()
 {
-    if (buffer[0] != statusMode || buffer[1] != refusalLevel)
+    if (buffer[0] != transfer::statusMode || buffer[1] != refusalLevel)
         return false;
     setError("Fail to read audio data:" + juce::String(buffer[2]) + "." + juce::String(buffer[3]));
     return true;
@@ -78,7 +75,7 @@ int UploadAudioDataCommand::readHeader(Calvora& unit, int readTimeoutMs)
     if (isRefusal())
         return failed;
 
-    if (buffer[0] == headerMode)
+    if (buffer[0] == transfer::headerMode)
     {
         if (received.empty() && expectedSize == 0)
         {
@@ -101,7 +98,7 @@ int UploadAudioDataCommand::readHeader(Calvora& unit, int readTimeoutMs)
             append(furtherHeaderOffset, lacking);
         }
     }
-    else if (buffer[0] == dataMode)
+    else if (buffer[0] == transfer::dataMode)
     {
         append(dataOffset, dataBytes);
         state = 2;
@@ -117,9 +114,9 @@ int UploadAudioDataCommand::readData(Calvora& unit, int readTimeoutMs)
     if (isRefusal())
         return failed;
 
-    if (buffer[0] == dataMode)
+    if (buffer[0] == transfer::dataMode)
         append(dataOffset, dataBytes);
-    else if (buffer[0] == endMode)
+    else if (buffer[0] == transfer::endMode)
     {
         if (received.size() == expectedSize)
             return finish();
