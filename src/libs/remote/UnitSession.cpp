@@ -165,6 +165,10 @@ void UnitSession::replaceModel(std::unique_ptr<calvoramodel::Model> newModel)
     if (runner != nullptr)
         runner->disable();
     runner.reset();
+    // The handlers work on the model's parameters: they go before it does (the store step of
+    // the next session initialisation makes new ones).
+    cabinetHandler.reset();
+    userIRHandler.reset();
     unitModel = std::move(newModel);
     if (unitModel == nullptr)
         return;

@@ -5,17 +5,10 @@
 
 namespace artwork
 {
-namespace
-{
-constexpr float pi = juce::MathConstants<float>::pi;
-
-// A picture of the size at 1x, drawn at the context's scale.
 juce::Image canvas(const Context& c, int width, int height)
 {
     return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
 }
-
-} // namespace
 
 juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
 {

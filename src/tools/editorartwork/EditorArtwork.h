@@ -23,6 +23,7 @@ const juce::Colour alert(0xffc4564a);
 const juce::Colour shadow(0x99000000);
 } // namespace palette
 
+inline constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float cornerRadius = 4.0f;
 constexpr float strokeWidth = 1.5f;
 
@@ -34,6 +35,9 @@ struct Context
     juce::Typeface::Ptr bold;
     juce::Font font(float height, bool bold = false) const;
 };
+
+// A transparent picture of the size at 1x, drawn at the context's scale.
+juce::Image canvas(const Context& c, int width, int height);
 
 juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area);
 
