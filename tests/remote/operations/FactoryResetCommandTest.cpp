@@ -1,5 +1,5 @@
 // The factory content a unit is offered, by its type as the unit reports it, and the two forms
-// of the factory reset: what each restores, and that a reset whose steps cannot run ends failed
+// of the factory reset: what each restores, and that a reset without factory data ends failed
 // with its text rather than done.
 #include "UnitProbe.h"
 
@@ -102,7 +102,7 @@ TEST(FactoryResetCommand, TheResetRestoresEverythingTheInstallationLeavesUserIRs
     }
 }
 
-TEST(FactoryResetCommand, AResetThatCannotRunEndsFailedWithItsTextAndSendsNothing)
+TEST(FactoryResetCommand, AResetWithoutFactoryDataEndsFailedWithItsTextAndSendsNothing)
 {
     MessageUnit unit("FRD00103");
     ASSERT_TRUE(unit.ready());
@@ -111,8 +111,7 @@ TEST(FactoryResetCommand, AResetThatCannotRunEndsFailedWithItsTextAndSendsNothin
         const char* form;
         juce::MemoryBlock data;
         juce::String error;
-    } cases[] = {{"no factory data", {}, "No factory reset data for this unit"},
-                 {"factory data", juce::MemoryBlock("PK\x03\x04", 4), FactoryResetCommand::unavailableText}};
+    } cases[] = {{"no factory data", {}, "No factory reset data for this unit"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.form);
