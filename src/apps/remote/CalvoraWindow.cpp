@@ -1,6 +1,7 @@
 #include "CalvoraWindow.h"
 
 #include "UnitPageStandIn.h"
+#include "UserIRPageStandIn.h"
 
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
@@ -126,7 +127,9 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     if (simulation)
         simulationBounds = modePage(simulationPage, "Simulation");
     if (userIR)
-        modePage(userIRPage, "User IR");
+        content.addTab<gui::ResizableComponent>(
+            userIRPage, new UserIRPageStandIn(texts.getString("User IR/Name"), simulationPageWidth,
+                                              simulationPageHeight, navigation, session));
     content.addTab<UnitPageStandIn>(presetManagerPage, texts.getString("PresetManager/Name"), managerWidth,
                                     managerHeight, navigation);
     content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,
