@@ -8,9 +8,9 @@ namespace sim
 {
 namespace
 {
-constexpr auto commandMode = wire::commandMode;
-constexpr auto speakerNameAnswer = wire::speakerNameAnswer;
-constexpr auto speakerContinuationAnswer = wire::speakerContinuationAnswer;
+using wire::commandMode;
+using wire::speakerContinuationAnswer;
+using wire::speakerNameAnswer;
 constexpr auto pathContinuations = wire::speakerPathContinuations;
 
 void put(Report& report, std::size_t offset, const std::string& text, std::size_t maxBytes)
