@@ -72,6 +72,10 @@ void drawArcadePanels(const WriteImage& write, const Context& context);
 // screens, select and save buttons, the search field, the mixer strips and the trash.
 void drawUnitPanels(const WriteImage& write, const Context& context);
 
+// The user-IR views: the strips of the user-IR flight case's mixer rack and the pictures
+// behind the user-IR page's waveforms.
+void drawUserIRViews(const WriteImage& write, const Context& context);
+
 // The units' fronts in the main window's rack, one per unit type (the embedded type per
 // sub-type), and the plate of a unit that no longer answers, in "main-flightcase".
 void drawRackUnits(const WriteImage& write, const Context& context);

@@ -221,7 +221,7 @@ juce::Image mixerRack(const Context& c, int width, int height)
     return image;
 }
 
-// A strip of the mixer rack that stands for the microphone or user-IR strips: a plate with
+// A strip of the mixer rack that stands for the microphone strips: a plate with
 // its title, a screen well and a fader slot, so the rack reads as finished.
 juce::Image mixerStrip(const Context& c, const juce::String& title)
 {
@@ -278,7 +278,6 @@ void drawUnitPanels(const WriteImage& write, const Context& c)
 
     write("simulation-flightcase/mic-strip/background.png", mixerStrip(c, "MIC"));
     write("simulation-flightcase/mic-strip/background_disabled.png", disabledCover(c));
-    write("user-ir/mic-ir-track/background.png", mixerStrip(c, "USER IR"));
 
     write("dialogs/common/trash.png", trash(c, false));
     write("dialogs/common/trash_over.png", trash(c, true));
