@@ -135,9 +135,16 @@ void SimulationPageStandIn::refresh()
     const bool previewing = h != nullptr && h->isLocked();
     status.setText(previewing ? texts.getString("Previewing") : juce::String(), juce::dontSendNotification);
 
+    // Stepping gives its start back when nothing else qualifies; a button leads somewhere only
+    // when it reaches another cabinet that can be played.
+    const auto leadsTo = [&](ecosystem::Cabinet* c)
+    {
+        return c != nullptr && c != current && remote::CabinetHandler::isReady(*c) &&
+               remote::CabinetHandler::isLocated(*c) && h->getFilterSettings().accepts(*c);
+    };
     const bool idle = h != nullptr && !previewing;
-    previous.setEnabled(idle && h->getPreviousCabinet() != nullptr && h->getPreviousCabinet() != current);
-    next.setEnabled(idle && h->getNextCabinet() != nullptr && h->getNextCabinet() != current);
+    previous.setEnabled(idle && leadsTo(h->getPreviousCabinet()));
+    next.setEnabled(idle && leadsTo(h->getNextCabinet()));
     upload.setEnabled(idle && current != nullptr && current->getLocation() == ecosystem::Cabinet::Computer);
 }
 
