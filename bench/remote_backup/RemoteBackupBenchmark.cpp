@@ -159,7 +159,8 @@ std::vector<int> decaying(int seed, int count)
     return values;
 }
 
-bool fullBackup(const juce::File& folder, int irsPerBank, Run& run, int& files)
+bool fullBackup(const juce::File& folder, int irsPerBank, Run& irs, Run& others, int& files,
+                calvora::HardwareDescription& description)
 {
     BenchUnit bench(7, "BKPBENCH", sim::LinkSettings::fullSpeed());
     if (!bench.ready())
@@ -174,52 +175,60 @@ bool fullBackup(const juce::File& folder, int irsPerBank, Run& run, int& files)
     for (int bank = 1; bank <= 4; ++bank)
         if (!unit.getUserIRBankManager().loadBank(bank, 20000))
             return false;
+    description = unit.getHardwareDescription();
     remote::BackupDetails details(folder);
     if (!details.create(unit.getHardwareDescription()))
         return false;
 
-    std::vector<std::unique_ptr<model::Command>> steps;
+    // Run as two parts, to tell the read-backs of the user IRs from the preset queries.
+    std::vector<std::unique_ptr<model::Command>> irSteps, otherSteps;
     const common::UserMessageScope progress("Dialogs/CalvoraBackup/Progress");
     for (int bank = 1; bank <= 4; ++bank)
-        steps.push_back(std::make_unique<remote::BackupCalvoraUserIRsCommand>(
+        irSteps.push_back(std::make_unique<remote::BackupCalvoraUserIRsCommand>(
             folder, bank, unit.getUserIRBankManager().getBank(bank), progress));
-    steps.push_back(std::make_unique<remote::BackupCabinetsCommand>(folder.getFullPathName()));
-    steps.push_back(
+    otherSteps.push_back(std::make_unique<remote::BackupCabinetsCommand>(folder.getFullPathName()));
+    otherSteps.push_back(
         std::make_unique<remote::BackupCalvoraPresetsCommand>(folder, unit.getPresetManager().getPresets()));
     files = 4 * irsPerBank + (int) unit.getPresetManager().getPresets().size();
-    return bench.run("full backup", std::make_unique<model::CommandBatch>(std::move(steps), false), run);
+    return bench.run("user-IR backup", std::make_unique<model::CommandBatch>(std::move(irSteps), false), irs) &&
+           bench.run("preset and cabinet backup", std::make_unique<model::CommandBatch>(std::move(otherSteps), false),
+                     others);
 }
 
 // The disk side of the backup alone: the same files and index saves, written again.
-double writingSeconds(const juce::File& written, const juce::File& again)
+double writingSeconds(const juce::File& written, const juce::File& again, const calvora::HardwareDescription& unit)
 {
     remote::BackupDetails source(written);
     if (!source.load())
         return -1;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    remote::BackupDetails copy(again);
-    calvora::HardwareDescription description;
-    description.serialNumber = "BKPBENCH";
-    copy.createHeader(description);
-    copy.save();
+    // What the backup wrote, read back first: only the writing is timed.
+    std::vector<std::pair<int, remote::UserIRBackupFile::Record>> irs;
     for (const auto& [bank, files] : source.getUserIRFiles())
         for (const auto& file : files)
         {
             remote::UserIRBackupFile::Record record;
             if (!remote::UserIRBackupFile::read(file, record))
                 return -1;
-            remote::UserIRBackupFile::write(copy.addUserIR(bank, record.slot, record.name), record);
+            irs.emplace_back(bank, record);
         }
+    const auto presets = source.getPresets(unit);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    remote::BackupDetails copy(again);
+    if (!copy.create(unit))
+        return -1;
+    for (const auto& [bank, record] : irs)
+        if (!remote::UserIRBackupFile::write(copy.addUserIR(bank, record.slot, record.name), record))
+            return -1;
     copy.save();
-    for (const auto& entry : juce::RangedDirectoryIterator(written.getChildFile("Presets"), false, "*.kvp"))
+    const auto presetsFolder = again.getChildFile(remote::BackupDetails::presetsFolderName);
+    presetsFolder.createDirectory();
+    for (const auto& [position, preset] : presets)
     {
-        juce::MemoryBlock bytes;
-        entry.getFile().loadFileAsData(bytes);
-        again.getChildFile("Presets").createDirectory();
-        again.getChildFile("Presets")
-            .getChildFile(entry.getFile().getFileName())
-            .replaceWithData(bytes.getData(), bytes.getSize());
-        copy.addPreset(0, entry.getFile().getFileNameWithoutExtension());
+        const auto file = presetsFolder.getChildFile(remote::BackupDetails::presetFileName(position, preset.name));
+        if (calvoramodel::PresetFile::save(file, unit, preset).failed())
+            return -1;
+        copy.addPreset(position, preset.name);
     }
     copy.save();
     copy.save();
@@ -272,10 +281,16 @@ int main(int argc, char** argv)
             common::UserMessageLibrary::serviceName, &texts, false);
 
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("backup", "");
-    Run backup, send;
+    Run irs, others, send;
     int files = 0;
-    const bool backedUp = fullBackup(folder.getChildFile("backup"), irsPerBank, backup, files);
-    const double writing = backedUp ? writingSeconds(folder.getChildFile("backup"), folder.getChildFile("again")) : -1;
+    calvora::HardwareDescription description;
+    const bool backedUp = fullBackup(folder.getChildFile("backup"), irsPerBank, irs, others, files, description);
+    Run backup;
+    backup.seconds = irs.seconds + others.seconds;
+    backup.editorReports =
+        std::max(irs.editorReports, irs.unitReports) + std::max(others.editorReports, others.unitReports);
+    const double writing =
+        backedUp ? writingSeconds(folder.getChildFile("backup"), folder.getChildFile("again"), description) : -1;
     folder.getChildFile("files").createDirectory();
     const bool sent = sendFiles(folder.getChildFile("files"), send);
     folder.deleteRecursively();
@@ -285,11 +300,12 @@ int main(int argc, char** argv)
     int missed = 0;
     const double backupOver = (backup.seconds / backup.bound() - 1.0) * 100.0;
     const double writingShare = writing / backup.seconds * 100.0;
-    std::printf("Full backup of a type-7 unit: %d IRs of %d samples, %d files (%d reports from the editor, %d "
-                "from the unit)\n",
-                4 * irsPerBank, irSamples, files, backup.editorReports, backup.unitReports);
+    std::printf("Full backup of a type-7 unit: %d IRs of %d samples, %d files (%d reports in the longer direction)\n",
+                4 * irsPerBank, irSamples, files, backup.editorReports);
     std::printf("  full-speed pace %.3f s, bound %.3f s: %+.2f %% of the bound\n", backup.seconds, backup.bound(),
                 backupOver);
+    std::printf("  of which the user IRs %.3f s (bound %.3f s), presets and cabinets %.3f s (bound %.3f s)\n",
+                irs.seconds, irs.bound(), others.seconds, others.bound());
     std::printf("  writing the files and the index again alone %.3f s: %.2f %% of the backup\n", writing, writingShare);
     const double sendOver = (send.seconds / send.bound() - 1.0) * 100.0;
     std::printf("Send of eleven WAV files to bank 2 (%d reports from the editor, %d from the unit)\n",

@@ -224,6 +224,12 @@ int openOnce(const char* label, const sim::LinkSettings& link, OpenRun& run)
     model::ModelCommandRunner runner(rack);
     runner.enable();
 
+    // The editor's windows exist before any unit is racked: the first visible component (which
+    // opens the display connection) is not the unit's to pay for.
+    {
+        juce::Component parent, child;
+        parent.addAndMakeVisible(child);
+    }
     bench::MessageThreadProbe probe;
     probe.startThread();
     bench::pumpUntil([] { return false; }, 20);

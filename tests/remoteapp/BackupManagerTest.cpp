@@ -132,9 +132,9 @@ protected:
 
     // A type-3 unit whose banks 2 to 4 hold user IRs (two of them named alike), with two
     // cabinets, and the editor's copies of its lists read as a connection reads them.
-    void plug(const std::string& serial)
+    void plug(const std::string& serial, int type = 3)
     {
-        rig = std::make_unique<sim::PanelRig>(serial, 3);
+        rig = std::make_unique<sim::PanelRig>(serial, type);
         ASSERT_TRUE(rig->isReady());
         auto banks = sim::UnitBanks::create();
         sim::StoredCabinet first, second;
@@ -277,6 +277,28 @@ TEST_F(BackupManager, AFolderWithAUsableIndexIsRefusedAndOneOfAnotherVersionIsRe
     EXPECT_TRUE(replaced.load());
     EXPECT_EQ(replaced.getUserIRFiles().size(), 3u); // banks 2, 3 and 4; bank 1 is empty
     EXPECT_EQ(target.getChildFile("UserIRs").getNumberOfChildFiles(juce::File::findFiles), 4);
+}
+
+// A unit without user-IR banks: the full backup holds its cabinets, presets and setup.
+TEST_F(BackupManager, AUnitWithoutUserIRsIsBackedUpWithoutThem)
+{
+    plug("BKP00014", 14);
+    ASSERT_FALSE(rig->getModel()->getCalvora().getHardwareDescription().hasSection(3));
+    const auto target = backups().getChildFile("no-irs");
+    chooser.folder = target;
+    gui::BoxScript script;
+    script.leaveOpen().press(0);
+    ASSERT_TRUE(backUp(CalvoraBackupManager::full));
+    EXPECT_EQ(status, model::Command::Status::done) << error;
+    ASSERT_EQ(script.getShown().size(), 2u);
+    EXPECT_EQ(script.getShown()[1].title, "Backup done");
+    EXPECT_FALSE(target.getChildFile("UserIRs").exists());
+    BackupDetails details(target);
+    ASSERT_TRUE(details.load());
+    EXPECT_EQ(details.getRoot()->getChildByName("user-irs"), nullptr);
+    EXPECT_NE(details.getRoot()->getChildByName("cabinets"), nullptr);
+    EXPECT_FALSE(details.getPresets(rig->getModel()->getCalvora().getHardwareDescription()).empty());
+    EXPECT_TRUE(details.hasParameters("setup"));
 }
 
 TEST_F(BackupManager, ACancelledChooserStartsNothing)

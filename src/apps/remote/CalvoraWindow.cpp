@@ -1,6 +1,8 @@
 #include "CalvoraWindow.h"
 
+#include "SimulationPageStandIn.h"
 #include "UnitPageStandIn.h"
+#include "UserIRPageStandIn.h"
 
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
@@ -116,8 +118,11 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     // user-IR pages take their size from are as large as the simulation page.
     auto modePage = [&](int key, const juce::String& entry)
     {
-        auto* page = new UnitPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth, simulationPageHeight,
-                                         navigation);
+        auto* page = key == simulationPage
+                         ? new SimulationPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth,
+                                                     simulationPageHeight, navigation, session)
+                         : new UnitPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth,
+                                               simulationPageHeight, navigation);
         content.addTab<gui::ResizableComponent>(key, page);
         return page->getBounds();
     };
@@ -126,7 +131,9 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     if (simulation)
         simulationBounds = modePage(simulationPage, "Simulation");
     if (userIR)
-        modePage(userIRPage, "User IR");
+        content.addTab<gui::ResizableComponent>(
+            userIRPage, new UserIRPageStandIn(texts.getString("User IR/Name"), simulationPageWidth,
+                                              simulationPageHeight, navigation, session));
     content.addTab<UnitPageStandIn>(presetManagerPage, texts.getString("PresetManager/Name"), managerWidth,
                                     managerHeight, navigation);
     content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,

@@ -14,9 +14,13 @@
 #include "calvoramodel/Model.h"
 #include "calvoramodel/PresetFile.h"
 #include "common/RuntimeEnvironmentEditor.h"
+#include "common/UserMessageScope.h"
+#include "gui/BoxScript.h"
+#include "gui/BoxSeam.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "panelrig/PanelRig.h"
 #include "units/BusScope.h"
+#include "units/SimulatedUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +245,133 @@ TEST_F(PresetPanelTest, AUnitPresetChosenLeavesThePreviewFirstAndAFileBecomesThe
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !checked.isEmpty(); }, 10000));
     EXPECT_EQ(checked, juce::StringArray{"NIGHT DRIVE"});
     EXPECT_EQ(panel.getLastSentPreset().speakerNames[0], "Fenwick 2x12");
+}
+
+// The loaded preset's cabinet or IRs the unit lacks: the text for each case, with and without a
+// unit that previews.
+TEST_F(PresetPanelTest, ALoadedPresetTellsWhichCabinetOrIRsTheUnitLacks)
+{
+    session->getCabinetLibrary().setUnitCabinets({{"Harrow 1x15", {}}});
+    session->connectStore();
+    PresetPanel panel(*session, rig->getRoot(), "ui/default/vaz-preset-panel");
+    const common::UserMessageScope scope("Dialogs/PresetSelection");
+    const auto preset = [](int kind, const juce::String& first, const juce::String& second, int bank0, int bank1)
+    {
+        calvora::Preset p(calvora::protocol::PresetNameEntry{kind, "P"}, {}, first, second);
+        p.parameters[calvora::symbolic::PARAM_SIMUHP_FOLDER_IR_0] = bank0;
+        p.parameters[calvora::symbolic::PARAM_SIMUHP_FOLDER_IR_1] = bank1;
+        return p;
+    };
+    const struct
+    {
+        const char* name;
+        calvora::Preset preset;
+        bool preview;
+        juce::String text;
+    } cases[] = {
+        {"unknown cabinet", preset(PresetKind::arcade, "Nowhere 4x12", "", 0, 0), true,
+         scope.format("UnknownVaz", "Nowhere 4x12")},
+        {"unknown cabinet, no preview", preset(PresetKind::speakerSimulation, "Nowhere 4x12", "", 0, 0), false,
+         scope.format("UnknownVaz", "Nowhere 4x12")},
+        {"cabinet on the unit", preset(PresetKind::speakerSimulation, "Harrow 1x15", "", 0, 0), true, ""},
+        {"two IRs missing", preset(PresetKind::userIR, "Hall", "Plate", 0, 1), true,
+         scope.format("MissingIRs", "Hall", "Plate")},
+        {"two IRs missing, no preview", preset(PresetKind::userIR, "Hall", "Plate", 0, 1), false,
+         scope.format("MissingIRsNoPreview", "Hall", "Plate")},
+        {"the second IR from a file (bank value 4)", preset(PresetKind::userIR, "Hall", "Plate", 2, 4), true,
+         scope.format("MissingIR", "Hall")},
+        {"one IR, no preview", preset(PresetKind::userIR, "", "Plate", 0, 3), false,
+         scope.format("MissingIRNoPreview", "Plate")},
+        {"no IR named", preset(PresetKind::userIR, "", "", 0, 0), true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel.missingResourceText(c.preset, c.preview), c.text) << c.name;
+}
+
+class PresetSave : public PresetPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetPanelTest::SetUp();
+        panel = std::make_unique<PresetPanel>(*session, rig->getRoot(), "ui/default/vaz-preset-panel");
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        PresetPanelTest::TearDown();
+    }
+    static remote::SavePresetComponent::Request computer(const juce::File& file)
+    {
+        remote::SavePresetComponent::Request request;
+        request.kind = remote::SavePresetComponent::Request::computer;
+        request.file = file;
+        return request;
+    }
+
+    std::unique_ptr<PresetPanel> panel;
+    testsupport::TempFolder folder;
+};
+
+TEST_F(PresetSave, AComputerSaveWritesTheUnitsCurrentPreset)
+{
+    gui::BoxScript boxes;
+    const auto file = folder.file("An evening of very long preset names.kvp");
+    panel->carryOutSave(computer(file));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return file.existsAsFile(); }, 10000));
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(boxes.getShown().empty());
+    const auto loaded = calvoramodel::PresetFile::load(file, rig->getModel()->getCalvora().getHardwareDescription());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    // No current cabinet: the first speaker is unnamed.
+    EXPECT_EQ(loaded.preset->speakerNames[0], "");
+
+    // The same file again: the question is asked; Cancel writes nothing.
+    ASSERT_TRUE(file.replaceWithText("kept"));
+    boxes.press(0);
+    panel->carryOutSave(computer(file));
+    testsupport::pumpFor(300);
+    ASSERT_EQ(boxes.getShown().size(), 1u);
+    const common::UserMessageScope scope("Dialogs/PresetManager/SavePresetWindow");
+    EXPECT_EQ(boxes.getShown()[0].message, scope.format("FileExists", file.getFileName(), "OK", "Cancel"));
+    EXPECT_EQ(file.loadFileAsString(), "kept");
+}
+
+TEST_F(PresetSave, SavesThatCannotHappenAreToldAndSendNothing)
+{
+    const common::UserMessageScope scope("Dialogs/PresetManager/SavePresetWindow");
+    const common::UserMessageScope preview("Dialogs/PresetManager/PreviewWarning");
+    ASSERT_TRUE(folder.file("Sets").createDirectory());
+    ASSERT_TRUE(folder.file("Plain").replaceWithText("a file, not a folder"));
+    param("speaker_mode").setValue(1);
+    remote::SavePresetComponent::Request unit;
+    unit.kind = remote::SavePresetComponent::Request::unit;
+    unit.position = 2;
+    unit.name = "NEW";
+    const struct
+    {
+        const char* name;
+        remote::SavePresetComponent::Request request;
+        juce::String message;
+    } cases[] = {{"a folder", computer(folder.file("Sets")), scope.getString("NoDestination")},
+                 {"an unwritable file", computer(folder.file("Plain/Mine.kvp")),
+                  "Cannot write " + folder.file("Plain/Mine.kvp").getFullPathName() + " preset file"},
+                 {"a unit save while previewing", unit, preview.getString("Message")}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gui::BoxScript boxes;
+        boxes.press(1);
+        const auto before = rig->getSimulatedUnit()->receivedMessages().size();
+        panel->carryOutSave(c.request);
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !boxes.getShown().empty(); }, 10000));
+        EXPECT_EQ(boxes.getShown()[0].message, c.message);
+        EXPECT_EQ(boxes.getShown()[0].icon, gui::boxicon::warning);
+        if (c.request.kind == remote::SavePresetComponent::Request::unit)
+        {
+            EXPECT_EQ(rig->getSimulatedUnit()->receivedMessages().size(), before);
+        }
+    }
+    EXPECT_FALSE(folder.file("Plain/Mine.kvp").exists());
+    EXPECT_EQ(folder.file("Plain").loadFileAsString(), "a file, not a folder");
 }

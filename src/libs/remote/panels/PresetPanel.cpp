@@ -1,11 +1,21 @@
 #include "remote/panels/PresetPanel.h"
 
+#include "remote/CabinetHandler.h"
+#include "remote/CalvoraUserIRHandler.h"
+#include "remote/FailureBox.h"
+#include "remote/ModalExecutionContext.h"
+#include "remote/SavePresetOnComputerCommand.h"
 #include "remote/SendComputerPresetCommand.h"
 #include "remote/UnitSession.h"
 #include "remote/panels/PresetSendingCommand.h"
 
 #include "calvora/PresetManager.h"
+#include "calvora/protocol/PresetKind.h"
+#include "calvora/symbolic/ParameterIndex.h"
 #include "calvoramodel/Model.h"
+#include "common/UserMessageScope.h"
+#include "ecosystem/Cabinet.h"
+#include "gui/BoxSeam.h"
 #include "gui/Button.h"
 #include "gui/FontResource.h"
 #include "model/CommandQueueTransaction.h"
@@ -95,6 +105,8 @@ PresetPanel::PresetPanel(UnitSession& s, model::ParameterSet* root, const juce::
             if (auto* command = dynamic_cast<const PresetSendingCommand*>(event.command))
                 presetFileSent(*command);
         });
+    onCheck = [this](const calvora::Preset& preset) { checkMissingResources(preset); };
+    saveButton->onClick = [this] { savePreset(); };
     checkTimer.fire = [this]
     {
         // The timer thread may wake a little early; the check waits the whole delay.
@@ -236,5 +248,165 @@ void PresetPanel::presetFileSent(const PresetSendingCommand& command)
     lastSent = command.getPreset();
     lastSentAtMs = juce::Time::getMillisecondCounterHiRes();
     checkTimer.startTimer(checkDelayMs); // a running timer starts again from zero
+}
+} // namespace remote
+
+namespace remote
+{
+namespace
+{
+const juce::String saveScope = "Dialogs/PresetManager/SavePresetWindow";
+const juce::String selectionScope = "Dialogs/PresetSelection";
+constexpr int savedNameLength = 32;
+
+juce::String okText()
+{
+    return common::UserMessageScope("Words").getString("Ok");
+}
+} // namespace
+
+void PresetPanel::savePreset()
+{
+    if (presets == nullptr)
+        return;
+    const int c = intValue(current);
+    const int star = session.getModel()->getCalvora().getHardwareDescription().starPresetPosition;
+    const int position = c == star ? intValue(source) : c;
+    const auto name = c == star ? presets->getStarPresetName() : presets->getPresetName(c);
+
+    SavePresetComponent dialog(*presets, position, name);
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned(&dialog);
+    options.dialogTitle = "Save presets";
+    options.dialogBackgroundColour = getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.componentToCentreAround = this;
+    juce::Component::SafePointer<PresetPanel> alive(this);
+    const int result = options.runModal();
+    if (alive == nullptr || result == 0)
+        return;
+    carryOutSave(dialog.getRequest());
+}
+
+void PresetPanel::carryOutSave(const SavePresetComponent::Request& request)
+{
+    const common::UserMessageScope scope(saveScope);
+    auto* top = getTopLevelComponent();
+    const auto warn = [&](const juce::String& title, const juce::String& message)
+    { gui::boxseam::show(gui::boxicon::warning, title, message, {okText()}, top); };
+    if (request.kind == SavePresetComponent::Request::computer)
+    {
+        const auto& file = request.file;
+        if (file.isDirectory())
+            return warn(scope.getString("Title"), scope.getString("NoDestination"));
+        juce::String cabinetName;
+        if (auto* cabinets = session.getCabinetHandler(); cabinets != nullptr && cabinets->hasCurrentCabinet())
+            cabinetName = cabinets->getCurrentCabinet()->getName();
+        const auto values = presets->getStarPresetParameters();
+        if (values.empty())
+            return warn(scope.getString("Title"), scope.getString("CommunicationIssue"));
+        using calvora::protocol::PresetKind;
+        const auto mode = values.find(calvora::symbolic::PARAM_PRESET_MODE);
+        const int kind = mode == values.end() ? PresetKind::unknown
+                         : mode->second == 0  ? PresetKind::speakerSimulation
+                         : mode->second == 1  ? PresetKind::arcade
+                         : mode->second == 2  ? PresetKind::userIR
+                                              : PresetKind::unknown;
+        const auto name = file.getFileNameWithoutExtension().substring(0, savedNameLength);
+        if (file.existsAsFile())
+        {
+            const auto cancel = common::UserMessageScope("Words").getString("Cancel");
+            const int answer = gui::boxseam::show(gui::boxicon::warning, scope.getString("Title"),
+                                                  scope.format("FileExists", file.getFileName(), okText(), cancel),
+                                                  {okText(), cancel}, top);
+            if (answer != 1)
+                return;
+        }
+        calvora::Preset preset(calvora::protocol::PresetNameEntry{kind, name}, values, cabinetName, {});
+        auto context = session.create({});
+        if (context == nullptr)
+            return;
+        model::ExecutionContextOptions options;
+        options.hideProgress = true;
+        // A file that could not be written is said, not passed over.
+        auto& unitModel = *context->getModel();
+        juce::Component::SafePointer<juce::Component> parent(top);
+        ModalExecutionContext::execute<SavePresetOnComputerCommand>(
+            std::move(context), options,
+            [&unitModel, parent, title = scope.getString("Title")](const SavePresetOnComputerCommand& command)
+            {
+                if (command.getStatus() == model::Command::Status::failed)
+                    showFailureBox(unitModel, title, command.getErrorText(), parent.getComponent());
+            },
+            file, std::move(preset));
+        return;
+    }
+    if (request.kind == SavePresetComponent::Request::unit)
+    {
+        if (intValue(getIntParameter("speaker_mode")) != 0)
+        {
+            const common::UserMessageScope preview("Dialogs/PresetManager/PreviewWarning");
+            return warn(preview.getString("Title"), preview.getString("Message"));
+        }
+        if (request.position >= 0)
+            presets->saveStarPresetToCalvora(request.position, request.name);
+    }
+}
+
+juce::String PresetPanel::missingResourceText(const calvora::Preset& preset, bool preview) const
+{
+    const common::UserMessageScope scope(selectionScope);
+    if (preset.kind == calvora::protocol::PresetKind::userIR)
+    {
+        std::vector<juce::String> missing;
+        auto* irs = session.getUserIRHandler();
+        const auto selections =
+            irs != nullptr ? irs->getUnitSelections() : std::vector<ecosystemgui::UserIRSelection>{};
+        for (int speaker = 0; speaker < 2; ++speaker)
+        {
+            const auto& name = preset.speakerNames[(size_t) speaker];
+            const int bank = preset.getParameter(speaker == 0 ? calvora::symbolic::PARAM_SIMUHP_FOLDER_IR_0
+                                                              : calvora::symbolic::PARAM_SIMUHP_FOLDER_IR_1);
+            const bool onUnit = std::any_of(selections.begin(), selections.end(),
+                                            [&](const auto& selection) { return selection.name == name; });
+            if (bank != 4 && name.isNotEmpty() && !onUnit)
+                missing.push_back(name);
+        }
+        if (missing.size() == 2)
+            return scope.format(preview ? "MissingIRs" : "MissingIRsNoPreview", missing[0], missing[1]);
+        if (missing.size() == 1)
+            return scope.format(preview ? "MissingIR" : "MissingIRNoPreview", missing[0]);
+        return {};
+    }
+    const auto& name = preset.speakerNames[0];
+    auto* cabinets = session.getCabinetHandler();
+    auto* cabinet = cabinets != nullptr ? cabinets->getCabinetByName(name) : nullptr;
+    if (cabinet == nullptr)
+        return scope.format("UnknownVaz", name);
+    if (cabinet->getLocation() == ecosystem::Cabinet::Computer)
+        return scope.format(preview ? "MissingVaz" : "MissingVazNoPreview", name);
+    if (cabinet->getLocation() == ecosystem::Cabinet::Store)
+        return scope.format(preview ? "StoreVaz" : "StoreVazNoPreview", name);
+    return {};
+}
+
+void PresetPanel::checkMissingResources(const calvora::Preset& preset)
+{
+    if (session.getModel() == nullptr)
+        return;
+    const bool preview = session.getModel()->getCalvora().getChannel().supportsPreview();
+    const auto text = missingResourceText(preset, preview);
+    if (text.isNotEmpty())
+        gui::boxseam::showAsync(gui::boxicon::information, common::UserMessageScope(selectionScope).getString("Title"),
+                                text, {okText()}, this, {});
+    auto* cabinets = session.getCabinetHandler();
+    if (!preview || cabinets == nullptr || preset.kind == calvora::protocol::PresetKind::userIR)
+        return;
+    auto* cabinet = cabinets->getCabinetByName(preset.speakerNames[0]);
+    if (cabinet != nullptr &&
+        (cabinet->getLocation() == ecosystem::Cabinet::Computer || cabinet->getLocation() == ecosystem::Cabinet::Store))
+        cabinets->selectKeepingMicrophones(cabinet);
 }
 } // namespace remote

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/panels/PresetPopupMenu.h"
+#include "remote/panels/SavePresetComponent.h"
 
 #include "calvora/Preset.h"
 #include "calvora/PresetsChangedEvent.h"
@@ -91,6 +92,19 @@ public:
     // A choice of the menu: a unit preset (ids from 1) or a preset file, after the unit has
     // left any cabinet preview.
     void presetChosen(int id);
+
+    // The save button: the save-preset dialog, then the save it asks for.
+    void savePreset();
+    // What the dialog's request asks for: a file written from the unit's current preset, or the
+    // current preset stored into a slot of the unit. Boxes tell why nothing was saved.
+    void carryOutSave(const SavePresetComponent::Request& request);
+
+    // What the user is told about a loaded preset whose cabinet or IRs the unit lacks (empty:
+    // nothing); preview: whether the unit can preview a cabinet of the computer or the store.
+    juce::String missingResourceText(const calvora::Preset& preset, bool preview) const;
+    // The check after a loaded preset: the text in a box, and a cabinet of the computer or the
+    // store previewed on the unit.
+    void checkMissingResources(const calvora::Preset& preset);
     gui::Button* getSaveButton() const { return saveButton; }
 
     // Watches a preset-file send pushed on the unit's model; its end runs presetFileSent.
