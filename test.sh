@@ -20,8 +20,10 @@ build() {
   shift 3
   # Line tables only (-g1): the sanitizers' reports keep their function names, files and lines,
   # and compiling and linking take about a seventh less than with full debug information.
+  # Libraries and programs are compiled in batches (VQ_UNITY_BUILD): the JUCE headers are read
+  # once per batch, several times less processor time for a cold build.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE="$sanitize" \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVQ_UNITY_BUILD=ON "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS" --target "$target"
 }
 

@@ -36,6 +36,9 @@ function(vq_add_test_binary name)
   # Tests find the resources as the programs do: copied beside them.
   add_dependencies(${name} vq_resources)
   vq_warnings(${name})
+  # Test files each define their own small helpers and fixtures under the same few names (done,
+  # failed, a counting progress bar ...): a test binary is compiled file by file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -42,11 +42,6 @@ juce::File search(const std::filesystem::path& folder, const std::string& name, 
     return {};
 }
 
-void diag(const juce::String& line)
-{
-    UacLib::diagnostics::write(line);
-}
-
 } // namespace
 
 juce::File findFileBelow(const juce::File& folder, const juce::String& name)
@@ -63,24 +58,24 @@ std::vector<ConfigEntry> readLauncherConfig(const juce::File& launcherFolder)
         file = findFileBelow(launcherFolder.getParentDirectory(), configFileName);
     if (file == juce::File())
     {
-        diag("Error: launcher_config.json Not Found");
+        UacLib::diagnostics::write("Error: launcher_config.json Not Found");
         return {};
     }
 
     juce::var root;
     if (file.getSize() <= maxConfigBytes &&
         common::parseJson(file.loadFileAsString(), root).getErrorMessage() == common::numberBeyond64Bits)
-        diag("Error: launcher_config.json holds a number beyond 64 bits");
+        UacLib::diagnostics::write("Error: launcher_config.json holds a number beyond 64 bits");
     auto* object = root.getDynamicObject();
     if (object == nullptr || !object->hasProperty("Applications"))
     {
-        diag("Error: No Applications key found");
+        UacLib::diagnostics::write("Error: No Applications key found");
         return {};
     }
     const auto& applications = object->getProperty("Applications");
     if (!applications.isArray())
     {
-        diag("Error: No configs found in launcher_config.json");
+        UacLib::diagnostics::write("Error: No configs found in launcher_config.json");
         return {};
     }
 
@@ -98,7 +93,7 @@ std::vector<ConfigEntry> readLauncherConfig(const juce::File& launcherFolder)
         config.productId = static_cast<std::uint16_t>(pid & 0xFFFF);
         config.applicationPath = entry->getProperty("Application").toString();
         entries.push_back(config);
-        diag("Found Config PID: " + juce::String(pid) + " App: " + config.applicationPath);
+        UacLib::diagnostics::write("Found Config PID: " + juce::String(pid) + " App: " + config.applicationPath);
     }
     return entries;
 }

@@ -6,7 +6,8 @@
 # signs in with "Remember me" ticked. The main window is saved as it opens (main-window.png) and
 # with its Help menu open (main-window-menu.png), then, once both units are racked and connected,
 # with the rack in front of their windows (rack.png). A second start then logs in by itself with
-# the remembered login and shows the main window without the form (main-window-remembered.png).
+# the remembered login and shows the main window without the form (main-window-remembered.png);
+# both units connect and open their windows (unit-window-ARVO0001.png, unit-window-VM000001.png).
 # BUILD_DIR names the build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,12 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVQ_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j "${JOBS:-2}" --target CalvoraRemote WebServiceStandIn simhid >/dev/null
+
+# The simulated HID library goes in front of the system's; a sanitizer build needs its runtime
+# first of all.
+preload="$PWD/$build/lib/libsimhid.so"
+asan=$(ldd "$build/bin/CalvoraRemote" | awk '/libasan/ { print $3 }')
+[ -n "$asan" ] && preload="$asan $preload"
 
 work=$(mktemp -d)
 standin=
@@ -105,7 +112,15 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   xdotool windowraise "$main"
   sleep 0.5
   grab "$main" main-window-remembered.png
+  # Each unit window as it opened after its connection (titled by the unit and its page).
+  waitForLine "Account: " 4
+  for serial in ARVO0001 VM000001; do
+    unit=$(xdotool search --sync --onlyvisible --name "#$serial" | head -1)
+    xdotool windowraise "$unit"
+    sleep 1
+    grab "$unit" "unit-window-$serial.png"
+  done
   stop
   [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
-' _ "$build/bin/CalvoraRemote" "$PWD/$build/lib/libsimhid.so" "$out" "$work"
-ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png
+' _ "$build/bin/CalvoraRemote" "$preload" "$out" "$work"
+ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png "$out"/unit-window-*.png

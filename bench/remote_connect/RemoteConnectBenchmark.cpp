@@ -5,9 +5,15 @@
 // way that the longer direction carries + 1) ms: the bound. The software's share is the same
 // run with a unit that answers at once. A probe meanwhile measures the longest time the
 // message thread did not answer.
+//
+// A second part times what a person sees: the unit racked (identified over its own channel),
+// then opened as by a click, through the progress window to the unit window, with the longest
+// stall of the message thread over that whole path and over its parts.
 #include "MessageLoop.h"
 #include "MessageThreadProbe.h"
 #include "QuietX11.h"
+
+#include "RackedCalvora.h"
 
 #include "remote/ProgressCategories.h"
 #include "remote/SessionInitializationCommand.h"
@@ -18,6 +24,7 @@
 #include "calvora/protocol/ParametersQuery.h"
 #include "calvora/protocol/SetupParametersQuery.h"
 #include "calvoramodel/CalvoramodelModule.h"
+#include "common/Configuration.h"
 #include "common/DefaultUserMessageLibrary.h"
 #include "common/ProgressBar.h"
 #include "common/ProgressBarProvider.h"
@@ -28,6 +35,7 @@
 #include "gui/GuiModule.h"
 #include "gui/ResourceLoader.h"
 #include "model/CommandQueueTransaction.h"
+#include "model/DefaultComponentModelService.h"
 #include "model/ModelCommandRunner.h"
 #include "model/ParameterSetModel.h"
 #include "model/ProgressProviderRegistration.h"
@@ -35,6 +43,7 @@
 #include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
+#include "usb/USBDeviceScanner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -73,10 +82,10 @@ struct ConnectRun
     double setUpMs = 0; // the session's set-up alone from values read beforehand, run again afterwards
 };
 
-int connectOnce(const char* label, const sim::LinkSettings& link, ConnectRun& run)
+// A unit of type 3 holding a preset, the cabinets and four full user-IR banks; null (told) when it
+// cannot be plugged.
+std::shared_ptr<sim::SimulatedUnit> plugBenchUnit(const std::string& serial)
 {
-    sim::BusScope bus;
-    const std::string serial = "CONBENCH";
     std::string error;
     auto description = sim::UnitDescription::forType(3, serial);
     description.firmware = {4, 13};
@@ -84,9 +93,11 @@ int connectOnce(const char* label, const sim::LinkSettings& link, ConnectRun& ru
     if (simulated == nullptr)
     {
         std::printf("cannot plug the simulated unit: %s\n", error.c_str());
-        return 1;
+        return nullptr;
     }
     auto content = sim::UnitContent::create(description);
+    // A preset of the user's and the cabinets: the unit is not offered the factory content.
+    content->setPreset(0, {0, "Bench lead", {}, {}});
     content->install(*simulated);
     auto banks = sim::UnitBanks::create();
     std::vector<sim::StoredCabinet> stored;
@@ -111,6 +122,16 @@ int connectOnce(const char* label, const sim::LinkSettings& link, ConnectRun& ru
         banks->setUserIRs(bank, irs);
     }
     banks->install(*simulated);
+    return simulated;
+}
+
+int connectOnce(const char* label, const sim::LinkSettings& link, ConnectRun& run)
+{
+    sim::BusScope bus;
+    const std::string serial = "CONBENCH";
+    auto simulated = plugBenchUnit(serial);
+    if (simulated == nullptr)
+        return 1;
 
     ecosystem::UserSession user;
     model::ParameterSetModel rack;
@@ -172,6 +193,89 @@ int connectOnce(const char* label, const sim::LinkSettings& link, ConnectRun& ru
     run.setUpMs = juce::Time::getMillisecondCounterHiRes() - setUpStart;
     return 0;
 }
+
+struct OpenRun
+{
+    double rackMs = -1;      // the racked unit made (the unit identified over its channel)
+    double openSeconds = -1; // from the click to the unit window
+    double worstStallMs = 0; // over both
+    double rackStallMs = 0;
+    double windowMs = 0; // the unit window's construction, inside the connection's end
+};
+
+class MemoryConfiguration : public common::Configuration
+{
+public:
+    MemoryConfiguration() : common::Configuration("settings") {}
+    bool save() override { return true; }
+};
+
+int openOnce(const char* label, const sim::LinkSettings& link, OpenRun& run)
+{
+    sim::BusScope bus;
+    const std::string serial = "OPENBNCH";
+    auto simulated = plugBenchUnit(serial);
+    if (simulated == nullptr)
+        return 1;
+    simulated->setLinkSettings(link);
+    usb::USBDeviceDescription device;
+    for (const auto& listed : usb::USBDeviceScanner::getInstance().requestDevices())
+        if (listed.serialNumber == juce::String(serial))
+            device = listed;
+
+    common::ScopedServiceScope scope;
+    MemoryConfiguration configuration;
+    model::DefaultComponentModelService componentModels;
+    ecosystem::UserSession user;
+    user.setStatus(ecosystem::UserSession::LoggedIn);
+    auto& registry = common::ServiceRegistry::getInstance();
+    registry.registerService<common::Configuration>("common::Configuration", &configuration, false);
+    registry.registerService<model::ComponentModelService>("model::ComponentModelService", &componentModels, false);
+    registry.registerService<ecosystem::UserSession>(ecosystem::UserSession::serviceName, &user, false);
+    model::ParameterSetModel rack;
+    model::ModelCommandRunner runner(rack);
+    runner.enable();
+
+    // The editor's windows exist before any unit is racked: the first visible component (which
+    // opens the display connection) is not the unit's to pay for.
+    {
+        juce::Component parent, child;
+        parent.addAndMakeVisible(child);
+    }
+    bench::MessageThreadProbe probe;
+    probe.startThread();
+    bench::pumpUntil([] { return false; }, 20);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto racked = std::make_unique<vq::RackedCalvora>(rack, device);
+    run.rackMs = juce::Time::getMillisecondCounterHiRes() - start;
+    bench::pumpUntil([] { return false; }, 20);
+    run.rackStallMs = probe.worst;
+    if (!racked->canOpen())
+    {
+        std::printf("%s: the racked unit did not identify\n", label);
+        return 1;
+    }
+    const auto click = juce::Time::getMillisecondCounterHiRes();
+    racked->open();
+    bench::pumpUntil([&] { return !racked->isConnecting(); }, 120000);
+    run.openSeconds = (juce::Time::getMillisecondCounterHiRes() - click) / 1000.0;
+    bench::pumpUntil([] { return false; }, 20);
+    probe.stopThread(1000);
+    run.worstStallMs = probe.worst;
+    if (racked->getWindow() == nullptr || !simulated->violations().empty())
+    {
+        std::printf("%s: the unit window did not open\n", label);
+        return 1;
+    }
+    // The window's construction alone, made again (the connection's end makes it).
+    const auto windowStart = juce::Time::getMillisecondCounterHiRes();
+    {
+        vq::CalvoraWindow window("Bench window", racked->getUnitSession());
+    }
+    run.windowMs = juce::Time::getMillisecondCounterHiRes() - windowStart;
+    racked.reset();
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,6 +310,19 @@ int main(int argc, char** argv)
                     i + 1, paced.unitReports, paced.editorReports, paced.seconds, bound,
                     (paced.seconds / bound - 1.0) * 100.0, unpaced.seconds, paced.worstStallMs, unpaced.worstStallMs,
                     paced.setUpMs);
+    }
+    std::printf("racked unit opened as by a click, to its window, %d runs\n", runs);
+    for (int i = 0; i < runs; ++i)
+    {
+        OpenRun unpaced, paced;
+        if (openOnce("at once", sim::LinkSettings(), unpaced) != 0 ||
+            openOnce("full speed", sim::LinkSettings::fullSpeed(), paced) != 0)
+            return 1;
+        std::printf("  run %d: racked in %.1f ms paced (%.1f at once), longest stall meanwhile %.1f ms paced; "
+                    "click to window %.3f s paced (%.3f at once); longest message-thread stall over the whole "
+                    "path %.1f ms paced, %.1f ms at once (goal under 50 ms); the window's construction %.1f ms\n",
+                    i + 1, paced.rackMs, unpaced.rackMs, paced.rackStallMs, paced.openSeconds, unpaced.openSeconds,
+                    paced.worstStallMs, unpaced.worstStallMs, paced.windowMs);
     }
     return 0;
 }

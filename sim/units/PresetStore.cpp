@@ -11,20 +11,20 @@ namespace sim
 {
 namespace
 {
-constexpr auto parameterMode = wire::parameterMode;
-constexpr auto fullPresetMode = wire::fullPresetMode;
-constexpr auto presetNameMode = wire::presetNameMode;
-constexpr auto commandMode = wire::commandMode;
-constexpr auto setupMode = wire::setupMode;
-constexpr auto endOfBatchCommand = wire::endOfBatchCommand;
-constexpr auto speakerNameCommand = wire::speakerNameCommand;
-constexpr auto speakerPathCommand = wire::speakerPathCommand;
-constexpr auto moveCommand = wire::moveCommand;
-constexpr auto clearCommand = wire::clearCommand;
-constexpr auto saveCommand = wire::saveCommand;
-constexpr auto confirmation = wire::confirmation;
+using wire::clearCommand;
+using wire::commandMode;
+using wire::confirmation;
+using wire::endOfBatchCommand;
+using wire::fullPresetMode;
+using wire::moveCommand;
+using wire::parameterMode;
+using wire::presetNameMode;
+using wire::saveCommand;
+using wire::setupMode;
+using wire::speakerNameCommand;
+using wire::speakerPathCommand;
 constexpr auto partBytes = wire::speakerNamePartBytes;
-constexpr auto fullPresetValuesOffset = wire::fullPresetValuesOffset;
+using wire::fullPresetValuesOffset;
 
 // Bytes from the offset up to the first zero byte or the end of the field (and the report).
 std::string textAt(const Report& report, std::size_t offset, std::size_t maxBytes)

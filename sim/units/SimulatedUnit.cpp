@@ -12,10 +12,10 @@ namespace sim
 namespace
 {
 constexpr std::uint8_t acknowledgementByte = wire::acknowledgement;
-constexpr int identificationMode = wire::identificationMode;
-constexpr int commandMode = wire::commandMode;
-constexpr int identificationCommand = wire::identificationCommand;
-constexpr int rebootCommand = wire::rebootCommand;
+using wire::commandMode;
+using wire::identificationCommand;
+using wire::identificationMode;
+using wire::rebootCommand;
 
 bool isAllZero(const Report& report)
 {

@@ -8,13 +8,13 @@ namespace sim
 {
 namespace
 {
-constexpr auto commandMode = wire::commandMode;
-constexpr auto bankQueryCommand = wire::bankQueryCommand;
-constexpr auto clearSlotCommand = wire::clearSlotCommand;
-constexpr auto confirmation = wire::confirmation;
-constexpr auto endOfListing = wire::endOfListing;
-constexpr auto userIRNameBytes = wire::userIRNameBytes;
-constexpr auto userIRSecondTextBytes = wire::userIRSecondTextBytes;
+using wire::bankQueryCommand;
+using wire::clearSlotCommand;
+using wire::commandMode;
+using wire::confirmation;
+using wire::endOfListing;
+using wire::userIRNameBytes;
+using wire::userIRSecondTextBytes;
 
 void put(std::vector<std::uint8_t>& data, std::size_t offset, const std::string& text, std::size_t maxBytes)
 {

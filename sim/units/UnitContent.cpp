@@ -7,13 +7,13 @@ namespace sim
 {
 namespace
 {
-constexpr auto commandMode = wire::commandMode;
-constexpr auto presetNamesCommand = wire::presetNamesCommand;
-constexpr auto parametersCommand = wire::parametersCommand;
-constexpr auto setupCommand = wire::setupCommand;
-constexpr auto firstSpeakerPathCommand = wire::firstSpeakerPathCommand;
-constexpr auto secondSpeakerPathCommand = wire::secondSpeakerPathCommand;
-constexpr auto presetCommand = wire::presetCommand;
+using wire::commandMode;
+using wire::firstSpeakerPathCommand;
+using wire::parametersCommand;
+using wire::presetCommand;
+using wire::presetNamesCommand;
+using wire::secondSpeakerPathCommand;
+using wire::setupCommand;
 
 std::vector<int> defaultValues(int count, int seed)
 {

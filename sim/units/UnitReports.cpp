@@ -8,12 +8,12 @@ namespace sim
 {
 namespace
 {
-constexpr auto commandMode = wire::commandMode;
-constexpr auto speakerNameAnswer = wire::speakerNameAnswer;
-constexpr auto speakerContinuationAnswer = wire::speakerContinuationAnswer;
+using wire::commandMode;
+using wire::speakerContinuationAnswer;
+using wire::speakerNameAnswer;
 constexpr auto pathContinuations = wire::speakerPathContinuations;
 
-void put(Report& report, std::size_t offset, const std::string& text, std::size_t maxBytes)
+void putText(Report& report, std::size_t offset, const std::string& text, std::size_t maxBytes)
 {
     for (std::size_t i = 0; i < maxBytes && i < text.size() && offset + i < report.size(); ++i)
         report[offset + i] = (std::uint8_t) text[i];
@@ -23,7 +23,7 @@ Report continuation(int speaker, int part, const std::string& name,
                     std::array<std::uint8_t, 2> header = {commandMode, speakerContinuationAnswer})
 {
     auto report = makeReport({header[0], header[1], speaker, part});
-    put(report, 4, UnitReports::namePart(name, part), UnitReports::speakerNamePartBytes);
+    putText(report, 4, UnitReports::namePart(name, part), UnitReports::speakerNamePartBytes);
     return report;
 }
 } // namespace
@@ -53,7 +53,7 @@ Report UnitReports::setup(int wireIndex, int value)
 Report UnitReports::presetName(int position, int kindByte, const std::string& name)
 {
     auto report = makeReport({3, position, kindByte});
-    put(report, 3, name, presetNameBytes);
+    putText(report, 3, name, presetNameBytes);
     return report;
 }
 
@@ -93,13 +93,13 @@ std::vector<Report> UnitReports::speakerName(const UnitDescription& description,
     if (description.firmware.majorNumber > 3)
     {
         auto first = makeReport({commandMode, speakerNameAnswer, speaker});
-        put(first, 3, namePart(name, 0), speakerNamePartBytes);
+        putText(first, 3, namePart(name, 0), speakerNamePartBytes);
         reports.push_back(first);
     }
     else
     {
         auto first = makeReport({commandMode, speakerNameAnswer});
-        put(first, 2, namePart(name, 0), speakerNamePartBytes);
+        putText(first, 2, namePart(name, 0), speakerNamePartBytes);
         reports.push_back(first);
     }
     const int continuations = speakerNameContinuations(description);
@@ -111,7 +111,7 @@ std::vector<Report> UnitReports::speakerName(const UnitDescription& description,
 std::vector<Report> UnitReports::speakerPath(int speaker, const std::string& path)
 {
     auto first = makeReport({commandMode, speakerNameAnswer, speaker});
-    put(first, 3, namePart(path, 0), speakerNamePartBytes);
+    putText(first, 3, namePart(path, 0), speakerNamePartBytes);
     std::vector<Report> reports{first};
     for (int part = 1; part <= pathContinuations; ++part)
         reports.push_back(continuation(speaker, part, path));

@@ -32,7 +32,7 @@ bool isKnownUserIRLength(std::size_t length, int version)
     return samples == 896 || samples == 1792 || samples == 5376 || samples == 9856;
 }
 
-std::string textAt(const std::vector<std::uint8_t>& record, std::size_t from, std::size_t maxBytes)
+std::string recordTextAt(const std::vector<std::uint8_t>& record, std::size_t from, std::size_t maxBytes)
 {
     std::string text;
     for (std::size_t i = from; i < record.size() && i < from + maxBytes && record[i] != 0; ++i)
@@ -497,12 +497,12 @@ void UnitTransfers::keepRecord()
     record.record = r.bytes;
     if (r.code == wire::userIRCode)
     {
-        record.name = textAt(r.bytes, wire::userIRNameOffset, wire::userIRNameBytes);
+        record.name = recordTextAt(r.bytes, wire::userIRNameOffset, wire::userIRNameBytes);
         record.samples = fixtures::unpackSamples(
             std::vector<std::uint8_t>(r.bytes.begin() + static_cast<long>(r.headerSize), r.bytes.end() - 4));
     }
     else
-        record.name = textAt(r.bytes, 2, 55);
+        record.name = recordTextAt(r.bytes, 2, 55);
     list(record);
     records[{r.bank, r.slot}] = std::move(record);
 }

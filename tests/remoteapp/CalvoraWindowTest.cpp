@@ -2,18 +2,22 @@
 // shows them, the page bound to the unit's mode both ways, the titles, the window's shape and
 // placement, its bounds kept per unit, and closing that only hides it.
 #include "CalvoraWindow.h"
+#include "SimulationPageStandIn.h"
 #include "UnitPageStandIn.h"
 
 #include "GuiTestSupport.h"
 
+#include "calvora/CabinetBankManager.h"
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
 #include "common/Configuration.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
+#include "ecosystem/Cabinet.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/ResizableComponent.h"
 #include "panelrig/PanelRig.h"
+#include "remote/CabinetHandler.h"
 #include "remote/UnitSession.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
@@ -107,6 +111,53 @@ protected:
     std::unique_ptr<remote::UnitSession> session;
     std::unique_ptr<CalvoraWindow> window;
 };
+// The simulation page shows what the unit's cabinet handler holds and steps through the
+// cabinets with its buttons; it follows a handler replaced by a new session initialisation.
+TEST_F(UnitWindow, TheSimulationPageShowsTheCabinetHandlersStateAndStepsWithItsButtons)
+{
+    plug("WIN00110", 3);
+    unitSwitchesTo(0);
+    open();
+    auto* simulation = dynamic_cast<vq::SimulationPageStandIn*>(page(CalvoraWindow::simulationPage));
+    ASSERT_NE(simulation, nullptr);
+    // No handler before the session's store step.
+    EXPECT_EQ(simulation->getCabinetLabel().getText(), "No cabinet");
+    EXPECT_FALSE(simulation->getNextButton().isEnabled());
+    EXPECT_FALSE(simulation->getUploadButton().isEnabled());
+
+    auto& library = session->getCabinetLibrary();
+    library.setUnitCabinets({{"Marrow 1x12", {}}, {"Quill 2x12", {}}});
+    for (auto* cabinet : library.getCabinets())
+        cabinet->status.setValue(ecosystem::Cabinet::Ready);
+    calvora::protocol::CabinetEntry marrow, quill;
+    marrow.slot = 0;
+    marrow.name = "Marrow 1x12";
+    quill.slot = 1;
+    quill.name = "Quill 2x12";
+    rig->getModel()->getCalvora().getCabinetBankManager().setBank({marrow, quill});
+    session->connectStore();
+    ASSERT_NE(session->getCabinetHandler(), nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Marrow 1x12"; }));
+    EXPECT_EQ(simulation->getPlaceLabel().getText(), "Stored on the unit");
+    EXPECT_EQ(simulation->getMicrophoneLabel(0).getText(), "Microphone 1: none");
+    EXPECT_TRUE(simulation->getNextButton().isEnabled());
+    EXPECT_TRUE(simulation->getPreviousButton().isEnabled());
+    EXPECT_FALSE(simulation->getUploadButton().isEnabled()); // already on the unit
+
+    simulation->getNextButton().triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Quill 2x12"; }));
+    EXPECT_EQ(session->getCabinetHandler()->getCurrentCabinet(), library.getCabinetByName("Quill 2x12"));
+    // The unit is told to play slot 1.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return rig->unitValue("cabinet-handler/speaker") == 1; }, 5000));
+    screenshot("simulation-stand-in");
+
+    // A new initialisation replaces the handler: the page reads the new one.
+    session->connectStore();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Quill 2x12"; }));
+    simulation->getPreviousButton().triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Marrow 1x12"; }));
+}
+
 } // namespace
 
 TEST_F(UnitWindow, TheSectionsAUnitOffersDecideItsPagesTheBarOrdersThemByKey)

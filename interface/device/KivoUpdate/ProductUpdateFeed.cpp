@@ -35,7 +35,7 @@ juce::String& feedAddress()
     return address;
 }
 
-void writeDiagnostic(const juce::String& line)
+void writeFeedDiagnostic(const juce::String& line)
 {
     juce::Logger::outputDebugString(line);
 }
@@ -52,7 +52,7 @@ juce::var fetchFeed()
     const auto read = common::readWholeResource(address, data, true, getProductFeedTimeoutMs());
     if (read.outcome != common::NetworkReadResult::complete)
     {
-        writeDiagnostic(common::describeNetworkFailure(read, address));
+        writeFeedDiagnostic(common::describeNetworkFailure(read, address));
         return {};
     }
     if (data.getSize() == 0 || data.getSize() > maxFeedBytes)
@@ -187,8 +187,8 @@ juce::String downloadRelease(const juce::var& release)
     const auto checksum = release["checksum"].toString();
     const auto binary = release["binary"];
     const auto url = binary["url"];
-    writeDiagnostic("Latest release: " + juce::JSON::toString(release, true));
-    writeDiagnostic("Release address: " + url.toString());
+    writeFeedDiagnostic("Latest release: " + juce::JSON::toString(release, true));
+    writeFeedDiagnostic("Release address: " + url.toString());
     if (!url.isString())
         return {};
 
@@ -203,19 +203,19 @@ juce::String downloadRelease(const juce::var& release)
     const auto read = common::readWholeResource(address, bytes, true, getProductFeedTimeoutMs());
     if (read.outcome != common::NetworkReadResult::complete || bytes.getSize() > maxReleaseBytes)
     {
-        writeDiagnostic(common::describeNetworkFailure(read, address));
+        writeFeedDiagnostic(common::describeNetworkFailure(read, address));
         return {};
     }
     if (juce::MD5(bytes).toHexString() != checksum)
     {
-        writeDiagnostic("Release checksum mismatch: " + address);
+        writeFeedDiagnostic("Release checksum mismatch: " + address);
         return {};
     }
 
     const auto target = common::fileInFolder(getReleaseDownloadFolder(), name);
     if (target == juce::File() || !writeVerified(target, bytes, checksum))
     {
-        writeDiagnostic("Failed to store the release: " + target.getFullPathName());
+        writeFeedDiagnostic("Failed to store the release: " + target.getFullPathName());
         return {};
     }
     return target.getFullPathName();

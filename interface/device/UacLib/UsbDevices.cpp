@@ -8,15 +8,15 @@ namespace UacLib
 namespace
 {
 std::mutex instanceMutex;
-UsbDevices* instance = nullptr;
+UsbDevices* devicesInstance = nullptr;
 } // namespace
 
 UsbDevices* UsbDevices::getInstance()
 {
     const std::lock_guard<std::mutex> lock(instanceMutex);
-    if (instance == nullptr)
-        instance = new UsbDevices(DriverLocator::defaultPlaces());
-    return instance;
+    if (devicesInstance == nullptr)
+        devicesInstance = new UsbDevices(DriverLocator::defaultPlaces());
+    return devicesInstance;
 }
 
 void UsbDevices::deleteInstance()
@@ -24,7 +24,7 @@ void UsbDevices::deleteInstance()
     UsbDevices* doomed = nullptr;
     {
         const std::lock_guard<std::mutex> lock(instanceMutex);
-        doomed = instance;
+        doomed = devicesInstance;
     }
     delete doomed;
 }
@@ -42,8 +42,8 @@ UsbDevices::~UsbDevices()
         listeners.clear();
     }
     const std::lock_guard<std::mutex> lock(instanceMutex);
-    if (instance == this)
-        instance = nullptr;
+    if (devicesInstance == this)
+        devicesInstance = nullptr;
 }
 
 void UsbDevices::addListener(Listener* listener)

@@ -1,4 +1,5 @@
 #include "ArcadePage.h"
+#include "PageLayout.h"
 
 #include "gui/ArcadePanels.h"
 #include "gui/BackgroundImage.h"
@@ -12,40 +13,38 @@ namespace guidemo
 {
 namespace
 {
-constexpr int margin = 16;
-constexpr int top = 56;
 constexpr int gap = 3;
-const juce::String folder = "ui/default/arcade-flightcase/";
+const juce::String arcadeFolder = "ui/default/arcade-flightcase/";
 } // namespace
 
-ArcadePage::ArcadePage() : PanelRigHolder("ARC1"), gui::CompositeComponent(folder)
+ArcadePage::ArcadePage() : PanelRigHolder("ARC1"), gui::CompositeComponent(arcadeFolder)
 {
     auto* root = rig->getRoot();
     auto* arcade = root != nullptr ? root->getParameterSet("arcade") : nullptr;
     auto* inputSet = arcade != nullptr ? arcade->getParameterSet("monitors/input") : nullptr;
 
     // The stacked strips, 3 pixels apart.
-    int y = top;
+    int y = pageTop;
     auto stack = [&](juce::Component* strip)
     {
-        strip->setTopLeftPosition(margin, y);
+        strip->setTopLeftPosition(pageMargin, y);
         y = strip->getBottom() + gap;
         return strip;
     };
-    stack(createChild<gui::arcade::PowerAmplifier>(arcade, folder + "power-amp"));
-    stack(createChild<gui::arcade::ToneSelector>(arcade, folder + "tone"));
-    stack(createChild<gui::arcade::DistancePanel>(arcade, folder + "distance"));
-    auto* contour = stack(createChild<gui::arcade::Contour>(arcade, folder + "contour"));
+    stack(createChild<gui::arcade::PowerAmplifier>(arcade, arcadeFolder + "power-amp"));
+    stack(createChild<gui::arcade::ToneSelector>(arcade, arcadeFolder + "tone"));
+    stack(createChild<gui::arcade::DistancePanel>(arcade, arcadeFolder + "distance"));
+    auto* contour = stack(createChild<gui::arcade::Contour>(arcade, arcadeFolder + "contour"));
 
     // The mixer rack and its modules side by side, the first 47 pixels in.
-    const int rackX = contour->getRight() + margin + 8;
-    auto* rack = addChild<gui::BackgroundImage>(rackX, top, folder + "mixer_rack.png");
-    auto* input = createChild<gui::arcade::InputMonitor>(inputSet, folder + "input");
-    input->setTopLeftPosition(rackX + 47, top);
-    auto* preset = createChild<gui::arcade::PresetLevel>(root, folder + "preset-level");
-    preset->setTopLeftPosition(input->getRight() + gap, top);
-    auto* level = createChild<gui::arcade::MasterLevel>(root, folder + "level");
-    level->setTopLeftPosition(preset->getRight() + gap, top);
+    const int rackX = contour->getRight() + pageMargin + 8;
+    auto* rack = addChild<gui::BackgroundImage>(rackX, pageTop, arcadeFolder + "mixer_rack.png");
+    auto* input = createChild<gui::arcade::InputMonitor>(inputSet, arcadeFolder + "input");
+    input->setTopLeftPosition(rackX + 47, pageTop);
+    auto* preset = createChild<gui::arcade::PresetLevel>(root, arcadeFolder + "preset-level");
+    preset->setTopLeftPosition(input->getRight() + gap, pageTop);
+    auto* level = createChild<gui::arcade::MasterLevel>(root, arcadeFolder + "level");
+    level->setTopLeftPosition(preset->getRight() + gap, pageTop);
 
     // The unit's own controls.
     const std::pair<const char*, const char*> controls[] = {{"Unit: turn TONE", "arcade/tone"},
@@ -55,7 +54,7 @@ ArcadePage::ArcadePage() : PanelRigHolder("ARC1"), gui::CompositeComponent(folde
                                                             {"Unit: PRESET level", "arcade/output-level"},
                                                             {"Unit: MASTER level", "setup-level"},
                                                             {"Unit: MUTE", "setup-mute"}};
-    int x = margin;
+    int x = pageMargin;
     const int buttonsY = juce::jmax(rack->getBottom(), y) + 14;
     for (const auto& [text, path] : controls)
     {
@@ -80,7 +79,7 @@ ArcadePage::ArcadePage() : PanelRigHolder("ARC1"), gui::CompositeComponent(folde
         rig->turnOnUnit("setup-level", 96);
         rig->turnOnUnit("setup-mute", 0);
     }
-    setSize(juce::jmax(rack->getRight(), x) + margin, buttonsY + 28 + margin);
+    setSize(juce::jmax(rack->getRight(), x) + pageMargin, buttonsY + 28 + pageMargin);
     startTimer(40);
 }
 
@@ -127,9 +126,9 @@ void ArcadePage::paint(juce::Graphics& g)
     g.fillAll(theme.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
     g.setColour(juce::Colours::white);
     g.setFont(theme.getFont().withHeight(22.0f));
-    g.drawText(rig->isReady() ? "Arcade rack of a simulated unit" : "Arcade rack (no simulated unit)", margin, 10, 600,
-               28, juce::Justification::centredLeft);
+    g.drawText(rig->isReady() ? "Arcade rack of a simulated unit" : "Arcade rack (no simulated unit)", pageMargin, 10,
+               600, 28, juce::Justification::centredLeft);
     g.setColour(theme.getAccentColour());
-    g.fillRect(margin, 40, 48, 2);
+    g.fillRect(pageMargin, 40, 48, 2);
 }
 } // namespace guidemo

@@ -1,4 +1,5 @@
 #include "FlightCasesPage.h"
+#include "PageLayout.h"
 
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
@@ -15,8 +16,6 @@ namespace guidemo
 {
 namespace
 {
-constexpr int margin = 16;
-constexpr int top = 56;
 const char* modeNames[] = {"ARCADE", "SIMULATION", "USER IR"};
 } // namespace
 
@@ -32,7 +31,7 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
     }
     const int caseWidth = juce::roundToInt(818 * caseScale);
     const int caseHeight = juce::roundToInt(1490 * caseScale);
-    caseHolder.setBounds(margin, top, caseWidth, caseHeight);
+    caseHolder.setBounds(pageMargin, pageTop, caseWidth, caseHeight);
     addAndMakeVisible(caseHolder);
     for (auto& flightCase : cases)
         if (flightCase != nullptr)
@@ -47,12 +46,12 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
         auto* button = modeButtons.add(new juce::TextButton(modeNames[mode]));
         button->setClickingTogglesState(true);
         button->setRadioGroupId(1);
-        button->setBounds(x + mode * 132, top + 34, 124, 30);
+        button->setBounds(x + mode * 132, pageTop + 34, 124, 30);
         button->onClick = [this, mode] { showMode(mode); };
         button->setEnabled(session != nullptr);
         addAndMakeVisible(button);
     }
-    controlArea = {x, top + 96, 3 * 132 - 8, caseHeight - 96};
+    controlArea = {x, pageTop + 96, 3 * 132 - 8, caseHeight - 96};
 
     // The unit's own controls: what changes on the unit shows in the case at once.
     const std::pair<const char*, const char*> controls[] = {{"Unit: next preset", "preset/current"},
@@ -143,7 +142,7 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
             rig->turnOnUnit(juce::String(strip) + "level", 96);
         }
     }
-    setSize(controlArea.getRight() + margin, caseHolder.getBottom() + margin);
+    setSize(controlArea.getRight() + pageMargin, caseHolder.getBottom() + pageMargin);
     showMode(1);
     startTimer(40);
 }
@@ -209,14 +208,14 @@ void FlightCasesPage::paint(juce::Graphics& g)
     g.fillAll(theme.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
     g.setColour(juce::Colours::white);
     g.setFont(theme.getFont().withHeight(22.0f));
-    g.drawText(rig->isReady() ? "Flight cases of a simulated unit" : "Flight cases (no simulated unit)", margin, 10,
+    g.drawText(rig->isReady() ? "Flight cases of a simulated unit" : "Flight cases (no simulated unit)", pageMargin, 10,
                700, 28, juce::Justification::centredLeft);
     g.setColour(theme.getAccentColour());
-    g.fillRect(margin, 40, 48, 2);
+    g.fillRect(pageMargin, 40, 48, 2);
     const int x = caseHolder.getRight() + 28;
     g.setFont(theme.getFont().withHeight(13.0f));
     g.setColour(theme.getLookAndFeel().findColour(juce::ComboBox::outlineColourId));
-    g.drawText("Mode of the unit window", x, top + 8, 300, 20, juce::Justification::centredLeft);
+    g.drawText("Mode of the unit window", x, pageTop + 8, 300, 20, juce::Justification::centredLeft);
     g.drawText("The unit's own controls", x, controlArea.getY(), 300, 20, juce::Justification::centredLeft);
 }
 } // namespace guidemo

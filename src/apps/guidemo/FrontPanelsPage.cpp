@@ -1,4 +1,5 @@
 #include "FrontPanelsPage.h"
+#include "PageLayout.h"
 
 #include "gui/Equalizer.h"
 #include "gui/LevelPanels.h"
@@ -16,9 +17,8 @@ namespace guidemo
 {
 namespace
 {
-constexpr int margin = 16;
-constexpr int captionHeight = 20;
-const juce::String folder = "ui/default/simulation/";
+constexpr int panelCaptionHeight = 20;
+const juce::String simulationFolder = "ui/default/simulation/";
 
 // A decaying sine, as a user impulse response looks.
 std::vector<int> sampleResponse()
@@ -35,40 +35,43 @@ PanelRigHolder::PanelRigHolder(const std::string& serial) : rig(std::make_unique
 
 PanelRigHolder::~PanelRigHolder() = default;
 
-FrontPanelsPage::FrontPanelsPage() : gui::CompositeComponent(folder)
+FrontPanelsPage::FrontPanelsPage() : gui::CompositeComponent(simulationFolder)
 {
     auto* root = rig->getRoot();
     auto set = [root](const juce::String& path) { return root != nullptr ? root->getParameterSet(path) : nullptr; };
     int y = 56;
     auto place = [&](juce::Component* panel, int x, const juce::String& caption)
     {
-        panel->setTopLeftPosition(x, y + captionHeight);
+        panel->setTopLeftPosition(x, y + panelCaptionHeight);
         addCaption(*panel, caption);
         return panel;
     };
 
-    auto* amp = place(createChild<gui::simulation::PowerAmplifier>(set("simulation/power-amp"), folder + "power-amp"),
-                      margin, "Power amplifier (simulation/power-amp)");
-    y = amp->getBottom() + margin;
-    auto* eq =
-        place(createChild<gui::Equalizer>(set("simulation/eq"), folder + "eq"), margin, "Equaliser (simulation/eq)");
-    y = eq->getBottom() + margin;
-    auto* reverb = place(createChild<gui::Reverb>(set("simulation/reverb"), folder + "reverb"), margin,
+    auto* amp =
+        place(createChild<gui::simulation::PowerAmplifier>(set("simulation/power-amp"), simulationFolder + "power-amp"),
+              pageMargin, "Power amplifier (simulation/power-amp)");
+    y = amp->getBottom() + pageMargin;
+    auto* eq = place(createChild<gui::Equalizer>(set("simulation/eq"), simulationFolder + "eq"), pageMargin,
+                     "Equaliser (simulation/eq)");
+    y = eq->getBottom() + pageMargin;
+    auto* reverb = place(createChild<gui::Reverb>(set("simulation/reverb"), simulationFolder + "reverb"), pageMargin,
                          "Reverb (simulation/reverb)");
 
     // The level column sits right of the widest row: the room selector and the waveforms.
-    const int right = juce::jmax(amp->getRight(), eq->getRight(), 400 + 340 + margin * 2) + margin * 2;
+    const int right = juce::jmax(amp->getRight(), eq->getRight(), 400 + 340 + pageMargin * 2) + pageMargin * 2;
     y = 56;
-    auto* master =
-        place(createChild<gui::MasterVolume>(set("simulation/monitors/output"), folder + "master"), right, "Master");
-    place(createChild<gui::PresetLevel>(set("simulation"), folder + "preset"), master->getRight() + margin, "Preset");
-    auto* input = place(createChild<gui::MonoInputMonitor>(set("simulation/monitors/input"), folder + "input"),
-                        master->getRight() + 126 + margin * 2, "Input");
+    auto* master = place(createChild<gui::MasterVolume>(set("simulation/monitors/output"), simulationFolder + "master"),
+                         right, "Master");
+    place(createChild<gui::PresetLevel>(set("simulation"), simulationFolder + "preset"),
+          master->getRight() + pageMargin, "Preset");
+    auto* input =
+        place(createChild<gui::MonoInputMonitor>(set("simulation/monitors/input"), simulationFolder + "input"),
+              master->getRight() + 126 + pageMargin * 2, "Input");
 
-    y = reverb->getBottom() + margin;
-    auto* room = place(createChild<gui::RoomSelector>(set("arcade")), margin, "Room selector (arcade/room)");
+    y = reverb->getBottom() + pageMargin;
+    auto* room = place(createChild<gui::RoomSelector>(set("arcade")), pageMargin, "Room selector (arcade/room)");
     auto* wave = createChild<gui::WaveFormComponent>();
-    wave->setBounds(room->getRight() + margin, room->getY(), 340, room->getHeight() / 2 - 2);
+    wave->setBounds(room->getRight() + pageMargin, room->getY(), 340, room->getHeight() / 2 - 2);
     wave->setSamples(sampleResponse(), 1);
     addCaption(*wave, "Waveform view: an impulse response, and none");
     auto* empty = createChild<gui::WaveFormComponent>();
@@ -93,8 +96,8 @@ FrontPanelsPage::FrontPanelsPage() : gui::CompositeComponent(folder)
         rig->turnOnUnit("setup-level", 96);
         rig->turnOnUnit("simulation/preset-level", 80);
     }
-    setSize(juce::jmax(empty->getRight(), input->getRight()) + margin,
-            juce::jmax(room->getBottom(), master->getBottom()) + margin);
+    setSize(juce::jmax(empty->getRight(), input->getRight()) + pageMargin,
+            juce::jmax(room->getBottom(), master->getBottom()) + pageMargin);
     startTimer(40);
 }
 
@@ -105,9 +108,9 @@ FrontPanelsPage::~FrontPanelsPage()
 
 void FrontPanelsPage::addCaption(juce::Component& panel, const juce::String& text)
 {
-    captions.add(
-        {juce::Rectangle<int>(panel.getX(), panel.getY() - captionHeight, panel.getWidth() + 200, captionHeight),
-         text});
+    captions.add({juce::Rectangle<int>(panel.getX(), panel.getY() - panelCaptionHeight, panel.getWidth() + 200,
+                                       panelCaptionHeight),
+                  text});
 }
 
 void FrontPanelsPage::timerCallback()
@@ -134,10 +137,10 @@ void FrontPanelsPage::paint(juce::Graphics& g)
     g.fillAll(theme.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
     g.setColour(juce::Colours::white);
     g.setFont(theme.getFont().withHeight(22.0f));
-    g.drawText(rig->isReady() ? "Front panel of a simulated unit" : "Front panel (no simulated unit)", margin, 10, 600,
-               28, juce::Justification::centredLeft);
+    g.drawText(rig->isReady() ? "Front panel of a simulated unit" : "Front panel (no simulated unit)", pageMargin, 10,
+               600, 28, juce::Justification::centredLeft);
     g.setColour(theme.getAccentColour());
-    g.fillRect(margin, 40, 48, 2);
+    g.fillRect(pageMargin, 40, 48, 2);
     g.setFont(theme.getFont().withHeight(13.0f));
     g.setColour(theme.getLookAndFeel().findColour(juce::ComboBox::outlineColourId));
     for (const auto& [area, text] : captions)

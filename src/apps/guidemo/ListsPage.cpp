@@ -1,4 +1,5 @@
 #include "ListsPage.h"
+#include "PageLayout.h"
 
 #include "gui/Theme.h"
 
@@ -9,14 +10,12 @@ namespace guidemo
 {
 namespace
 {
-constexpr int margin = 16;
-constexpr int captionHeight = 22;
-constexpr int top = 56;
+constexpr int tableCaptionHeight = 22;
 constexpr int minimumTableHeight = 360;
 constexpr int columnWidth = 340;
 constexpr int lowerHeight = 220;
 // The cabinet's caption, the cabinet, the microphone's line under it and the margins.
-constexpr int lowerBlock = margin + captionHeight + lowerHeight + 6 + 22 + margin;
+constexpr int lowerBlock = pageMargin + tableCaptionHeight + lowerHeight + 6 + 22 + pageMargin;
 // A 12-inch speaker: its cone's radius on screen stands for 150 mm.
 constexpr int coneRadius = 92;
 constexpr double millimetresPerPixel = 150.0 / coneRadius;
@@ -184,19 +183,19 @@ ListsPage::ListsPage()
     addAndMakeVisible(microphoneLabel);
 
     log("Drag cabinets from the library onto a slot, slots between slots, or slots onto a folder.");
-    setSize(1120, top + captionHeight + minimumTableHeight + lowerBlock);
+    setSize(1120, pageTop + tableCaptionHeight + minimumTableHeight + lowerBlock);
 }
 
 void ListsPage::resized()
 {
     // Two tables of fixed width and the browser beside them take the height the lower row
     // leaves; the activity log takes the width right of the cabinet.
-    const int x1 = margin, x2 = x1 + columnWidth + margin, x3 = x2 + columnWidth + margin;
-    const int tablesTop = top + captionHeight;
+    const int x1 = pageMargin, x2 = x1 + columnWidth + pageMargin, x3 = x2 + columnWidth + pageMargin;
+    const int tablesTop = pageTop + tableCaptionHeight;
     const int tableHeight = juce::jmax(minimumTableHeight, getHeight() - tablesTop - lowerBlock);
     libraryTable.setBounds(x1, tablesTop, columnWidth, tableHeight);
     slotsTable.setBounds(x2, tablesTop, columnWidth, tableHeight);
-    browser->setBounds(x3, tablesTop, juce::jmax(200, getWidth() - margin - x3), tableHeight);
+    browser->setBounds(x3, tablesTop, juce::jmax(200, getWidth() - pageMargin - x3), tableHeight);
     for (auto* table : {&libraryTable, &slotsTable})
     {
         auto& header = table->getHeader();
@@ -204,10 +203,10 @@ void ListsPage::resized()
         header.setColumnWidth(2, columnWidth - 48 - table->getViewport()->getScrollBarThickness() - 2);
     }
 
-    const int lowerTop = libraryTable.getBottom() + margin + captionHeight;
+    const int lowerTop = libraryTable.getBottom() + pageMargin + tableCaptionHeight;
     cabinet->setTopLeftPosition(x1, lowerTop);
     microphoneLabel.setBounds(x1, cabinet->getBottom() + 6, columnWidth, 22);
-    logArea = {x2, lowerTop, juce::jmax(200, getWidth() - margin - x2), lowerHeight};
+    logArea = {x2, lowerTop, juce::jmax(200, getWidth() - pageMargin - x2), lowerHeight};
 }
 
 ListsPage::~ListsPage()
@@ -362,15 +361,15 @@ void ListsPage::paint(juce::Graphics& g)
     g.fillAll(lf.findColour(juce::ResizableWindow::backgroundColourId));
     g.setColour(juce::Colours::white);
     g.setFont(theme.getFont().withHeight(22.0f));
-    g.drawText("Lists, tables and drag and drop", margin, 10, 600, 28, juce::Justification::centredLeft);
+    g.drawText("Lists, tables and drag and drop", pageMargin, 10, 600, 28, juce::Justification::centredLeft);
     g.setColour(theme.getAccentColour());
-    g.fillRect(margin, 40, 48, 2);
+    g.fillRect(pageMargin, 40, 48, 2);
 
     g.setFont(theme.getFont().withHeight(13.0f));
     g.setColour(lf.findColour(juce::ComboBox::outlineColourId));
     const auto caption = [&g](const juce::Component& c, const juce::String& text)
     {
-        g.drawText(text, c.getX(), c.getY() - captionHeight, c.getWidth(), captionHeight - 4,
+        g.drawText(text, c.getX(), c.getY() - tableCaptionHeight, c.getWidth(), tableCaptionHeight - 4,
                    juce::Justification::bottomLeft, true);
     };
     caption(libraryTable, "Cabinet library: drag rows onto a slot or a folder");
@@ -379,8 +378,8 @@ void ListsPage::paint(juce::Graphics& g)
     caption(*cabinet, "Microphone placement: drag the microphone");
 
     // What the last drops did, newest first.
-    g.drawText("What happened", logArea.getX(), logArea.getY() - captionHeight, logArea.getWidth(), captionHeight - 4,
-               juce::Justification::bottomLeft, true);
+    g.drawText("What happened", logArea.getX(), logArea.getY() - tableCaptionHeight, logArea.getWidth(),
+               tableCaptionHeight - 4, juce::Justification::bottomLeft, true);
     g.setColour(juce::Colour(0xff2a2a2c));
     g.fillRect(logArea);
     g.setColour(juce::Colour(0xff4a4a4e));

@@ -1,5 +1,6 @@
 #include "CalvoraWindow.h"
 
+#include "SimulationPageStandIn.h"
 #include "UnitPageStandIn.h"
 
 #include "calvora/Calvora.h"
@@ -116,8 +117,11 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     // user-IR pages take their size from are as large as the simulation page.
     auto modePage = [&](int key, const juce::String& entry)
     {
-        auto* page = new UnitPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth, simulationPageHeight,
-                                         navigation);
+        auto* page = key == simulationPage
+                         ? new SimulationPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth,
+                                                     simulationPageHeight, navigation, session)
+                         : new UnitPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth,
+                                               simulationPageHeight, navigation);
         content.addTab<gui::ResizableComponent>(key, page);
         return page->getBounds();
     };

@@ -12,7 +12,7 @@ namespace vq
 {
 namespace
 {
-constexpr const char* textScope = "Dialogs/SoftwareUpdate";
+constexpr const char* offerTextScope = "Dialogs/SoftwareUpdate";
 }
 
 SoftwareUpdateOffer::Outcome SoftwareUpdateOffer::run()
@@ -34,7 +34,7 @@ SoftwareUpdateOffer::Outcome SoftwareUpdateOffer::run()
         return Outcome::noUpdate;
     const auto update = checker.getUpdate(product, current, platform);
 
-    const common::UserMessageScope texts(textScope);
+    const common::UserMessageScope texts(offerTextScope);
     const common::UserMessageScope words("Words");
     const int choice = gui::boxseam::show(gui::boxicon::information, texts.getString("Title"),
                                           texts.format("Message", environment.getVersion(), update.version.toString()),
@@ -55,7 +55,7 @@ SoftwareUpdateOffer::Outcome SoftwareUpdateOffer::runOnFreshCheck()
         return outcome;
 
     const bool readable = outcome == Outcome::noUpdate && services.getProductUpdateChecker().wasFeedRead();
-    const common::UserMessageScope texts(textScope);
+    const common::UserMessageScope texts(offerTextScope);
     const auto message = readable ? texts.format("UpToDate", common::RuntimeEnvironment::getInstance().getVersion())
                                   : texts.getString("Unavailable");
     gui::boxseam::show(gui::boxicon::information, texts.getString("Title"), message,

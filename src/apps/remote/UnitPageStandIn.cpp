@@ -15,12 +15,17 @@ UnitPageStandIn::UnitPageStandIn(const juce::String& name, int width, int height
 
 UnitPageStandIn::~UnitPageStandIn() = default;
 
+void UnitPageStandIn::paintBackground(juce::Graphics& g) const
+{
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2c2b30), 0.0f, 0.0f, juce::Colour(0xff161618), 0.0f,
+                                           (float) getHeight(), false));
+    g.fillAll();
+}
+
 void UnitPageStandIn::paint(juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2c2b30), 0.0f, 0.0f, juce::Colour(0xff161618), 0.0f,
-                                           area.getHeight(), false));
-    g.fillAll();
+    paintBackground(g);
     // The page's name where its content will be, large enough to read when the page is scaled
     // down to the window.
     const float barBottom = (float) TabNavigation::barHeight * area.getWidth() / (float) TabNavigation::barWidth;

@@ -26,6 +26,10 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+protected:
+    // The page's dark gradient, under everything else.
+    void paintBackground(juce::Graphics& g) const;
+
 private:
     juce::String pageName;
     std::unique_ptr<gui::IntParameterMenubar> bar;

@@ -23,7 +23,30 @@ juce::String& trustedAuthorities()
 }
 constexpr int maxRedirects = 5;
 thread_local std::optional<std::chrono::steady_clock::time_point> threadDeadline;
+thread_local ScopedNetworkStop::Flag threadStop;
+// How long a stoppable read waits for its connection at most before it looks at its flag.
+constexpr int stopPollMs = 50;
 } // namespace
+
+ScopedNetworkStop::ScopedNetworkStop(Flag flag) : previous(threadStop)
+{
+    threadStop = std::move(flag);
+}
+
+ScopedNetworkStop::~ScopedNetworkStop()
+{
+    threadStop = std::move(previous);
+}
+
+ScopedNetworkStop::Flag ScopedNetworkStop::current()
+{
+    return threadStop;
+}
+
+bool ScopedNetworkStop::isStopped()
+{
+    return threadStop != nullptr && threadStop->load();
+}
 
 ScopedNetworkDeadline::ScopedNetworkDeadline(std::chrono::steady_clock::time_point deadline) : previous(threadDeadline)
 {
@@ -104,6 +127,42 @@ void initialiseCurlOnce()
     juce::ignoreUnused(initialised);
 }
 
+// Runs the transfer as curl_easy_perform would, but looks at the stop flag between short waits
+// for the connection, so a set flag ends it within about stopPollMs however the server
+// behaves. CURLE_ABORTED_BY_CALLBACK when stopped.
+CURLcode performStoppable(CURL* curl, const std::atomic<bool>& stop)
+{
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    if (multi == nullptr || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    while (!stop.load())
+    {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+        {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running == 0)
+        {
+            code = CURLE_RECV_ERROR;
+            int left = 0;
+            while (auto* message = curl_multi_info_read(multi.get(), &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                    code = message->data.result;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, stopPollMs, nullptr) != CURLM_OK)
+        {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return code;
+}
+
 // The time-out in whole seconds (rounded up), as the stall check counts it.
 long timeoutSeconds(int timeoutMs)
 {
@@ -128,6 +187,12 @@ NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlo
 {
     NetworkReadResult result;
     data.reset();
+    const auto stop = ScopedNetworkStop::current();
+    if (stop != nullptr && stop->load())
+    {
+        result.outcome = NetworkReadResult::stopped;
+        return result;
+    }
 
     initialiseCurlOnce();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -176,11 +241,17 @@ NetworkReadResult readWholeResource(const juce::String& address, juce::MemoryBlo
     if (!ok)
         return result;
 
-    const auto code = curl_easy_perform(c);
+    const auto code = stop != nullptr ? performStoppable(c, *stop) : curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     const bool isHttp = address.startsWithIgnoreCase("http");
     result.statusCode = isHttp && status > 0 ? (int) status : 0;
+
+    if (stop != nullptr && stop->load() && code != CURLE_OK)
+    {
+        result.outcome = NetworkReadResult::stopped;
+        return result;
+    }
 
     if (code == CURLE_PEER_FAILED_VERIFICATION)
     {
@@ -236,6 +307,8 @@ juce::String describeNetworkFailure(const NetworkReadResult& result, const juce:
             return "Failed to open " + address + ": the server's certificate was refused (" + result.detail + ")";
         case NetworkReadResult::insecure:
             return "Failed to open " + address + ": no secure connection (" + result.detail + ")";
+        case NetworkReadResult::stopped:
+            return "Stopped reading " + address;
         case NetworkReadResult::notOpened:
         default:
             return "Failed to open " + address;

@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace common
@@ -19,6 +21,7 @@ struct NetworkReadResult
         tooLarge,   // the body is (or is announced as) larger than the size limit
         untrusted,  // the server's certificate was refused (unknown issuer, expired, another host)
         insecure,   // no secure connection: the handshake failed, or the trusted authorities cannot be read
+        stopped,    // given up because the thread's network stop was set (see ScopedNetworkStop)
     };
 
     Outcome outcome = notOpened;
@@ -61,6 +64,29 @@ public:
 
 private:
     std::optional<std::chrono::steady_clock::time_point> previous;
+};
+
+// A stop for every network read of the calling thread while the object lives: once the flag is
+// set, a read in progress ends within about 50 ms and a read begun afterwards fails at once,
+// both as stopped with nothing kept. For background work that must give up at once when its
+// owner goes, such as a download at shutdown. Scopes nest; the inner one holds while it lives.
+class ScopedNetworkStop
+{
+public:
+    using Flag = std::shared_ptr<const std::atomic<bool>>;
+
+    explicit ScopedNetworkStop(Flag flag);
+    ~ScopedNetworkStop();
+    ScopedNetworkStop(const ScopedNetworkStop&) = delete;
+    ScopedNetworkStop& operator=(const ScopedNetworkStop&) = delete;
+
+    // The calling thread's stop flag, null when none is set.
+    static Flag current();
+    // Whether the calling thread has a stop flag and it is set.
+    static bool isStopped();
+
+private:
+    Flag previous;
 };
 
 // A PEM file of certificate authorities that https reads trust besides the system's, e.g. a

@@ -146,9 +146,11 @@ void ProductUpdateChecker::startCheck(const URIInfo& feed, std::chrono::millisec
     // The read itself ends a little before the limit, so a waiter finds its result there.
     const auto readDeadline = deadline - std::min(timeLimit / 10, std::chrono::milliseconds(250));
     const bool bounded = limited;
+    // The caller's network stop holds for the read on the task's thread too.
     pending = std::async(std::launch::async,
-                         [feed, bounded, readDeadline]
+                         [feed, bounded, readDeadline, stop = ScopedNetworkStop::current()]
                          {
+                             ScopedNetworkStop stopScope(stop);
                              if (!bounded)
                                  return readFeed(feed);
                              ScopedNetworkDeadline scope(readDeadline);
@@ -179,6 +181,9 @@ std::optional<std::vector<ProductUpdateChecker::Update>> ProductUpdateChecker::r
     URIInfo loading(feed);
     if (!loading.load() || loading.hasError())
     {
+        // Given up because its owner stops: nothing went wrong with the feed.
+        if (ScopedNetworkStop::isStopped())
+            return std::nullopt;
         VQ_LOG_ERROR("Fail to open:" + feed.toString());
         return std::nullopt;
     }

@@ -58,7 +58,8 @@ public:
     // Starts loadProductUpdates on the feed in a background task, replacing an earlier check
     // (which is waited for when it still runs). With a time limit above 0 the check ends by
     // then at the latest, however the feed's server behaves (an empty list when it did not
-    // answer in time); without one only the network time-out bounds it.
+    // answer in time); without one only the network time-out bounds it. The calling thread's
+    // network stop (ScopedNetworkStop) holds for the check's read as well.
     void startCheck(const URIInfo& feed, std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
     // Waits for the check, but not beyond its time limit: true when its result is there (the
     // questions below then answer at once), false when the limit ran out first. True when no

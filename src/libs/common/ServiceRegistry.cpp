@@ -17,6 +17,7 @@ ServiceRegistry::ServiceRegistry()
 
 void ServiceRegistry::pushScope()
 {
+    const std::unique_lock<std::shared_mutex> guard(lock);
     scopes.emplace_front();
     orders.emplace_front();
     ++depth;
@@ -24,13 +25,18 @@ void ServiceRegistry::pushScope()
 
 void ServiceRegistry::popScope()
 {
-    if (scopes.size() <= 1)
-        return;
-    // Take the scope out first: an owned service's destructor may still look services up.
-    auto front = std::move(scopes.front());
-    scopes.pop_front();
-    orders.pop_front();
-    --depth;
+    // Take the scope out first and drop it unlocked: an owned service's destructor may still
+    // look services up.
+    std::map<juce::String, std::unique_ptr<Service>> front;
+    {
+        const std::unique_lock<std::shared_mutex> guard(lock);
+        if (scopes.size() <= 1)
+            return;
+        front = std::move(scopes.front());
+        scopes.pop_front();
+        orders.pop_front();
+        --depth;
+    }
     front.clear();
 }
 } // namespace common

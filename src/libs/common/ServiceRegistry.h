@@ -5,6 +5,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace common
@@ -52,7 +54,9 @@ private:
 // Process-wide services by name (the qualified class name of the interface, as text).
 // Scopes let a test put substitutes in front of the real services and drop them again.
 // Created on first use and never destroyed; registrations happen on the message thread
-// at start-up, later the registry is only read.
+// at start-up, later the registry is only read. Background work started during the start-up
+// (a feed read, a loader) already looks services up while later ones are registered, so the
+// registry's own structure is guarded; the objects it hands out are not.
 class ServiceRegistry
 {
 public:
@@ -65,6 +69,11 @@ public:
     template <typename T> void registerService(const juce::String& name, T* object, bool owns)
     {
         const auto key = name.trim();
+        // The old entry (and its object, when owned) goes only after the new one is in place
+        // and the registry is unlocked, so a destructor that looks services up sees a
+        // consistent registry.
+        std::unique_ptr<Service> old;
+        const std::unique_lock<std::shared_mutex> guard(lock);
         auto& slot = scopes.front()[key];
         if (slot == nullptr)
             orders.front().push_back(key);
@@ -74,9 +83,7 @@ public:
         if (sameObject)
             slot->releaseOwnership();
         auto entry = std::make_unique<ServiceInstance<T>>(object, ownsNew, depth);
-        // The old entry (and its object, when owned) goes only after the new one is in place,
-        // so a destructor that looks services up sees a consistent registry.
-        std::unique_ptr<Service> old = std::move(slot);
+        old = std::move(slot);
         slot = std::move(entry);
     }
 
@@ -85,6 +92,7 @@ public:
     template <typename T> T* getService(const juce::String& name) const
     {
         const auto key = name.trim();
+        const std::shared_lock<std::shared_mutex> guard(lock);
         for (const auto& scope : scopes)
         {
             auto it = scope.find(key);
@@ -99,12 +107,22 @@ public:
     void pushScope();
     // Drops the front scope and its entries; the base scope is never popped.
     void popScope();
-    int getDepth() const { return depth; }
+    int getDepth() const
+    {
+        const std::shared_lock<std::shared_mutex> guard(lock);
+        return depth;
+    }
     // The names of the front scope in the order they were first registered there.
-    std::vector<juce::String> getNamesInRegistrationOrder() const { return orders.front(); }
+    std::vector<juce::String> getNamesInRegistrationOrder() const
+    {
+        const std::shared_lock<std::shared_mutex> guard(lock);
+        return orders.front();
+    }
 
 private:
     ServiceRegistry();
+
+    mutable std::shared_mutex lock;
 
     std::list<std::map<juce::String, std::unique_ptr<Service>>> scopes;
     std::list<std::vector<juce::String>> orders;

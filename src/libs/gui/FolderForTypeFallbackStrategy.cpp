@@ -4,7 +4,7 @@ namespace gui
 {
 FolderForTypeFallbackStrategy::FolderForTypeFallbackStrategy(const juce::String& sharedFolder,
                                                              juce::StringArray typeExtensions)
-    : folder(sharedFolder), extensions(std::move(typeExtensions))
+    : folder(sharedFolder), extensions(typeExtensions.begin(), typeExtensions.end())
 {
 }
 

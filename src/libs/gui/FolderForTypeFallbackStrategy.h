@@ -2,6 +2,8 @@
 
 #include "gui/ResourceLoaderFallbackStrategy.h"
 
+#include <vector>
+
 namespace gui
 {
 // Files of some types (by extension, case-sensitive, without the dot) may live once in a
@@ -17,6 +19,8 @@ public:
 
 private:
     juce::String folder;
-    juce::StringArray extensions;
+    // Not a juce::StringArray: a program's default strategies live in the service registry,
+    // which outlives JUCE's leak check at exit.
+    std::vector<juce::String> extensions;
 };
 } // namespace gui

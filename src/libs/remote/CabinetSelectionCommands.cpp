@@ -15,7 +15,7 @@ namespace
 // The positions (bank, slot) a previewed pair is sent to.
 constexpr int computerPreviewBank = 6;
 constexpr int storePreviewBank = 7;
-constexpr int previewSlot = 0;
+constexpr int cabinetPreviewSlot = 0;
 } // namespace
 
 SelectCabinetBaseCommand::SelectCabinetBaseCommand(ecosystem::Cabinet& c, Kind k) : cabinet(c), kind(k) {}
@@ -92,7 +92,7 @@ model::Command::Status SelectComputerCabinetCommand::dataReady()
 {
     if (task.getData().isEmpty())
         return failed("Failed to extract cabinet data");
-    return postAudioData(transferTimeoutMs, task.getData(), computerPreviewBank, previewSlot,
+    return postAudioData(transferTimeoutMs, task.getData(), computerPreviewBank, cabinetPreviewSlot,
                          calvora::protocol::SendAudioDataCommand::cabinet, progressBar)
         .then([this](const auto&) { return done(); });
 }
@@ -132,7 +132,7 @@ model::Command::Status SelectStoreCabinetCommand::selectionStep()
 {
     if (progressBar != nullptr)
         progressBar->setMessage(scope.getString("Sending"));
-    return postAudioData(transferTimeoutMs, task.getData(), storePreviewBank, previewSlot,
+    return postAudioData(transferTimeoutMs, task.getData(), storePreviewBank, cabinetPreviewSlot,
                          calvora::protocol::SendAudioDataCommand::cabinet, progressBar)
         .then([this](const auto&) { return done(); });
 }

@@ -3,6 +3,7 @@
 #include "calvora/FirmwarePackage.h"
 #include "common/FeatureFlagChecker.h"
 #include "common/Logger.h"
+#include "common/NetworkRead.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/SarnetWebService.h"
 #include "ecosystem/SarnetWebServiceProvider.h"
@@ -66,7 +67,13 @@ void FirmwarePackageUpdateChecker::startWithPeriod(std::chrono::milliseconds per
     if (thread != nullptr)
         return;
     stopRequested = false;
-    thread = std::make_unique<std::thread>([this, period] { run(period); });
+    networkStop = std::make_shared<std::atomic<bool>>(false);
+    thread = std::make_unique<std::thread>(
+        [this, period, stop = networkStop]
+        {
+            const common::ScopedNetworkStop cut(stop);
+            run(period);
+        });
 }
 
 void FirmwarePackageUpdateChecker::stop()
@@ -77,6 +84,7 @@ void FirmwarePackageUpdateChecker::stop()
         const std::lock_guard<std::mutex> guard(stopLock);
         stopRequested = true;
     }
+    *networkStop = true;
     stopSignal.notify_all();
     thread->join();
     thread.reset();
@@ -124,6 +132,9 @@ void FirmwarePackageUpdateChecker::run(std::chrono::milliseconds period)
         common::ProductUpdateChecker feed;
         feed.startCheck(webService->getUpdateFeedURI());
         const auto result = update(feed.getUpdates());
+        // Cut short by stop: neither a failure nor a finished pass.
+        if (stopRequested)
+            break;
         if (result.failed())
             VQ_LOG_ERROR("Failed to get firmware update:" + result.getErrorMessage());
         else
@@ -156,8 +167,10 @@ juce::Result FirmwarePackageUpdateChecker::update(const std::vector<Update>& upd
             continue;
         if (entry.downloads.size() != 1 || entry.downloads.front().platform != "firmware")
             return juce::Result::fail("Firmware update should contain only one download of type 'firmware'");
+        if (stopRequested)
+            break;
         const auto result = download(entry.downloads.front());
-        if (result.failed())
+        if (result.failed() && !stopRequested)
         {
             VQ_LOG_ERROR(result.getErrorMessage());
             const std::lock_guard<std::mutex> guard(lock);

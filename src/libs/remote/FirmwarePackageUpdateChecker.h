@@ -57,8 +57,10 @@ public:
     void start(int periodMinutes);
     // The same with the period given exactly (short periods for tests and demos).
     void startWithPeriod(std::chrono::milliseconds period);
-    // Ends the thread, letting a pass in progress finish first; returns within about 500 ms
-    // when the thread waits between passes. The checker may be started again afterwards.
+    // Ends the thread: a network read in progress (the feed or a package) is given up, with
+    // nothing of it kept, and the pass's remaining downloads are skipped; a file being written
+    // is finished first. Returns within about 500 ms whatever the servers do. The checker may
+    // be started again afterwards.
     void stop();
     bool isRunning() const { return thread != nullptr; }
 
@@ -75,7 +77,8 @@ public:
     std::vector<juce::File> getDownloadedFiles() const;
     // The downloads the current or last pass refused or could not fetch, each with why.
     juce::StringArray getRefusedDownloads() const;
-    // The passes the thread has finished since the checker was made.
+    // The passes the thread has finished since the checker was made (a pass cut by stop does
+    // not count).
     int getPassCount() const { return passes.load(); }
 
     const juce::File& getFirmwareFolder() const { return folder; }
@@ -92,6 +95,8 @@ private:
 
     std::unique_ptr<std::thread> thread;
     std::atomic<bool> stopRequested{false};
+    // Set by stop: cuts the thread's network reads. A fresh one for every start.
+    std::shared_ptr<std::atomic<bool>> networkStop;
     std::mutex stopLock;
     std::condition_variable stopSignal;
     std::atomic<int> passes{0};

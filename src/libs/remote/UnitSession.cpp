@@ -165,8 +165,8 @@ void UnitSession::replaceModel(std::unique_ptr<calvoramodel::Model> newModel)
     if (runner != nullptr)
         runner->disable();
     runner.reset();
-    // The handlers hold on to the model's parameters: they go with it (the store step makes
-    // new ones on the new model).
+    // The handlers work on the model's parameters: they go before it does (the store step of
+    // the next session initialisation makes new ones).
     cabinetHandler.reset();
     userIRHandler.reset();
     unitModel = std::move(newModel);

@@ -13,7 +13,7 @@ namespace
 {
 // Where a previewed record goes.
 constexpr int previewBank = 5;
-constexpr int previewSlot = 0;
+constexpr int userIRPreviewSlot = 0;
 } // namespace
 
 SelectUserIRBaseCommand::SelectUserIRBaseCommand(const ecosystemgui::UserIRSelection& s, int flag)
@@ -69,7 +69,7 @@ model::Command::Status SelectComputerUserIRCommand::converted()
 
 model::Command::Status SelectComputerUserIRCommand::sendSelection()
 {
-    return postAudioData(dataTimeoutMs, task.getRecord(), previewBank, previewSlot,
+    return postAudioData(dataTimeoutMs, task.getRecord(), previewBank, userIRPreviewSlot,
                          calvora::protocol::SendAudioDataCommand::userIR, progressBar)
         .then([this](const auto&) { return done(); });
 }

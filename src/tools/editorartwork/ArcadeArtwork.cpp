@@ -16,17 +16,11 @@ namespace artwork
 {
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
-const juce::String folder = "arcade-flightcase/";
+const juce::String arcadeFolder = "arcade-flightcase/";
 
 const juce::Colour metalTop(0xff3c3c41);
 const juce::Colour metalBottom(0xff222225);
 const juce::Colour ledOn(0xffb9a2e0);
-
-juce::Image picture(const Context& c, int width, int height)
-{
-    return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
-}
 
 juce::Point<float> polar(juce::Point<float> centre, float radius, float angle)
 {
@@ -45,7 +39,7 @@ void brush(juce::Graphics& g, juce::Rectangle<float> area, float scale, juce::in
 }
 
 // A screw head with a cross slot.
-void drawScrew(juce::Graphics& g, juce::Point<float> centre, float scale)
+void drawArcadeScrew(juce::Graphics& g, juce::Point<float> centre, float scale)
 {
     const auto head = juce::Rectangle<float>(8.0f * scale, 8.0f * scale).withCentre(centre);
     g.setColour(juce::Colours::black.withAlpha(0.5f));
@@ -58,7 +52,7 @@ void drawScrew(juce::Graphics& g, juce::Point<float> centre, float scale)
 }
 
 // A rack ear: a darker flange with a slotted hole near each end.
-void drawEar(juce::Graphics& g, juce::Rectangle<float> ear, float scale)
+void drawArcadeEar(juce::Graphics& g, juce::Rectangle<float> ear, float scale)
 {
     g.setGradientFill(juce::ColourGradient(metalTop.darker(0.35f), ear.getX(), ear.getY(), metalBottom.darker(0.4f),
                                            ear.getRight(), ear.getBottom(), false));
@@ -144,14 +138,14 @@ void drawTitle(juce::Graphics& g, const Context& c, const juce::String& title, j
 // A stacked strip: metal between two rack ears, the title on the left.
 juce::Image rackStrip(const Context& c, int width, int height, const juce::String& title, juce::int64 seed)
 {
-    auto image = picture(c, width, height);
+    auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
     const float ear = 22.0f * s;
     const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height) * s;
     drawMetal(g, area, s, seed);
-    drawEar(g, area.withWidth(ear), s);
-    drawEar(g, area.withLeft(area.getRight() - ear), s);
+    drawArcadeEar(g, area.withWidth(ear), s);
+    drawArcadeEar(g, area.withLeft(area.getRight() - ear), s);
     g.setColour(juce::Colours::black.withAlpha(0.5f));
     g.fillRect(area.withLeft(area.getRight() - ear).withWidth(1.0f * s));
     drawTitle(g, c, title, juce::Rectangle<float>(38.0f, 14.0f, 160.0f, 18.0f) * s, juce::Justification::centredLeft);
@@ -162,7 +156,7 @@ juce::Image rackStrip(const Context& c, int width, int height, const juce::Strin
 juce::Image module(const Context& c, int width, int height, const juce::String& title, juce::Point<float> at,
                    juce::int64 seed)
 {
-    auto image = picture(c, width, height);
+    auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height) * s;
@@ -173,7 +167,7 @@ juce::Image module(const Context& c, int width, int height, const juce::String& 
     g.fillRect(area.withLeft(area.getRight() - 1.0f * s));
     for (float y : {9.0f, (float) height - 9.0f})
         for (float x : {12.0f, (float) width - 12.0f})
-            drawScrew(g, juce::Point<float>(x, y) * s, s);
+            drawArcadeScrew(g, juce::Point<float>(x, y) * s, s);
     drawTitle(g, c, title, juce::Rectangle<float>(100.0f, 16.0f).withCentre(at) * s, juce::Justification::centred);
     return image;
 }
@@ -222,7 +216,7 @@ juce::Image scaleStrip(const Context& c, int width, int height, const juce::Stri
         g.fillEllipse(juce::Rectangle<float>(radius * 2.0f - 14.0f, radius * 2.0f - 14.0f).withCentre(centre) * s);
         drawVents(g, juce::Rectangle<float>(500.0f, 30.0f, 100.0f, (float) height - 60.0f) * s, 9, s);
     }
-    auto image = picture(c, width, height * (dots + 1));
+    auto image = canvas(c, width, height * (dots + 1));
     juce::Graphics g(image);
     for (int frame = 0; frame <= dots; ++frame)
     {
@@ -240,7 +234,7 @@ juce::Image scaleStrip(const Context& c, int width, int height, const juce::Stri
 // knurled skirt, a lit cap and a white pointer from -135 to +135 degrees.
 juce::Image compactKnobStrip(const Context& c, int frameSize, float diameter, int frames)
 {
-    auto image = picture(c, frameSize, frameSize * frames);
+    auto image = canvas(c, frameSize, frameSize * frames);
     juce::Graphics g(image);
     const float s = c.scale;
     for (int i = 0; i < frames; ++i)
@@ -283,7 +277,7 @@ juce::Image compactKnobStrip(const Context& c, int frameSize, float diameter, in
 juce::Image distanceStrip(const Context& c, int frames)
 {
     const int width = 226, height = 62;
-    auto image = picture(c, width, height * frames);
+    auto image = canvas(c, width, height * frames);
     juce::Graphics g(image);
     const float s = c.scale;
     for (int i = 0; i < frames; ++i)
@@ -417,7 +411,7 @@ void drawVuFace(juce::Graphics& g, const Context& c, bool lit)
 juce::Image vuNeedleStrip(const Context& c, int frames)
 {
     const int width = 247, height = 176;
-    auto image = picture(c, width, height * frames);
+    auto image = canvas(c, width, height * frames);
     juce::Graphics g(image);
     const float s = c.scale;
     for (int i = 0; i < frames; ++i)
@@ -461,15 +455,15 @@ void drawArcadePanels(const WriteImage& write, const Context& c)
     // size only, as their names carry it.
     if (s == 1.0f)
     {
-        write(folder + "tone/rack_tone_641x111.png",
+        write(arcadeFolder + "tone/rack_tone_641x111.png",
               scaleStrip(c, 641, 111, "TONE", {362.5f, 79.0f}, 44.0f, "DARK", "BRIGHT", 11));
-        write(folder + "contour/rack_contour_641x111.png",
+        write(arcadeFolder + "contour/rack_contour_641x111.png",
               scaleStrip(c, 641, 111, "CONTOUR", {362.0f, 86.0f}, 40.0f, "FLAT", "DEEP", 12));
-        write(folder + "tone/large_knob_105x105.png", compactKnobStrip(c, 105, 52.0f, 64));
-        write(folder + "contour/knob_contour_100x100.png", compactKnobStrip(c, 100, 46.0f, 64));
-        write(folder + "distance/knob_distance_93x93.png", knobStrip(c, 93, 64));
-        write(folder + "distance/knob_distance2_226x62.png", distanceStrip(c, 48));
-        write(folder + "level/vu_247x176.png", vuNeedleStrip(c, 64));
+        write(arcadeFolder + "tone/large_knob_105x105.png", compactKnobStrip(c, 105, 52.0f, 64));
+        write(arcadeFolder + "contour/knob_contour_100x100.png", compactKnobStrip(c, 100, 46.0f, 64));
+        write(arcadeFolder + "distance/knob_distance_93x93.png", knobStrip(c, 93, 64));
+        write(arcadeFolder + "distance/knob_distance2_226x62.png", distanceStrip(c, 48));
+        write(arcadeFolder + "level/vu_247x176.png", vuNeedleStrip(c, 64));
     }
     {
         auto image = rackStrip(c, 641, 150, "DISTANCE", 13);
@@ -479,7 +473,7 @@ void drawArcadePanels(const WriteImage& write, const Context& c)
         engraveText(g, c, "FAR", 546.0f, 96.0f, 9.0f);
         engraveText(g, c, "MIC POSITION", 290.5f, 36.0f, 9.0f);
         drawVents(g, juce::Rectangle<float>(60.0f, 112.0f, 150.0f, 18.0f) * s, 10, s);
-        write(folder + "distance/rack_distance.png", image);
+        write(arcadeFolder + "distance/rack_distance.png", image);
     }
     {
         auto image = rackStrip(c, 641, 170, "POWER AMP", 14);
@@ -488,20 +482,20 @@ void drawArcadePanels(const WriteImage& write, const Context& c)
         engraveText(g, c, "6L6 OUTPUT TUBES", 225.0f, 100.0f, 8.0f);
         engraveText(g, c, "DRIVE", 502.5f, 36.0f, 10.0f);
         drawVents(g, juce::Rectangle<float>(60.0f, 126.0f, 340.0f, 22.0f) * s, 22, s);
-        write(folder + "power-amp/p_amp_background.png", image);
+        write(arcadeFolder + "power-amp/p_amp_background.png", image);
     }
 
     // The mixer rack and its modules.
     {
-        auto image = picture(c, 641, 560);
+        auto image = canvas(c, 641, 560);
         juce::Graphics g(image);
         const auto area = juce::Rectangle<float>(0.0f, 0.0f, 641.0f, 560.0f) * s;
         g.setColour(juce::Colour(0xff101012));
         g.fillRect(area);
-        drawEar(g, area.withWidth(22.0f * s), s);
+        drawArcadeEar(g, area.withWidth(22.0f * s), s);
         drawMetal(g, juce::Rectangle<float>(22.0f, 0.0f, 25.0f, 560.0f) * s, s, 15);
-        drawEar(g, area.withLeft(area.getRight() - 22.0f * s), s);
-        write(folder + "mixer_rack.png", image);
+        drawArcadeEar(g, area.withLeft(area.getRight() - 22.0f * s), s);
+        write(arcadeFolder + "mixer_rack.png", image);
     }
     {
         auto image = module(c, 98, 560, "INPUT", {49.0f, 26.0f}, 16);
@@ -510,18 +504,18 @@ void drawArcadePanels(const WriteImage& write, const Context& c)
         engraveText(g, c, "CLIP", 20.0f, 50.0f, 7.0f);
         engraveText(g, c, "SIG", 20.0f, 176.0f, 7.0f);
         drawGrille(g, juce::Rectangle<float>(16.0f, 214.0f, 66.0f, 316.0f) * s, 11.0f * s, s);
-        write(folder + "input/rack_input.png", image);
+        write(arcadeFolder + "input/rack_input.png", image);
     }
-    write(folder + "input/led_input_red.png", levelLed(c, palette::alert.brighter(0.2f)));
-    write(folder + "input/led_input_yellow.png", levelLed(c, juce::Colour(0xffe8c547)));
-    write(folder + "input/led_input_green.png", levelLed(c, juce::Colour(0xff62c46a)));
+    write(arcadeFolder + "input/led_input_red.png", levelLed(c, palette::alert.brighter(0.2f)));
+    write(arcadeFolder + "input/led_input_yellow.png", levelLed(c, juce::Colour(0xffe8c547)));
+    write(arcadeFolder + "input/led_input_green.png", levelLed(c, juce::Colour(0xff62c46a)));
     {
         auto image = module(c, 192, 560, "PRESET", {96.0f, 26.0f}, 17);
         juce::Graphics g(image);
         drawGrille(g, juce::Rectangle<float>(30.0f, 56.0f, 132.0f, 140.0f) * s, 11.0f * s, s);
         engraveText(g, c, "LEVEL", 96.0f, 216.0f, 10.0f);
         drawFaderNumbers(g, c, 50.0f, 236.0f + 24.0f, 236.0f + 283.0f);
-        write(folder + "preset-level/rack_preset_level.png", image);
+        write(arcadeFolder + "preset-level/rack_preset_level.png", image);
     }
     {
         auto image = module(c, 298, 560, "MASTER", {143.0f, 216.0f}, 18);
@@ -533,13 +527,13 @@ void drawArcadePanels(const WriteImage& write, const Context& c)
         }
         drawFaderNumbers(g, c, 97.0f, 236.0f + 24.0f, 236.0f + 283.0f);
         drawGrille(g, juce::Rectangle<float>(196.0f, 338.0f, 88.0f, 196.0f) * s, 11.0f * s, s);
-        write(folder + "level/rack_level.png", image);
+        write(arcadeFolder + "level/rack_level.png", image);
     }
     {
-        auto face = picture(c, 247, 176);
+        auto face = canvas(c, 247, 176);
         juce::Graphics g(face);
         drawVuFace(g, c, true);
-        write(folder + "level/vu_frame_on.png", face);
+        write(arcadeFolder + "level/vu_frame_on.png", face);
     }
 }
 } // namespace artwork

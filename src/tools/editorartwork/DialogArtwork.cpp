@@ -1,27 +1,22 @@
 // The pictures of the editor's boxes: the dialog and progress frames, the alert icons, the
 // three slices of the dialog buttons, one badge per social network, and the navigator's
-// back and folder icons.
+// back and dialogFolder icons.
 #include "EditorArtwork.h"
 
 namespace artwork
 {
 namespace
 {
-const juce::String folder = "dialogs/common/";
+const juce::String dialogFolder = "dialogs/common/";
 // The framed boxes are as wide as the account dialogs' rows: captions from 50, fields to 550,
 // and a margin as wide on the right.
 constexpr int popupWidth = 600;
-
-juce::Image picture(const Context& c, int width, int height)
-{
-    return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
-}
 
 // A band that fades into the window colour towards its left and right ends, so that it sits
 // well on a window wider than itself, with an accent rule along one edge.
 juce::Image band(const Context& c, int width, int height, bool ruleAtBottom)
 {
-    auto image = picture(c, width, height);
+    auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height) * s;
@@ -46,7 +41,7 @@ juce::Image band(const Context& c, int width, int height, bool ruleAtBottom)
 // room for the social badges on the right, an accent rule below.
 juce::Image popupTop(const Context& c)
 {
-    auto image = picture(c, popupWidth, 90);
+    auto image = canvas(c, popupWidth, 90);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) popupWidth, 90.0f) * s;
@@ -67,7 +62,7 @@ juce::Image popupTop(const Context& c)
 // The footer of the framed boxes: a darker plate under a hairline.
 juce::Image popupBottom(const Context& c)
 {
-    auto image = picture(c, popupWidth, 64);
+    auto image = canvas(c, popupWidth, 64);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(0.0f, 0.0f, (float) popupWidth, 64.0f) * s;
@@ -82,7 +77,7 @@ juce::Image popupBottom(const Context& c)
 // alert colour.
 juce::Image alertIcon(const Context& c, const juce::String& sign, juce::Colour colour)
 {
-    auto image = picture(c, 84, 84);
+    auto image = canvas(c, 84, 84);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto disc = juce::Rectangle<float>(4.0f, 4.0f, 76.0f, 76.0f) * s;
@@ -101,7 +96,7 @@ juce::Image alertIcon(const Context& c, const juce::String& sign, juce::Colour c
 // One slice ("left" 12, "middle" 4 or "right" 12 pixels wide) of a 28 x 31 button body.
 juce::Image buttonSlice(const Context& c, int from, int width, bool pressed)
 {
-    auto whole = picture(c, 28, 31);
+    auto whole = canvas(c, 28, 31);
     {
         juce::Graphics g(whole);
         const float s = c.scale;
@@ -123,7 +118,7 @@ juce::Image buttonSlice(const Context& c, int from, int width, bool pressed)
 // A round badge of a social network: its initial on a raised disc.
 juce::Image socialBadge(const Context& c, const juce::String& name, const juce::String& state)
 {
-    auto image = picture(c, 32, 32);
+    auto image = canvas(c, 32, 32);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto disc = juce::Rectangle<float>(2.0f, 2.0f, 28.0f, 27.0f) * s;
@@ -145,7 +140,7 @@ juce::Image socialBadge(const Context& c, const juce::String& name, const juce::
 
 juce::Image backIcon(const Context& c)
 {
-    auto image = picture(c, 32, 32);
+    auto image = canvas(c, 32, 32);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto disc = juce::Rectangle<float>(2.0f, 2.0f, 28.0f, 28.0f) * s;
@@ -162,7 +157,7 @@ juce::Image backIcon(const Context& c)
 
 juce::Image folderIcon(const Context& c)
 {
-    auto image = picture(c, 96, 96);
+    auto image = canvas(c, 96, 96);
     juce::Graphics g(image);
     const float s = c.scale;
     juce::Path tab;
@@ -182,29 +177,29 @@ juce::Image folderIcon(const Context& c)
 
 void drawDialogs(const WriteImage& write, const Context& c)
 {
-    write(folder + "popup_top.png", popupTop(c));
-    write(folder + "popup_bottom.png", popupBottom(c));
-    write(folder + "progress_top.png", band(c, 450, 56, true));
-    write(folder + "progress_bottom.png", band(c, 450, 28, false));
+    write(dialogFolder + "popup_top.png", popupTop(c));
+    write(dialogFolder + "popup_bottom.png", popupBottom(c));
+    write(dialogFolder + "progress_top.png", band(c, 450, 56, true));
+    write(dialogFolder + "progress_bottom.png", band(c, 450, 28, false));
 
-    write(folder + "question-icon.png", alertIcon(c, "?", palette::accent));
-    write(folder + "warning-icon.png", alertIcon(c, "!", palette::alert));
-    write(folder + "info-icon.png", alertIcon(c, "i", palette::accentLight.darker(0.25f)));
+    write(dialogFolder + "question-icon.png", alertIcon(c, "?", palette::accent));
+    write(dialogFolder + "warning-icon.png", alertIcon(c, "!", palette::alert));
+    write(dialogFolder + "info-icon.png", alertIcon(c, "i", palette::accentLight.darker(0.25f)));
 
     for (bool pressed : {false, true})
     {
         const juce::String state = pressed ? "_down.png" : "_up.png";
-        write(folder + "button_left" + state, buttonSlice(c, 0, 12, pressed));
-        write(folder + "button_middle" + state, buttonSlice(c, 12, 4, pressed));
-        write(folder + "button_right" + state, buttonSlice(c, 16, 12, pressed));
+        write(dialogFolder + "button_left" + state, buttonSlice(c, 0, 12, pressed));
+        write(dialogFolder + "button_middle" + state, buttonSlice(c, 12, 4, pressed));
+        write(dialogFolder + "button_right" + state, buttonSlice(c, 16, 12, pressed));
     }
 
     // The names of the maker's social pages (the social-network service's list).
     for (const auto* name : {"facebook", "youtube", "twitter", "soundcloud"})
         for (const auto* state : {"", "_over", "_down"})
-            write(folder + name + state + ".png", socialBadge(c, name, state));
+            write(dialogFolder + name + state + ".png", socialBadge(c, name, state));
 
-    write(folder + "icon_back_32x32.png", backIcon(c));
-    write(folder + "folder_icon_96x96.png", folderIcon(c));
+    write(dialogFolder + "icon_back_32x32.png", backIcon(c));
+    write(dialogFolder + "folder_icon_96x96.png", folderIcon(c));
 }
 } // namespace artwork

@@ -5,17 +5,10 @@
 
 namespace artwork
 {
-namespace
-{
-constexpr float pi = juce::MathConstants<float>::pi;
-
-// A picture of the size at 1x, drawn at the context's scale.
 juce::Image canvas(const Context& c, int width, int height)
 {
     return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
 }
-
-} // namespace
 
 juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
 {
@@ -417,6 +410,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawFrontPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawUserIRViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawRackUnits([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawMainRack([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;

@@ -23,6 +23,7 @@ const juce::Colour alert(0xffc4564a);
 const juce::Colour shadow(0x99000000);
 } // namespace palette
 
+inline constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float cornerRadius = 4.0f;
 constexpr float strokeWidth = 1.5f;
 
@@ -34,6 +35,9 @@ struct Context
     juce::Typeface::Ptr bold;
     juce::Font font(float height, bool bold = false) const;
 };
+
+// A transparent picture of the size at 1x, drawn at the context's scale.
+juce::Image canvas(const Context& c, int width, int height);
 
 juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area);
 
@@ -67,6 +71,10 @@ void drawArcadePanels(const WriteImage& write, const Context& context);
 // A unit's flight cases: the case, the mixer rack, the top panels with the preset display,
 // screens, select and save buttons, the search field, the mixer strips and the trash.
 void drawUnitPanels(const WriteImage& write, const Context& context);
+
+// The user-IR views: the strips of the user-IR flight case's mixer rack and the pictures
+// behind the user-IR page's waveforms.
+void drawUserIRViews(const WriteImage& write, const Context& context);
 
 // The units' fronts in the main window's rack, one per unit type (the embedded type per
 // sub-type), and the plate of a unit that no longer answers, in "main-flightcase".

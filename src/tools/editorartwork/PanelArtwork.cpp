@@ -11,11 +11,6 @@ namespace
 {
 const juce::String images = "common/images/";
 
-juce::Image picture(const Context& c, int width, int height)
-{
-    return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
-}
-
 // A caption engraved in a plate: light text with a dark line under it, as if cut in.
 struct Caption
 {
@@ -72,7 +67,7 @@ void drawWell(juce::Graphics& g, juce::Rectangle<float> area, float scale)
 juce::Image faderStrip(const Context& c, int frames, juce::Colour capColour)
 {
     const int width = 66, height = 307;
-    auto image = picture(c, width, height * frames);
+    auto image = canvas(c, width, height * frames);
     juce::Graphics g(image);
     const float s = c.scale;
     const float top = 24.0f, bottom = 283.0f;
@@ -114,7 +109,7 @@ juce::Image faderStrip(const Context& c, int frames, juce::Colour capColour)
 // A rectangular LED of the level bars, dark glass when unlit.
 juce::Image barLed(const Context& c, juce::Colour colour)
 {
-    auto image = picture(c, 24, 10);
+    auto image = canvas(c, 24, 10);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(1.0f, 1.0f, 22.0f, 8.0f) * s;
@@ -143,7 +138,7 @@ void drawUnlitLeds(juce::Graphics& g, float x, float y, int count, float spacing
 // The mute button: a square key with its word, red while muted; the hover pictures ring it.
 juce::Image muteButton(const Context& c, bool muted, bool hover)
 {
-    auto image = picture(c, 48, 26);
+    auto image = canvas(c, 48, 26);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(1.0f, 1.0f, 46.0f, 23.0f) * s;
@@ -162,7 +157,7 @@ juce::Image muteButton(const Context& c, bool muted, bool hover)
 // A toggle lever in a round bezel, up or down.
 juce::Image verticalSwitch(const Context& c, bool up)
 {
-    auto image = picture(c, 30, 50);
+    auto image = canvas(c, 30, 50);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto bezel = juce::Rectangle<float>(5.0f, 15.0f, 20.0f, 20.0f) * s;
@@ -187,7 +182,7 @@ juce::Image verticalSwitch(const Context& c, bool up)
 // A three-position slide switch; the thumb sits over the position's label of the plate.
 juce::Image slideSwitch(const Context& c, int position)
 {
-    auto image = picture(c, 96, 28);
+    auto image = canvas(c, 96, 28);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto track = juce::Rectangle<float>(2.0f, 6.0f, 92.0f, 16.0f) * s;
@@ -212,7 +207,7 @@ juce::Image slideSwitch(const Context& c, int position)
 // in the shape of their glass.
 juce::Image tubes(const Context& c, int type, bool lit)
 {
-    auto image = picture(c, 120, 60);
+    auto image = canvas(c, 120, 60);
     juce::Graphics g(image);
     const float s = c.scale;
     const float widths[] = {24.0f, 26.0f, 18.0f, 30.0f};
@@ -254,7 +249,7 @@ juce::Image tubes(const Context& c, int type, bool lit)
 // The reverb's display glass, dark or backlit.
 juce::Image screen(const Context& c, bool on)
 {
-    auto image = picture(c, 200, 56);
+    auto image = canvas(c, 200, 56);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(1.0f, 1.0f, 198.0f, 54.0f) * s;

@@ -9,11 +9,6 @@ namespace
 {
 const juce::String presetPanel = "vaz-preset-panel/";
 
-juce::Image picture(const Context& c, int width, int height)
-{
-    return juce::Image(juce::Image::ARGB, juce::roundToInt(width * c.scale), juce::roundToInt(height * c.scale), true);
-}
-
 juce::Rectangle<float> area(float x, float y, float w, float h, float s)
 {
     return juce::Rectangle<float>(x, y, w, h) * s;
@@ -22,7 +17,7 @@ juce::Rectangle<float> area(float x, float y, float w, float h, float s)
 // A unit's display glass: dark when off, the accent's glow when lit.
 juce::Image displayGlass(const Context& c, int width, int height, bool lit)
 {
-    auto image = picture(c, width, height);
+    auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto outer = area(0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f, s);
@@ -86,7 +81,7 @@ juce::Image topPanel(const Context& c, bool cabinets)
 // picture's top so that it centres on the screens beside it.
 juce::Image selectButton(const Context& c)
 {
-    auto image = picture(c, 40, 56);
+    auto image = canvas(c, 40, 56);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto body = area(3.0f, 15.0f, 34.0f, 34.0f, s);
@@ -103,7 +98,7 @@ juce::Image selectButton(const Context& c)
 
 juce::Image saveButton(const Context& c, bool pressed)
 {
-    auto image = picture(c, 92, 36);
+    auto image = canvas(c, 92, 36);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto body = area(2.0f, 2.0f, 88.0f, 30.0f, s);
@@ -121,7 +116,7 @@ juce::Image saveButton(const Context& c, bool pressed)
 // A light field for typed text with a magnifier in its last 35 pixels.
 juce::Image searchField(const Context& c)
 {
-    auto image = picture(c, 300, 32);
+    auto image = canvas(c, 300, 32);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto field = area(0.5f, 0.5f, 299.0f, 31.0f, s);
@@ -139,7 +134,7 @@ juce::Image searchField(const Context& c)
 
 juce::Image trash(const Context& c, bool over)
 {
-    auto image = picture(c, 64, 64);
+    auto image = canvas(c, 64, 64);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto colour = over ? palette::alert.brighter(0.3f) : palette::outline;
@@ -163,7 +158,7 @@ juce::Image trash(const Context& c, bool over)
 // on both sides, corners and a handle recess at the top.
 juce::Image flightCase(const Context& c, int width, int height)
 {
-    auto image = picture(c, width, height);
+    auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto whole = area(0.0f, 0.0f, (float) width, (float) height, s);
@@ -211,7 +206,7 @@ juce::Image flightCase(const Context& c, int width, int height)
 // The mixer rack of the simulation and user-IR flight cases.
 juce::Image mixerRack(const Context& c, int width, int height)
 {
-    auto image = picture(c, width, height);
+    auto image = canvas(c, width, height);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto whole = area(0.0f, 0.0f, (float) width, (float) height, s);
@@ -226,7 +221,7 @@ juce::Image mixerRack(const Context& c, int width, int height)
     return image;
 }
 
-// A strip of the mixer rack that stands for the microphone or user-IR strips: a plate with
+// A strip of the mixer rack that stands for the microphone strips: a plate with
 // its title, a screen well and a fader slot, so the rack reads as finished.
 juce::Image mixerStrip(const Context& c, const juce::String& title)
 {
@@ -252,7 +247,7 @@ juce::Image mixerStrip(const Context& c, const juce::String& title)
 // The cover over the second strip while the unit plays a speaker mode.
 juce::Image disabledCover(const Context& c)
 {
-    auto image = picture(c, 164, 640);
+    auto image = canvas(c, 164, 640);
     juce::Graphics g(image);
     const float s = c.scale;
     const auto whole = area(0.0f, 0.0f, 164.0f, 640.0f, s);
@@ -283,7 +278,6 @@ void drawUnitPanels(const WriteImage& write, const Context& c)
 
     write("simulation-flightcase/mic-strip/background.png", mixerStrip(c, "MIC"));
     write("simulation-flightcase/mic-strip/background_disabled.png", disabledCover(c));
-    write("user-ir/mic-ir-track/background.png", mixerStrip(c, "USER IR"));
 
     write("dialogs/common/trash.png", trash(c, false));
     write("dialogs/common/trash_over.png", trash(c, true));

@@ -241,3 +241,90 @@ TEST(NetworkRead, AReadBegunAfterItsThreadsDeadlineFailsAtOnce)
     EXPECT_EQ(common::readWholeResource(feedServer.address().toString(), data, true).outcome,
               common::NetworkReadResult::complete);
 }
+
+// A read that only its thread's stop can end (the server holds its answer, the network time-out
+// is far away): the stop ends it with nothing kept, and a read begun while the stop is set never
+// reaches the server. The stoppable path reads a whole body like the plain one.
+TEST(NetworkRead, AStopEndsAReadInProgressAndRefusesTheNextOne)
+{
+    const int oldTimeout = common::getNetworkTimeoutMs();
+    common::setNetworkTimeoutMs(600000);
+    std::string large(300 * 1024, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = (char) ((i * 7) & 0xff);
+    FeedServer feedServer(large);
+    feedServer.server.closeGate("held");
+    auto held = sim::makeRoute("/held", "never sent");
+    held.responses[0].gate = "held";
+    feedServer.server.addRoute(held);
+    const auto heldAddress = juce::String(feedServer.server.urlFor("/held"));
+
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    auto reading = std::async(std::launch::async,
+                              [flag, heldAddress]
+                              {
+                                  common::ScopedNetworkStop stop(flag);
+                                  juce::MemoryBlock data("old", 3);
+                                  const auto result = common::readWholeResource(heldAddress, data, true);
+                                  return std::make_pair(result, data.getSize());
+                              });
+    ASSERT_TRUE(feedServer.server.waitForHits("/held", 1, std::chrono::seconds(20)));
+    *flag = true;
+    ASSERT_EQ(reading.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the stop did not hold";
+    const auto [result, size] = reading.get();
+    EXPECT_EQ(result.outcome, common::NetworkReadResult::stopped);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(common::describeNetworkFailure(result, heldAddress), "Stopped reading " + heldAddress);
+    feedServer.server.openGate("held");
+
+    juce::MemoryBlock data;
+    {
+        common::ScopedNetworkStop stop(flag);
+        EXPECT_TRUE(common::ScopedNetworkStop::isStopped());
+        EXPECT_EQ(common::readWholeResource(feedServer.address().toString(), data, true).outcome,
+                  common::NetworkReadResult::stopped);
+    }
+    EXPECT_EQ(feedServer.server.getHitCount("/updates"), 0);
+    EXPECT_EQ(common::ScopedNetworkStop::current(), nullptr);
+
+    // A stop that is never set changes nothing: the body arrives whole, an error page is refused.
+    auto unset = std::make_shared<std::atomic<bool>>(false);
+    common::ScopedNetworkStop stop(unset);
+    EXPECT_EQ(common::readWholeResource(feedServer.address().toString(), data, true).outcome,
+              common::NetworkReadResult::complete);
+    EXPECT_EQ(std::string(static_cast<const char*>(data.getData()), data.getSize()), large);
+    EXPECT_EQ(common::readWholeResource(juce::String(feedServer.server.urlFor("/missing")), data, true).outcome,
+              common::NetworkReadResult::badStatus);
+    common::setNetworkTimeoutMs(oldTimeout);
+}
+
+// A check started under a stop reads its feed under that stop on its own thread: setting it ends
+// the check at once, without an error line, as when its owner shuts down.
+TEST(ProductUpdateChecker, TheStartingThreadsStopEndsTheCheck)
+{
+    common::initializeModule();
+    const int oldTimeout = common::getNetworkTimeoutMs();
+    common::setNetworkTimeoutMs(600000);
+    FeedServer feedServer(feed(update("remote", "9.0", download("Linux").c_str())));
+    feedServer.server.closeGate("held");
+    auto held = sim::makeRoute("/updates", feed(update("remote", "9.0", download("Linux").c_str())));
+    held.responses[0].gate = "held";
+    feedServer.server.addRoute(held);
+
+    testsupport::LogCapture log;
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    ProductUpdateChecker checker;
+    {
+        common::ScopedNetworkStop stop(flag);
+        checker.startCheck(feedServer.address());
+    }
+    ASSERT_TRUE(feedServer.server.waitForHits("/updates", 1, std::chrono::seconds(20)));
+    *flag = true;
+    auto answered = std::async(std::launch::async, [&checker] { return checker.getUpdates().size(); });
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the stop did not hold";
+    EXPECT_EQ(answered.get(), 0u);
+    EXPECT_FALSE(checker.wasFeedRead());
+    EXPECT_FALSE(log.text().contains("Fail to open")) << log.text();
+    feedServer.server.openGate("held");
+    common::setNetworkTimeoutMs(oldTimeout);
+}

@@ -2,6 +2,7 @@
 
 #include "remote/FirmwarePackageUpdateChecker.h"
 
+#include "common/NetworkRead.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -391,3 +392,41 @@ TEST(FirmwareCheckerPeriod, TheFeatureSetsThePeriodWhenItIsAWholeNumberAboveZero
     }
 }
 } // namespace
+
+// Stopped while a package is on its way (its server holds the answer until the test opens it,
+// the network time-out is far away): the read is given up, so stop returns with the thread
+// joined and the folder holds neither the package nor a part of it; the pass is not counted,
+// the later update of the pass is not fetched and no refusal or error is logged.
+TEST_F(FirmwareChecker, StopGivesUpADownloadInProgressAndKeepsNothingOfIt)
+{
+    const int oldTimeout = common::getNetworkTimeoutMs();
+    common::setNetworkTimeoutMs(600000);
+    standIn->setUpdateFeed(feedOf({"held.vqf", "later.vqf"}));
+    server.closeGate("package");
+    sim::WebServiceStandIn::ScriptedAnswer held;
+    held.gate = "package";
+    standIn->scriptAnswers(std::string(sim::WebServiceStandIn::firmwarePath) + "held.vqf", {held});
+
+    Checker checker(folder.get());
+    testsupport::LogCapture log;
+    checker.start(720);
+    ASSERT_TRUE(whenTrue([&] { return hits("held.vqf") >= 1; }).has_value());
+    checker.stop();
+    EXPECT_FALSE(checker.isRunning());
+    server.openGate("package");
+    common::setNetworkTimeoutMs(oldTimeout);
+
+    EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().joinIntoString(", ");
+    EXPECT_EQ(hits("later.vqf"), 0);
+    EXPECT_EQ(checker.getPassCount(), 0);
+    EXPECT_TRUE(checker.getDownloadedFiles().empty());
+    EXPECT_TRUE(checker.getRefusedDownloads().isEmpty()) << checker.getRefusedDownloads().joinIntoString("; ");
+    EXPECT_FALSE(log.text().contains("[Error]")) << log.text();
+    EXPECT_FALSE(log.text().contains("Failed")) << log.text();
+
+    // Started again, the checker fetches both.
+    checker.start(720);
+    ASSERT_TRUE(whenTrue([&] { return checker.getPassCount() >= 1; }).has_value());
+    checker.stop();
+    EXPECT_EQ(filesInFolder(), juce::StringArray({"held.vqf", "later.vqf"}));
+}

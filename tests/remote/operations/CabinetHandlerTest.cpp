@@ -18,6 +18,7 @@
 #include "calvora/symbolic/IndexTable.h"
 #include "common/ResourceStore.h"
 #include "ecosystem/Cabinet.h"
+#include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
 #include "model/NumericalParameter.h"
@@ -107,6 +108,7 @@ protected:
             mic0Wire = table->find("PARAM_SIMUHP_MIC").value_or(-1);
             mic1Wire = table->find("PARAM_SIMUHP_MIC_2").value_or(-1);
             content->setParameter(speakerModeWire, 0);
+            content->setParameter(table->find("PARAM_SIMUHP_POSITION").value_or(-1), 1);
             content->setParameter(speakerWire, speaker);
             content->setParameter(mic0Wire, mic0);
             content->setParameter(mic1Wire, mic1);
@@ -404,4 +406,274 @@ TEST_F(CabinetHandlerTest, TheSpeakerModeGoesBackToTheUnitsCabinets)
     EXPECT_EQ(unitParameter("speaker_mode")->getValue(), 0);
     EXPECT_TRUE(unitParameterBecomes(speakerModeWire, 0));
 }
+
+//==============================================================================
+// Previews and uploads open progress windows (left to their owners) and boxes.
+class CabinetHandlerOperations : public CabinetHandlerTest
+{
+protected:
+    static juce::MemoryBlock impulseSet(const std::string& name)
+    {
+        const auto bytes = sim::CabinetFileGenerator::makeImpulseSet(name, 11);
+        return juce::MemoryBlock(bytes.data(), bytes.size());
+    }
+
+    // Waits until the operation under way has ended and its command is gone.
+    bool operationEnded()
+    {
+        return testsupport::pumpUntil(
+            [&]
+            {
+                return !handler().isLocked() && session->getModel()->getNumQueuedCommands() == 0 &&
+                       session->getModel()->getNumExecutionContexts() == 0;
+            },
+            30000);
+    }
+
+    // The box the script answered last, with OK.
+    gui::BoxScript& answerBoxWithOk()
+    {
+        return script.then([](gui::ModalBox& box) { box.pressButtonWithResult(0); });
+    }
+};
+
+TEST_F(CabinetHandlerOperations, AComputerCabinetIsPreviewedWithItsMatchedMicrophoneWhileTheLockHoldsTheUnitsEchoes)
+{
+    computerCabinets = {{"Ashbourne", {"R121", "D57"}}};
+    connect({stored(0, "Marrow", {"D57", "R121"}), stored(1, "Quill", {"C414"})});
+    script.leaveOpen();
+    const int position = unitParameter("cabinet-handler/mic-0-position")->getValue();
+
+    handler().selectCabinet(named("Ashbourne"));
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Ashbourne"));
+    EXPECT_EQ(handler().getMicrophone(0), mic(1)); // D57, second in Ashbourne's list
+    ASSERT_TRUE(handler().isLocked());
+    // The unit's speaker slot and mode change meanwhile: the previewed cabinet stays.
+    unitParameter("cabinet-handler/speaker")->setValue(1);
+    unitParameter("speaker_mode")->setValue(2);
+    handler().resetSpeakerMode();
+    EXPECT_EQ(unitParameter("speaker_mode")->getValue(), 2);
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Ashbourne"));
+
+    ASSERT_TRUE(operationEnded());
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Ashbourne"));
+    ASSERT_EQ(script.getShown().size(), 1u);
+    EXPECT_EQ(script.getShown()[0].kind, "progress");
+    EXPECT_EQ(script.getShown()[0].title, "Cabinet preview");
+    EXPECT_TRUE(unitParameterBecomes(speakerModeWire, 1));
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(ecosystem::convertCabinetMicPair(impulseSet("Ashbourne"), expected, 1, position));
+    const auto sent = transfers->stored(6, 0);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->code, 5);
+    ASSERT_EQ(sent->record.size(), expected.getSize());
+    EXPECT_EQ(std::memcmp(sent->record.data(), expected.getData(), expected.getSize()), 0);
+
+    // Without a preview under way, the speaker mode goes back to the unit's cabinets.
+    handler().resetSpeakerMode();
+    EXPECT_TRUE(unitParameterBecomes(speakerModeWire, 0));
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+}
+
+TEST_F(CabinetHandlerOperations, AFailedPreviewIsShownThenUndoneToThePreviousCabinetOrToNone)
+{
+    computerCabinets = {{"Lost", {"D57"}}, {"Harbour", {"D57"}}};
+    storeCabinets = {"Harbour"};
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})}, 1);
+    ASSERT_EQ(handler().getCurrentCabinet(), named("Quill"));
+    // Neither has data: Harbour's preview file is not in the store, Lost's impulse data is gone.
+    ASSERT_TRUE(folder.file("Harbour.vqcab").deleteFile());
+    ASSERT_TRUE(folder.file("Lost.lusk").deleteFile());
+
+    bool blockedDuringBox = false;
+    script.leaveOpen().then(
+        [&](gui::ModalBox& box)
+        {
+            blockedDuringBox = session->getModel()->isExecutionBlocked();
+            box.pressButtonWithResult(0);
+        });
+    handler().selectCabinet(named("Harbour"));
+    ASSERT_TRUE(operationEnded());
+    ASSERT_EQ(script.getShown().size(), 2u);
+    const auto& box = script.getShown()[1];
+    EXPECT_EQ(box.kind, "alert");
+    EXPECT_EQ(box.title, "Store cabinet preview");
+    EXPECT_EQ(box.message, "The store cabinet could not be played on the unit: The cabinet preview could not be "
+                           "downloaded from the store.");
+    EXPECT_EQ(box.icon, gui::boxicon::warning);
+    EXPECT_TRUE(blockedDuringBox);
+    // Quill again, selected on the unit again; nothing was previewed.
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Quill"));
+    EXPECT_EQ(handler().getMicrophone(0), mic(3));
+    EXPECT_FALSE(transfers->stored(7, 0).has_value());
+    EXPECT_EQ(content->parameter(speakerModeWire), 0);
+
+    // A cabinet without data, previewed after nothing: none is current afterwards.
+    banks->setCabinets({});
+    session->getUnit()->getCabinetBankManager().setBank({});
+    ASSERT_EQ(handler().getCurrentCabinet(), nullptr);
+    script.leaveOpen().then([](gui::ModalBox& b) { b.pressButtonWithResult(0); });
+    const int changes = result.cabinetChanges;
+    handler().selectCabinet(named("Lost"));
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Lost"));
+    ASSERT_TRUE(operationEnded());
+    ASSERT_EQ(script.getShown().size(), 4u);
+    EXPECT_EQ(script.getShown()[3].message,
+              "The cabinet could not be played on the unit: Failed to extract cabinet data");
+    EXPECT_EQ(handler().getCurrentCabinet(), nullptr);
+    EXPECT_EQ(result.cabinetChanges, changes + 2);
+    EXPECT_FALSE(transfers->stored(6, 0).has_value());
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+    EXPECT_EQ(script.getMismatchCount(), 0);
+}
+
+TEST_F(CabinetHandlerOperations, AMicrophoneIsSetOnTheUnitOrPreviewedAndOneOutsideTheCabinetIsRefused)
+{
+    computerCabinets = {{"Ashbourne", {"R121", "D57"}}};
+    connect({stored(0, "Marrow", {"D57", "R121", "C414"})});
+    ASSERT_EQ(handler().getCurrentCabinet(), named("Marrow"));
+
+    handler().setMicrophone(mic(3), 1);
+    EXPECT_EQ(handler().getMicrophone(1), mic(3));
+    EXPECT_EQ(result.microphoneChanges, (std::vector<int>{1}));
+    EXPECT_TRUE(unitParameterBecomes(mic1Wire, 2));
+
+    // Not one of Marrow's: nothing changes.
+    handler().setMicrophone(mic(5), 0);
+    handler().setMicrophone(mic(1), 2);
+    EXPECT_EQ(handler().getMicrophone(0), mic(1));
+    EXPECT_EQ(result.microphoneChanges, (std::vector<int>{1}));
+
+    script.leaveOpen().leaveOpen();
+    handler().selectCabinet(named("Ashbourne"));
+    ASSERT_TRUE(operationEnded());
+    // R121 is the first of Ashbourne's: its pair is previewed.
+    handler().setMicrophone(mic(2), 0);
+    EXPECT_TRUE(handler().isLocked());
+    ASSERT_TRUE(operationEnded());
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(ecosystem::convertCabinetMicPair(impulseSet("Ashbourne"), expected, 0,
+                                                 unitParameter("cabinet-handler/mic-0-position")->getValue()));
+    const auto sent = transfers->stored(6, 0);
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_EQ(sent->record.size(), expected.getSize());
+    EXPECT_EQ(std::memcmp(sent->record.data(), expected.getData(), expected.getSize()), 0);
+    EXPECT_EQ(script.getShown().size(), 2u);
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+}
+
+TEST_F(CabinetHandlerOperations, TheCurrentComputerCabinetIsUploadedIntoTheLastFreeSlotThenTheBankIsFull)
+{
+    computerCabinets = {{"Ashbourne", {"R121", "D57"}}, {"Brindle", {"D57"}}};
+    // Slots up to 30 of 32 are taken (with gaps): the first free slot is the last one.
+    std::vector<sim::StoredCabinet> onUnit{stored(0, "Marrow", {"D57", "R121"})};
+    for (int slot = 2; slot <= 30; slot += 2)
+        onUnit.push_back(stored(slot, "Stored " + std::to_string(slot), {"C414"}));
+    connect(onUnit);
+    ASSERT_EQ(session->getUnit()->getHardwareDescription().cabinetSlotCount, 32);
+    EXPECT_FALSE(handler().moveCurrentCabinetTo(ecosystem::Cabinet::Unit)); // Marrow is there already
+
+    script.leaveOpen();
+    handler().selectCabinet(named("Ashbourne"));
+    ASSERT_TRUE(operationEnded());
+    EXPECT_FALSE(handler().moveCurrentCabinetTo(ecosystem::Cabinet::Computer));
+    EXPECT_FALSE(handler().moveCurrentCabinetTo(ecosystem::Cabinet::Store));
+
+    script.leaveOpen();
+    const int changes = result.cabinetChanges;
+    ASSERT_TRUE(handler().moveCurrentCabinetTo(ecosystem::Cabinet::Unit));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return unitParameterBecomes(speakerWire, 31); }, 60000));
+    ASSERT_TRUE(operationEnded());
+    ASSERT_EQ(script.getShown().size(), 2u);
+    EXPECT_EQ(script.getShown()[1].title, "Storing a cabinet on the unit");
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(ecosystem::convertCabinetFullSet(impulseSet("Ashbourne"), expected));
+    const auto record = transfers->stored(0, 31);
+    ASSERT_TRUE(record.has_value());
+    ASSERT_EQ(record->record.size(), expected.getSize());
+    EXPECT_EQ(std::memcmp(record->record.data(), expected.getData(), expected.getSize()), 0);
+    // Now one of the unit's, played there with the microphone matched before (D57, index 1).
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Ashbourne"));
+    EXPECT_EQ(named("Ashbourne")->getLocation(), ecosystem::Cabinet::Unit);
+    EXPECT_TRUE(unitParameterBecomes(mic0Wire, 1));
+    EXPECT_TRUE(unitParameterBecomes(speakerModeWire, 0));
+    EXPECT_GT(result.cabinetChanges, changes);
+
+    // The bank is full: the box says so and nothing is sent.
+    script.leaveOpen();
+    handler().selectCabinet(named("Brindle"));
+    ASSERT_TRUE(operationEnded());
+    bool blockedDuringBox = false;
+    script.then(
+        [&](gui::ModalBox& box)
+        {
+            blockedDuringBox = session->getModel()->isExecutionBlocked();
+            box.pressButtonWithResult(0);
+        });
+    const auto reportsBefore = simulated->receivedMessages().size();
+    EXPECT_TRUE(handler().moveCurrentCabinetTo(ecosystem::Cabinet::Unit));
+    ASSERT_EQ(script.getShown().size(), 4u);
+    EXPECT_EQ(script.getShown()[3].title, "Storing a cabinet on the unit");
+    EXPECT_EQ(script.getShown()[3].message, "The unit has no free cabinet slot left.");
+    EXPECT_TRUE(blockedDuringBox);
+    testsupport::pumpFor(50);
+    EXPECT_EQ(simulated->receivedMessages().size(), reportsBefore);
+    EXPECT_EQ(named("Brindle")->getLocation(), ecosystem::Cabinet::Computer);
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+}
+
+TEST_F(CabinetHandlerOperations, AFailedUploadIsShownAndTheUnitsListReadAgain)
+{
+    computerCabinets = {{"Ashbourne", {"D57"}}};
+    connect({stored(0, "Marrow", {"D57"})});
+    script.leaveOpen();
+    handler().selectCabinet(named("Ashbourne"));
+    ASSERT_TRUE(operationEnded());
+
+    sim::TransferFault fault;
+    fault.kind = sim::TransferFault::Kind::refuse;
+    fault.atReport = 20;
+    transfers->setFault(fault);
+    script.leaveOpen().then([](gui::ModalBox& box) { box.pressButtonWithResult(0); });
+    ASSERT_TRUE(handler().moveCurrentCabinetTo(ecosystem::Cabinet::Unit));
+    ASSERT_TRUE(operationEnded());
+    ASSERT_EQ(script.getShown().size(), 3u);
+    const auto& box = script.getShown()[2];
+    EXPECT_EQ(box.title, "Storing a cabinet on the unit");
+    EXPECT_TRUE(box.message.startsWith("The cabinet could not be stored on the unit: ")) << box.message;
+    EXPECT_EQ(named("Ashbourne")->getLocation(), ecosystem::Cabinet::Computer);
+    // The list read again does not hold the previewed cabinet: the unit's first is played.
+    EXPECT_EQ(session->getUnit()->getCabinetBankManager().getCabinets().size(), 1u);
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow"));
+    EXPECT_TRUE(unitParameterBecomes(speakerModeWire, 0));
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+}
+
+TEST_F(CabinetHandlerOperations, TheDialogParentIsForgottenWithItsComponent)
+{
+    connect({});
+    auto parent = std::make_unique<juce::Component>();
+    handler().setDialogParent(parent.get());
+    EXPECT_EQ(handler().getDialogParent(), parent.get());
+    parent.reset();
+    EXPECT_EQ(handler().getDialogParent(), nullptr);
+}
+TEST_F(CabinetHandlerOperations, APreviewEndingAfterItsHandlerWasReplacedReachesNothingFreed)
+{
+    computerCabinets = {{"Lost", {"D57"}}};
+    connect({stored(0, "Marrow", {"D57"})});
+    ASSERT_TRUE(folder.file("Lost.lusk").deleteFile());
+    script.leaveOpen();
+    handler().selectCabinet(named("Lost"));
+    auto* first = &handler();
+    heard.reset();
+    session->connectStore(); // a new initialisation replaces the handler meanwhile
+    ASSERT_NE(&handler(), first);
+    ASSERT_TRUE(operationEnded());
+    // The failure went with the old handler: no box, and the new one plays the unit's cabinet.
+    EXPECT_EQ(script.getShown().size(), 1u);
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow"));
+    EXPECT_FALSE(handler().isLocked());
+}
+
 } // namespace

@@ -238,6 +238,30 @@ TEST_F(UserIRTransfers, AnUnreadableSecondFileKeepsTheFirstClosesTheBatchAndRead
     EXPECT_EQ(editorBank(1), juce::StringArray({"0:First"}));
 }
 
+TEST_F(UserIRTransfers, ARefusedTransferClosesTheBatchReadsTheBankAgainAndKeepsItsOwnError)
+{
+    const auto first = fileWith("a.wav", remotetest::decayingStereoWav());
+    const auto second = fileWith("b.wav", remotetest::decayingStereoWav(3000));
+    unit.banks->setUserIRs(3, {userIR(0, "Earlier")});
+    sim::TransferFault fault;
+    fault.kind = sim::TransferFault::Kind::refuse;
+    fault.atReport = 20;
+    unit.transfers->setFault(fault);
+
+    const auto outcome =
+        run(sendFiles({{first.getFullPathName(), "First"}, {second.getFullPathName(), "Second"}}, 3, 1));
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, Status::failed);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_FALSE(outcome.error.containsIgnoreCase("missing")) << outcome.error;
+    EXPECT_FALSE(unit.transfers->stored(3, 1).has_value());
+    EXPECT_FALSE(unit.transfers->stored(3, 2).has_value()); // the second item was never sent
+    EXPECT_EQ(endsOfBatch(), 1);
+    // The editor's copy is the unit's bank again, so the next send takes its slots from it.
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(editorBank(3), juce::StringArray({"0:Earlier"}));
+}
+
 TEST_F(UserIRTransfers, BackupRecordsGoAsCurrentOrLegacyRecordsNamedAfterTheirFile)
 {
     std::vector<int> long5376(5376), short896(896);

@@ -7,6 +7,7 @@
 #include "common/RuntimeEnvironmentEditor.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/UserIRLibrary.h"
+#include "ecosystemgui/UserIRStrip.h"
 #include "gui/ArcadePanels.h"
 #include "gui/Button.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
@@ -186,7 +187,13 @@ TEST_F(FlightCases, MixerRacksHoldTwoSeparateStripsAndCoverTheSecondInSpeakerMod
         const int rackY = reverb.getBottom() + 3;
         auto& input = onlyChild<gui::MonoInputMonitor>(fc);
         EXPECT_EQ(input.getPosition(), juce::Point<int>(59 + 43, rackY));
-        const auto strips = childrenOf<remote::MixerStripStandIn>(fc);
+        // The user-IR rack holds the user-IR strips, the simulation's the microphone strips.
+        std::vector<gui::ParameterSetComponent*> strips;
+        for (auto* strip : childrenOf<remote::MixerStripStandIn>(fc))
+            strips.push_back(strip);
+        for (auto* strip : childrenOf<ecosystemgui::UserIRStrip>(fc))
+            strips.push_back(strip);
+        EXPECT_EQ(childrenOf<ecosystemgui::UserIRStrip>(fc).size(), mode == "user-ir" ? 2u : 0u);
         ASSERT_EQ(strips.size(), 2u);
         EXPECT_NE(strips[0], strips[1]);
         EXPECT_EQ(strips[0]->getParameterSet(), root->getParameterSet(c.first));

@@ -2,6 +2,8 @@
 
 #include "remote/UserIRHandlerKeys.h"
 
+#include "common/UserMessageScope.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -236,7 +238,8 @@ TEST(UserIRHandler, AFailedPreviewShowsItsBoxAndLeavesTheSlots)
     const auto& notAudio = rig.library.add(rig.files.text("Notes.wav"));
     rig.handler->selectFile(0, notAudio);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return rig.script.getShown().size() == 2; }));
-    EXPECT_EQ(rig.script.getShown()[1].title, "Cannot play the cabinet");
+    const common::UserMessageScope texts(Handler::previewScope);
+    EXPECT_EQ(rig.script.getShown()[1].title, texts.getString("Title"));
     EXPECT_TRUE(rig.script.getShown()[1].message.contains("Failed to read " + notAudio.getFullPathName()));
     EXPECT_EQ(rig.handler->getPreviewSlot(), -1);
     EXPECT_EQ(rig.published->changes, 0);

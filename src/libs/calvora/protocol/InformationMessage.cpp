@@ -10,7 +10,7 @@ namespace calvora::protocol
 namespace
 {
 constexpr int lastFixedLayoutVersion = 40900;
-constexpr int reportLength = 64;
+constexpr int informationReportLength = 64;
 
 // The report bytes of volume in, volume out, flags and error.
 bool findValueBytes(const HardwareDescription& description, std::array<int, 4>& bytes)
@@ -28,7 +28,7 @@ bool findValueBytes(const HardwareDescription& description, std::array<int, 4>& 
     for (std::size_t k = 0; k < bytes.size(); ++k)
     {
         const auto position = table->wireOf(indexes[k]);
-        if (!position || *position < 0 || 1 + *position >= reportLength)
+        if (!position || *position < 0 || 1 + *position >= informationReportLength)
             return false;
         bytes[k] = 1 + *position;
     }

@@ -8,11 +8,6 @@
 
 namespace calvora::protocol
 {
-namespace
-{
-constexpr int refusalLevel = 3;
-} // namespace
-
 std::size_t SendAudioDataCommand::headerSizeOf(int kind)
 {
     switch (kind)
@@ -158,7 +153,7 @@ int SendAudioDataCommand::waitAck(Calvora& unit, int readTimeoutMs)
 
     if (buffer[0] == transfer::statusMode)
     {
-        if (buffer[1] != refusalLevel)
+        if (buffer[1] != transfer::refusalLevel)
             return pending;
         setError("Fail to send audio data:" + juce::String(buffer[2]) + "." + juce::String(buffer[3]));
         return failed;

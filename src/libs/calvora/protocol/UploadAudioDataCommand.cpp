@@ -11,7 +11,6 @@ namespace calvora::protocol
 {
 namespace
 {
-constexpr int refusalLevel = 3;
 constexpr std::size_t firstHeaderOffset = 9;
 constexpr std::size_t furtherHeaderOffset = 3;
 constexpr std::size_t dataOffset = 1;
@@ -61,7 +60,7 @@ void UploadAudioDataCommand::append(std::size_t from, std::uint64_t count)
 
 bool UploadAudioDataCommand::isRefusal()
 {
-    if (buffer[0] != transfer::statusMode || buffer[1] != refusalLevel)
+    if (buffer[0] != transfer::statusMode || buffer[1] != transfer::refusalLevel)
         return false;
     setError("Fail to read audio data:" + juce::String(buffer[2]) + "." + juce::String(buffer[3]));
     return true;

@@ -1,6 +1,7 @@
 #include "remote/panels/FlightCases.h"
 
 #include "common/Logger.h"
+#include "ecosystemgui/UserIRStrip.h"
 #include "gui/ArcadePanels.h"
 #include "gui/BackgroundImage.h"
 #include "gui/Equalizer.h"
@@ -8,6 +9,7 @@
 #include "gui/Reverb.h"
 #include "gui/SimulationPowerAmplifier.h"
 #include "gui/ThresholdedImage.h"
+#include "remote/CalvoraUserIRHandler.h"
 #include "remote/UnitSession.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
 #include "remote/panels/PresetAndIRPanel.h"
@@ -91,10 +93,11 @@ SimulationMainFlightCase::SimulationMainFlightCase(UnitSession& s, bool userIR) 
     if (userIR)
     {
         const auto stripFolder = getResourcePath("user-ir/mic-ir-track");
-        first = addChild<UserIRStripStandIn>(input->getRight(), rackY, set("user-ir/user-ir/user-ir-1"), stripFolder,
-                                             nullptr);
-        second = addChild<UserIRStripStandIn>(first->getRight(), rackY, set("user-ir/user-ir/user-ir-2"), stripFolder,
-                                              nullptr);
+        auto* handler = session.getUserIRHandler();
+        first = addChild<ecosystemgui::UserIRStrip>(input->getRight(), rackY, set("user-ir/user-ir/user-ir-1"),
+                                                    stripFolder, handler);
+        second = addChild<ecosystemgui::UserIRStrip>(first->getRight(), rackY, set("user-ir/user-ir/user-ir-2"),
+                                                     stripFolder, handler);
     }
     else
     {

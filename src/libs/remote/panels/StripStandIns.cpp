@@ -37,11 +37,4 @@ MicStripStandIn::MicStripStandIn(int index, model::ParameterSet* microphoneSet, 
     : MixerStripStandIn(microphoneSet, folder, "MIC " + juce::String(index + 1)), microphone(index)
 {
 }
-
-UserIRStripStandIn::UserIRStripStandIn(model::ParameterSet* slotSet, const juce::String& folder, CalvoraUserIRHandler*)
-    : MixerStripStandIn(slotSet, folder,
-                        slotSet != nullptr ? slotSet->getName().replaceCharacter('-', ' ').toUpperCase()
-                                           : juce::String("IR"))
-{
-}
 } // namespace remote

@@ -5,12 +5,10 @@
 namespace remote
 {
 class CabinetHandler;
-class CalvoraUserIRHandler;
 
-// STAND-INS, to be replaced by the microphone strip and the user-IR strip of the cabinet and
-// IR views when those land. Each has the real strip's constructor and size: a mixer strip
-// with its name, its mute switch and its level fader bound to the slot's "mute" and "level",
-// so the flight case's mixer rack looks and works as it will.
+// STAND-IN, to be replaced by the microphone strip of the cabinet views when it lands. It has
+// the real strip's constructor and size: a mixer strip with its name, its mute switch and its level fader bound to the
+// slot's "mute" and "level", so the flight case's mixer rack looks and works as it will.
 class MixerStripStandIn : public gui::ParameterSetComponent
 {
 public:
@@ -36,10 +34,4 @@ private:
     int microphone;
 };
 
-// Stands for the user-IR strip: (the slot's set, folder, handler).
-class UserIRStripStandIn : public MixerStripStandIn
-{
-public:
-    UserIRStripStandIn(model::ParameterSet* slotSet, const juce::String& folder, CalvoraUserIRHandler* userIRHandler);
-};
 } // namespace remote

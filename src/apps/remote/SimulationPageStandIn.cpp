@@ -1,0 +1,183 @@
+#include "SimulationPageStandIn.h"
+
+#include "common/UserMessageScope.h"
+#include "ecosystem/Cabinet.h"
+#include "ecosystem/Microphone.h"
+#include "gui/Theme.h"
+#include "remote/CabinetHandler.h"
+#include "remote/UnitSession.h"
+
+namespace vq
+{
+namespace
+{
+const juce::String textScope = "Windows/CalvoraWindow/Simulation/StandIn";
+
+// Sizes in page pixels: the page is drawn at 2412 x 1357 and scaled to the window.
+constexpr int cardWidth = 1500;
+constexpr int cardHeight = 860;
+constexpr int margin = 70;
+constexpr int buttonWidth = 380;
+constexpr int buttonHeight = 120;
+constexpr float cornerRadius = 24.0f;
+
+juce::String placeText(const common::UserMessageScope& texts, ecosystem::Cabinet::Location location)
+{
+    switch (location)
+    {
+        case ecosystem::Cabinet::Unit:
+            return texts.getString("OnUnit");
+        case ecosystem::Cabinet::Computer:
+            return texts.getString("OnComputer");
+        case ecosystem::Cabinet::Store:
+            return texts.getString("InStore");
+        default:
+            return {};
+    }
+}
+
+void setUp(juce::Label& label, float height, juce::Justification justification, juce::Component& parent)
+{
+    label.setFont(gui::Theme::getInstance().getFont().withHeight(height));
+    label.setJustificationType(justification);
+    label.setMinimumHorizontalScale(0.6f);
+    label.setInterceptsMouseClicks(false, false);
+    parent.addAndMakeVisible(label);
+}
+} // namespace
+
+juce::Font SimulationPageStandIn::PageLook::getTextButtonFont(juce::TextButton&, int height)
+{
+    return gui::Theme::getInstance().getFont().withHeight((float) height * 0.4f);
+}
+
+SimulationPageStandIn::SimulationPageStandIn(const juce::String& name, int width, int height,
+                                             const TabNavigation& navigation, remote::UnitSession& s)
+    : UnitPageStandIn(name, width, height, navigation), session(s)
+{
+    const common::UserMessageScope texts(textScope);
+    const auto accent = juce::Colour(gui::Theme::getInstance().getAccentColour());
+    setUp(heading, 44.0f, juce::Justification::centredLeft, *this);
+    heading.setText(texts.getString("Heading").toUpperCase(), juce::dontSendNotification);
+    heading.setColour(juce::Label::textColourId, accent.brighter(0.7f));
+    setUp(cabinet, 104.0f, juce::Justification::centredLeft, *this);
+    setUp(place, 48.0f, juce::Justification::centredLeft, *this);
+    place.setColour(juce::Label::textColourId, juce::Colours::white.withAlpha(0.6f));
+    setUp(microphone0, 54.0f, juce::Justification::centredLeft, *this);
+    setUp(microphone1, 54.0f, juce::Justification::centredLeft, *this);
+    setUp(status, 44.0f, juce::Justification::centredLeft, *this);
+    status.setColour(juce::Label::textColourId, accent.brighter(0.7f));
+
+    previous.setButtonText(texts.getString("Previous"));
+    next.setButtonText(texts.getString("Next"));
+    upload.setButtonText(texts.getString("Upload"));
+    for (auto* button : {&previous, &next, &upload})
+    {
+        button->setLookAndFeel(&look);
+        addAndMakeVisible(*button);
+    }
+    previous.onClick = [this]
+    {
+        if (auto* h = handler())
+            h->selectCabinet(h->getPreviousCabinet());
+        refresh();
+    };
+    next.onClick = [this]
+    {
+        if (auto* h = handler())
+            h->selectCabinet(h->getNextCabinet());
+        refresh();
+    };
+    upload.onClick = [this]
+    {
+        if (auto* h = handler())
+            h->moveCurrentCabinetTo(ecosystem::Cabinet::Unit);
+        refresh();
+    };
+    // The base has its size already; lay out the children made since.
+    resized();
+    refresh();
+    startTimer(refreshIntervalMs);
+}
+
+SimulationPageStandIn::~SimulationPageStandIn()
+{
+    stopTimer();
+    for (auto* button : {&previous, &next, &upload})
+        button->setLookAndFeel(nullptr);
+}
+
+remote::CabinetHandler* SimulationPageStandIn::handler() const
+{
+    return session.getCabinetHandler();
+}
+
+void SimulationPageStandIn::refresh()
+{
+    const common::UserMessageScope texts(textScope);
+    auto* h = handler();
+    auto* current = h != nullptr ? h->getCurrentCabinet() : nullptr;
+    const auto micText = [&](int index)
+    {
+        const auto* microphone = h != nullptr && current != nullptr ? h->getMicrophone(index) : nullptr;
+        return texts.format("Microphone", juce::String(index + 1),
+                            microphone != nullptr ? microphone->getName() : texts.getString("NoMicrophone"));
+    };
+    cabinet.setText(current != nullptr ? current->getName() : texts.getString("NoCabinet"), juce::dontSendNotification);
+    cabinet.setColour(juce::Label::textColourId,
+                      current != nullptr ? juce::Colours::white : juce::Colours::white.withAlpha(0.45f));
+    place.setText(current != nullptr ? placeText(texts, current->getLocation())
+                  : h != nullptr     ? texts.getString("NoCabinetHint")
+                                     : texts.getString("NotConnected"),
+                  juce::dontSendNotification);
+    microphone0.setText(micText(0), juce::dontSendNotification);
+    microphone1.setText(micText(1), juce::dontSendNotification);
+    const bool previewing = h != nullptr && h->isLocked();
+    status.setText(previewing ? texts.getString("Previewing") : juce::String(), juce::dontSendNotification);
+
+    const bool idle = h != nullptr && !previewing;
+    previous.setEnabled(idle && h->getPreviousCabinet() != nullptr && h->getPreviousCabinet() != current);
+    next.setEnabled(idle && h->getNextCabinet() != nullptr && h->getNextCabinet() != current);
+    upload.setEnabled(idle && current != nullptr && current->getLocation() == ecosystem::Cabinet::Computer);
+}
+
+juce::Rectangle<int> SimulationPageStandIn::card() const
+{
+    const int barBottom = TabNavigation::barHeight * getWidth() / TabNavigation::barWidth;
+    const auto below = getLocalBounds().withTrimmedTop(barBottom);
+    return below.withSizeKeepingCentre(juce::jmin(cardWidth, below.getWidth()),
+                                       juce::jmin(cardHeight, below.getHeight()));
+}
+
+void SimulationPageStandIn::paint(juce::Graphics& g)
+{
+    paintBackground(g);
+    const auto area = card().toFloat();
+    g.setColour(juce::Colour(0xff1c1b20).withAlpha(0.92f));
+    g.fillRoundedRectangle(area, cornerRadius);
+    g.setColour(juce::Colour(gui::Theme::getInstance().getAccentColour()).withAlpha(0.7f));
+    g.drawRoundedRectangle(area.reduced(1.5f), cornerRadius, 3.0f);
+    // A rule between the cabinet and its microphones.
+    const auto rule = microphone0.getBounds().getY() - 24;
+    g.setColour(juce::Colours::white.withAlpha(0.12f));
+    g.fillRect(area.reduced((float) margin, 0.0f).withY((float) rule).withHeight(2.0f));
+}
+
+void SimulationPageStandIn::resized()
+{
+    UnitPageStandIn::resized();
+    auto inner = card().reduced(margin, margin - 10);
+    heading.setBounds(inner.removeFromTop(60));
+    cabinet.setBounds(inner.removeFromTop(130));
+    place.setBounds(inner.removeFromTop(64));
+    inner.removeFromTop(60);
+    microphone0.setBounds(inner.removeFromTop(72));
+    microphone1.setBounds(inner.removeFromTop(72));
+    status.setBounds(inner.removeFromTop(60));
+    auto buttons = inner.removeFromBottom(buttonHeight);
+    previous.setBounds(buttons.removeFromLeft(buttonWidth));
+    buttons.removeFromLeft(30);
+    next.setBounds(buttons.removeFromLeft(buttonWidth));
+    upload.setBounds(buttons.removeFromRight(buttonWidth));
+}
+} // namespace vq
