@@ -11,12 +11,12 @@ namespace vq
 {
 namespace
 {
-const juce::String textScope = "Windows/CalvoraWindow/Simulation/StandIn";
+const juce::String simulationTextScope = "Windows/CalvoraWindow/Simulation/StandIn";
 
 // Sizes in page pixels: the page is drawn at 2412 x 1357 and scaled to the window.
 constexpr int cardWidth = 1500;
 constexpr int cardHeight = 860;
-constexpr int margin = 70;
+constexpr int cardMargin = 70;
 constexpr int buttonWidth = 380;
 constexpr int buttonHeight = 120;
 constexpr float cornerRadius = 24.0f;
@@ -36,7 +36,7 @@ juce::String placeText(const common::UserMessageScope& texts, ecosystem::Cabinet
     }
 }
 
-void setUp(juce::Label& label, float height, juce::Justification justification, juce::Component& parent)
+void setUpLabel(juce::Label& label, float height, juce::Justification justification, juce::Component& parent)
 {
     label.setFont(gui::Theme::getInstance().getFont().withHeight(height));
     label.setJustificationType(justification);
@@ -55,17 +55,17 @@ SimulationPageStandIn::SimulationPageStandIn(const juce::String& name, int width
                                              const TabNavigation& navigation, remote::UnitSession& s)
     : UnitPageStandIn(name, width, height, navigation), session(s)
 {
-    const common::UserMessageScope texts(textScope);
+    const common::UserMessageScope texts(simulationTextScope);
     const auto accent = juce::Colour(gui::Theme::getInstance().getAccentColour());
-    setUp(heading, 44.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(heading, 44.0f, juce::Justification::centredLeft, *this);
     heading.setText(texts.getString("Heading").toUpperCase(), juce::dontSendNotification);
     heading.setColour(juce::Label::textColourId, accent.brighter(0.7f));
-    setUp(cabinet, 104.0f, juce::Justification::centredLeft, *this);
-    setUp(place, 48.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(cabinet, 104.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(place, 48.0f, juce::Justification::centredLeft, *this);
     place.setColour(juce::Label::textColourId, juce::Colours::white.withAlpha(0.6f));
-    setUp(microphone0, 54.0f, juce::Justification::centredLeft, *this);
-    setUp(microphone1, 54.0f, juce::Justification::centredLeft, *this);
-    setUp(status, 44.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(microphone0, 54.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(microphone1, 54.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(status, 44.0f, juce::Justification::centredLeft, *this);
     status.setColour(juce::Label::textColourId, accent.brighter(0.7f));
 
     previous.setButtonText(texts.getString("Previous"));
@@ -114,7 +114,7 @@ remote::CabinetHandler* SimulationPageStandIn::handler() const
 
 void SimulationPageStandIn::refresh()
 {
-    const common::UserMessageScope texts(textScope);
+    const common::UserMessageScope texts(simulationTextScope);
     auto* h = handler();
     auto* current = h != nullptr ? h->getCurrentCabinet() : nullptr;
     const auto micText = [&](int index)
@@ -135,9 +135,16 @@ void SimulationPageStandIn::refresh()
     const bool previewing = h != nullptr && h->isLocked();
     status.setText(previewing ? texts.getString("Previewing") : juce::String(), juce::dontSendNotification);
 
+    // Stepping gives its start back when nothing else qualifies; a button leads somewhere only
+    // when it reaches another cabinet that can be played.
+    const auto leadsTo = [&](ecosystem::Cabinet* c)
+    {
+        return c != nullptr && c != current && remote::CabinetHandler::isReady(*c) &&
+               remote::CabinetHandler::isLocated(*c) && h->getFilterSettings().accepts(*c);
+    };
     const bool idle = h != nullptr && !previewing;
-    previous.setEnabled(idle && h->getPreviousCabinet() != nullptr && h->getPreviousCabinet() != current);
-    next.setEnabled(idle && h->getNextCabinet() != nullptr && h->getNextCabinet() != current);
+    previous.setEnabled(idle && leadsTo(h->getPreviousCabinet()));
+    next.setEnabled(idle && leadsTo(h->getNextCabinet()));
     upload.setEnabled(idle && current != nullptr && current->getLocation() == ecosystem::Cabinet::Computer);
 }
 
@@ -160,13 +167,13 @@ void SimulationPageStandIn::paint(juce::Graphics& g)
     // A rule between the cabinet and its microphones.
     const auto rule = microphone0.getBounds().getY() - 24;
     g.setColour(juce::Colours::white.withAlpha(0.12f));
-    g.fillRect(area.reduced((float) margin, 0.0f).withY((float) rule).withHeight(2.0f));
+    g.fillRect(area.reduced((float) cardMargin, 0.0f).withY((float) rule).withHeight(2.0f));
 }
 
 void SimulationPageStandIn::resized()
 {
     UnitPageStandIn::resized();
-    auto inner = card().reduced(margin, margin - 10);
+    auto inner = card().reduced(cardMargin, cardMargin - 10);
     heading.setBounds(inner.removeFromTop(60));
     cabinet.setBounds(inner.removeFromTop(130));
     place.setBounds(inner.removeFromTop(64));

@@ -100,6 +100,12 @@ public:
         content->setParameter(PARAM_SIMUHP_WAVE0, setup.wave0);
         content->setParameter(PARAM_SIMUHP_FOLDER_IR_1, setup.bank1);
         content->setParameter(PARAM_SIMUHP_WAVE1, setup.wave1);
+        // The strips' switches and faders as a player left them.
+        const std::pair<int, int> strips[] = {
+            {PARAM_SIMUHP_MUTE, 0},    {PARAM_SIMUHP_PHASE, 0},    {PARAM_SIMUHP_LEVEL, 100}, {PARAM_SIMUHP_MUTE_2, 0},
+            {PARAM_SIMUHP_PHASE_2, 1}, {PARAM_SIMUHP_LEVEL_2, 88}, {PARAM_SIMUHP_PREVIEW, 0}};
+        for (const auto& [index, value] : strips)
+            content->setParameter(index, value);
         content->install(*simulated);
         banks = sim::UnitBanks::create();
         banks->install(*simulated);
