@@ -20,6 +20,9 @@
 #include "remote/UnitSession.h"
 
 #include "busunit/BusUnitConnection.h"
+#include "calvora/Calvora.h"
+#include "calvora/protocol/ParametersQuery.h"
+#include "calvora/protocol/SetupParametersQuery.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "common/Configuration.h"
 #include "common/DefaultUserMessageLibrary.h"
@@ -76,7 +79,7 @@ struct ConnectRun
     int editorReports = 0;
     int unitReports = 0;
     double worstStallMs = 0;
-    double setUpMs = 0; // the session's set-up alone, run again afterwards (it blocks)
+    double setUpMs = 0; // the session's set-up alone from values read beforehand, run again afterwards
 };
 
 // A unit of type 3 holding a preset, the cabinets and four full user-IR banks; null (told) when it
@@ -174,10 +177,19 @@ int connectOnce(const char* label, const sim::LinkSettings& link, ConnectRun& ru
         std::printf("%s: the initialisation did not end done (%s)\n", label, failure.toRawUTF8());
         return 1;
     }
-    // The set-up reads the cabinet list and the unit's values again while the message thread
-    // waits: how much of the stall that is.
+    // The set-up as the initialisation makes it, from values read beforehand: the share of the
+    // stall that building the session takes.
+    auto parameters = session.getUnit()->queryParameters(remote::UnitSession::modelTimeoutMs);
+    auto setup = session.getUnit()->querySetupParameters(remote::UnitSession::modelTimeoutMs);
+    if (parameters == nullptr || parameters->getResult() == nullptr || setup == nullptr ||
+        setup->getResult() == nullptr)
+    {
+        std::printf("%s: the unit's values could not be read again\n", label);
+        return 1;
+    }
+    const remote::UnitSession::ModelValues values{*parameters->getResult(), *setup->getResult()};
     const auto setUpStart = juce::Time::getMillisecondCounterHiRes();
-    session.setUp(user);
+    session.setUp(user, &values);
     run.setUpMs = juce::Time::getMillisecondCounterHiRes() - setUpStart;
     return 0;
 }

@@ -30,8 +30,6 @@ std::unique_ptr<Model> ModelBuilder::buildModel(const juce::XmlElement& sessionT
                                                 const calvora::symbolic::IndexTable* stringTable,
                                                 juce::int64 reportDelayMs)
 {
-    auto model = std::make_unique<Model>(unit, reportDelayMs);
-
     auto parameters = unit.queryParameters(timeoutMs);
     if (parameters == nullptr || parameters->isFailed() || parameters->getResult() == nullptr)
     {
@@ -48,6 +46,19 @@ std::unique_ptr<Model> ModelBuilder::buildModel(const juce::XmlElement& sessionT
         return nullptr;
     }
 
+    return buildModel(sessionTemplate, library, parameterTable, setupTable, informationTable, stringTable,
+                      Values{*parameters->getResult(), *setup->getResult()}, reportDelayMs);
+}
+
+std::unique_ptr<Model> ModelBuilder::buildModel(const juce::XmlElement& sessionTemplate,
+                                                const model::ParameterSetTemplateLibrary& library,
+                                                const calvora::symbolic::IndexTable* parameterTable,
+                                                const calvora::symbolic::IndexTable* setupTable,
+                                                const calvora::symbolic::IndexTable* informationTable,
+                                                const calvora::symbolic::IndexTable* stringTable, const Values& values,
+                                                juce::int64 reportDelayMs)
+{
+    auto model = std::make_unique<Model>(unit, reportDelayMs);
     const auto strings = getStringParameterInitialValues();
 
     Context context;
@@ -56,8 +67,8 @@ std::unique_ptr<Model> ModelBuilder::buildModel(const juce::XmlElement& sessionT
     context.informationTable = informationTable;
     context.stringTable = stringTable;
     context.model = model.get();
-    context.parameterValues = parameters->getResult();
-    context.setupValues = setup->getResult();
+    context.parameterValues = &values.parameters;
+    context.setupValues = &values.setup;
     context.stringValues = &strings;
 
     model->setParameterSet(model::ParameterSetModelBuilder::buildSet(sessionTemplate, factory, library, context));

@@ -47,6 +47,13 @@ public:
 
     using ParameterFactory = common::Factory<juce::String, model::Parameter>;
 
+    // The unit's parameter and setup values by index, as its queries answer them.
+    struct Values
+    {
+        std::map<int, int> parameters;
+        std::map<int, int> setup;
+    };
+
     // Registers "int" (IntParameter, bound to the unit), "pod_int" (a plain integer, never
     // bound) and "string" (StringParameter, bound to the unit).
     explicit ModelBuilder(calvora::Calvora& unit);
@@ -61,6 +68,14 @@ public:
                                       const calvora::symbolic::IndexTable* setupTable,
                                       const calvora::symbolic::IndexTable* informationTable,
                                       const calvora::symbolic::IndexTable* stringTable, juce::int64 reportDelayMs);
+
+    // The same from parameter and setup values read beforehand (without holding the message
+    // thread); only the speaker file names are read here.
+    std::unique_ptr<Model>
+    buildModel(const juce::XmlElement& sessionTemplate, const model::ParameterSetTemplateLibrary& library,
+               const calvora::symbolic::IndexTable* parameterTable, const calvora::symbolic::IndexTable* setupTable,
+               const calvora::symbolic::IndexTable* informationTable, const calvora::symbolic::IndexTable* stringTable,
+               const Values& values, juce::int64 reportDelayMs);
 
     // A model with one empty root set ("calvora", type "generic-calvora"); reads nothing.
     std::unique_ptr<Model> createModel(juce::int64 reportDelayMs);

@@ -6,6 +6,8 @@
 #include "calvora/CabinetBankManager.h"
 #include "calvora/PresetManager.h"
 #include "calvora/UserIRBankManager.h"
+#include "calvora/protocol/ParametersQuery.h"
+#include "calvora/protocol/SetupParametersQuery.h"
 #include "common/ProgressBar.h"
 #include "common/ProgressBarProvider.h"
 
@@ -114,14 +116,64 @@ SessionInitializationCommand::userIRBankReceived(const Observer<calvora::protoco
     return then([this] { return setUpSession(); });
 }
 
+namespace
+{
+const char* const unreadableSettings = "The unit's settings could not be read";
+
+bool isValueQuery(const calvora::protocol::OutgoingMessage& message)
+{
+    return dynamic_cast<const calvora::protocol::ParametersQuery*>(&message) != nullptr ||
+           dynamic_cast<const calvora::protocol::SetupParametersQuery*>(&message) != nullptr;
+}
+} // namespace
+
 model::Command::Status SessionInitializationCommand::setUpSession()
 {
     increment();
+    // The values are queued messages like the banks, so the message thread never waits for
+    // the unit. A unit without parameter tables has none to read: its model stays bare.
+    auto* unit = getCalvora();
+    if (unit == nullptr || !unit->getHardwareDescription().hasIndexTables())
+        return finishSetUp(&values);
+    return send<calvora::protocol::ParametersQuery>(UnitSession::modelTimeoutMs)
+        .then(
+            [this](const auto& parameters)
+            {
+                if (!parameters.hasResult())
+                    return finishSetUp(nullptr);
+                values.parameters = *parameters.get();
+                return send<calvora::protocol::SetupParametersQuery>(UnitSession::modelTimeoutMs)
+                    .then(
+                        [this](const auto& setup)
+                        {
+                            if (!setup.hasResult())
+                                return finishSetUp(nullptr);
+                            values.setup = *setup.get();
+                            return finishSetUp(&values);
+                        });
+            });
+}
+
+model::Command::Status SessionInitializationCommand::finishSetUp(const calvoramodel::ModelBuilder::Values* read)
+{
     // A model that cannot be built from the unit would open a window on nothing: the
     // connection fails instead.
-    if (!session.setUp(user))
-        return failed("The unit's settings could not be read");
+    if (!session.setUp(user, read))
+        return failed(unreadableSettings);
     return then([this] { return connectStore(); });
+}
+
+void SessionInitializationCommand::messageFailed(const calvora::protocol::OutgoingMessage& message)
+{
+    if (!isValueQuery(message))
+    {
+        UnitOperationCommand::messageFailed(message);
+        return;
+    }
+    // As when the values cannot be read during the set-up: the session is set up on the bare
+    // model and the connection fails.
+    session.setUp(user, nullptr);
+    failed(unreadableSettings);
 }
 
 model::Command::Status SessionInitializationCommand::connectStore()

@@ -2,6 +2,7 @@
 
 #include "remote/UnitOperationCommand.h"
 
+#include "calvoramodel/ModelBuilder.h"
 #include "common/UserMessageScope.h"
 
 #include <deque>
@@ -27,7 +28,10 @@ class UnitSession;
 //
 // Each answer is stored as it arrives, so the cabinet-list and user-IR bank observers see the
 // data at once. A query that fails (time-out, unit gone, refused) fails the command with its
-// text; nothing is retried and what was already read stays. Message thread only.
+// text; nothing is retried and what was already read stays. The unit's parameter and setup
+// values that the session's full model starts from are read the same way, after the banks;
+// when they cannot be read the session keeps its bare model and the command fails as for a
+// model that cannot be built. Message thread only.
 class SessionInitializationCommand : public UnitOperationCommand
 {
 public:
@@ -49,6 +53,7 @@ public:
 
 protected:
     Status start() override;
+    void messageFailed(const calvora::protocol::OutgoingMessage& message) override;
 
 private:
     Status presetNamesReceived(const Observer<calvora::protocol::PresetNamesQuery>::Result& names);
@@ -56,6 +61,8 @@ private:
     Status readNextUserIRBank();
     Status userIRBankReceived(const Observer<calvora::protocol::UserIRBankQuery>::Result& bank);
     Status setUpSession();
+    // values null: they could not be read.
+    Status finishSetUp(const calvoramodel::ModelBuilder::Values* values);
     Status connectStore();
 
     // The bar of that category from the running context; null without one.
@@ -68,5 +75,6 @@ private:
     UnitSession& session;
     std::deque<int> banksToRead;
     common::UserMessageScope scope;
+    calvoramodel::ModelBuilder::Values values;
 };
 } // namespace remote

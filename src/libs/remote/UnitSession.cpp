@@ -179,6 +179,11 @@ void UnitSession::replaceModel(std::unique_ptr<calvoramodel::Model> newModel)
 
 bool UnitSession::createModel(const juce::String& folder)
 {
+    return createModel(folder, nullptr);
+}
+
+bool UnitSession::createModel(const juce::String& folder, const ModelValues* values)
+{
     if (unit == nullptr)
     {
         VQ_LOG_WARNING("No unit to build a model for");
@@ -221,8 +226,11 @@ bool UnitSession::createModel(const juce::String& folder)
                        juce::String(description.subType));
         xml = std::make_unique<juce::XmlElement>("calvora");
     }
-    auto built = builder.buildModel(*xml, library, description.parameterTable, description.setupTable,
-                                    description.informationTable, description.stringTable, reportDelay);
+    auto built = values != nullptr
+                     ? builder.buildModel(*xml, library, description.parameterTable, description.setupTable,
+                                          description.informationTable, description.stringTable, *values, reportDelay)
+                     : builder.buildModel(*xml, library, description.parameterTable, description.setupTable,
+                                          description.informationTable, description.stringTable, reportDelay);
     if (built == nullptr)
     {
         // The unit did not give its values: the session keeps a bare model to work on.
@@ -279,6 +287,16 @@ ecosystem::DefaultCabinetLibrary::UnitCabinetList UnitSession::buildUnitCabinetL
 
 bool UnitSession::setUp(const ecosystem::UserSession& user)
 {
+    return setUpSession(user, false, nullptr);
+}
+
+bool UnitSession::setUp(const ecosystem::UserSession& user, const ModelValues* values)
+{
+    return setUpSession(user, true, values);
+}
+
+bool UnitSession::setUpSession(const ecosystem::UserSession& user, bool valuesRead, const ModelValues* values)
+{
     if (unit == nullptr)
         return false;
     userStatus = user.getStatus();
@@ -286,11 +304,18 @@ bool UnitSession::setUp(const ecosystem::UserSession& user)
                                       userStatus == ecosystem::UserSession::Offline);
     logSession(user);
     auto& bank = unit->getCabinetBankManager();
-    bank.loadBank(cabinetBankTimeoutMs);
+    if (!valuesRead)
+        bank.loadBank(cabinetBankTimeoutMs);
     bank.getSubject().removeObserver(&cabinetBankObserver);
     bank.getSubject().addObserver(&cabinetBankObserver);
     createSessionModel();
-    const bool built = createModel(templateFolder);
+    bool built = false;
+    if (!valuesRead)
+        built = createModel(templateFolder);
+    else if (values != nullptr)
+        built = createModel(templateFolder, values);
+    else
+        createModel({});
     cabinetLibrary.initialize(common::RuntimeEnvironment::getInstance().getCabinetsDirectory().getFullPathName());
     cabinetLibrary.setUnitCabinets(buildUnitCabinetList());
     return built;

@@ -3,6 +3,7 @@
 #include "remote/ModalExecutionContext.h"
 
 #include "calvora/CabinetBankChangedEvent.h"
+#include "calvoramodel/ModelBuilder.h"
 #include "common/DefaultAsyncURILoader.h"
 #include "common/URIInfo.h"
 #include "common/URILoadedEvent.h"
@@ -96,9 +97,18 @@ public:
     // The session model from the session template of the unit's type; false (logged) when the
     // template is missing or unreadable (the session then has none).
     bool createSessionModel();
-    // The session set-up of the session initialisation: cabinet library, cabinet list, session
-    // model and full unit model. False when the full model could not be built.
+    // The unit's values a full model starts from.
+    using ModelValues = calvoramodel::ModelBuilder::Values;
+
+    // The session set-up: cabinet library, cabinet list, session model and full unit model,
+    // reading the cabinet list and the unit's values while the caller waits. False when the
+    // full model could not be built.
     bool setUp(const ecosystem::UserSession& user);
+    // The same set-up for the session initialisation, which has just read the cabinet list and
+    // the values itself as queued messages (so the message thread never waits for them): the
+    // full model starts from these values; null values (their queries failed) leave the bare
+    // model and answer false.
+    bool setUp(const ecosystem::UserSession& user, const ModelValues* values);
     // The store step of the session initialisation: the store's cabinets merged, new handlers.
     void connectStore();
     void onCabinetBankChanged(const calvora::CabinetBankChangedEvent& event);
@@ -146,6 +156,9 @@ protected:
 
 private:
     void replaceModel(std::unique_ptr<calvoramodel::Model> newModel);
+    bool setUpSession(const ecosystem::UserSession& user, bool valuesRead, const ModelValues* values);
+    // values null: read them now.
+    bool createModel(const juce::String& folder, const ModelValues* values);
     void onProbeLoaded(const common::URILoadedEvent& event);
     void sendUsageReport();
     ecosystem::DefaultCabinetLibrary::UnitCabinetList buildUnitCabinetList() const;
