@@ -326,8 +326,8 @@ TEST_F(RackedUnit, AnEmptyUnitGetsTheFactoryInstallationUnderTheTitleOfWhatItLac
         ASSERT_NE(plug(3, row.serial, -1, row.holding), nullptr);
         auto& unit = rack(row.serial);
         gui::BoxScript script;
-        // The connection's progress, the installation's progress, and the box that tells how
-        // the installation ended.
+        // The connection's progress, the installation's progress, and the installation's
+        // question of what to install, declined here: nothing is installed and no box follows.
         script.leaveOpen().leaveOpen().press(0);
         ASSERT_TRUE(clickAndConnect(unit));
         ASSERT_NE(unit.getWindow(), nullptr) << "the window opens whatever the installation does";
@@ -336,9 +336,11 @@ TEST_F(RackedUnit, AnEmptyUnitGetsTheFactoryInstallationUnderTheTitleOfWhatItLac
         ASSERT_EQ(script.getShown().size(), 3u);
         EXPECT_EQ(script.getShown()[1].kind, "progress");
         EXPECT_EQ(script.getShown()[1].title, row.title);
-        // Until the installation's restoring steps exist it ends failed, and says so.
-        EXPECT_EQ(script.getShown()[2].title, "Factory reset");
-        EXPECT_TRUE(script.getShown()[2].message.startsWith("The factory content could not be installed: "));
+        EXPECT_EQ(script.getShown()[2].kind, "alert");
+        EXPECT_EQ(script.getShown()[2].icon, gui::boxicon::question);
+        EXPECT_EQ(script.getShown()[2].title, row.title);
+        EXPECT_TRUE(script.getShown()[2].message.contains(juce::String("(") + row.serial + ")"))
+            << script.getShown()[2].message;
     }
 }
 

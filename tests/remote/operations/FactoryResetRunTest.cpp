@@ -203,7 +203,9 @@ protected:
             });
         session->getModel()->beginTransaction()->push(std::move(command), &end);
         testsupport::pumpUntil([&] { return outcome.ended; }, timeoutMs);
-        // The command is deleted once its end is told: its folder with it.
+        // The command is deleted once its end is told, its folder with it: the deletion is
+        // posted, so a loaded machine may take a while to get there.
+        testsupport::pumpUntil([&] { return outcome.folder == juce::File() || !outcome.folder.exists(); }, 10000);
         testsupport::pumpFor(50);
         return outcome;
     }
