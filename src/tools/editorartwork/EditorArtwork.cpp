@@ -379,6 +379,9 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
 
         write("dialogs/common/box_checkbox_on.png", checkBox(c, true));
         write("dialogs/common/box_checkbox_off.png", checkBox(c, false));
+        // The cabinet panel's source filters use the same boxes from their own folder.
+        write("vaz-preset-panel/box_checkbox_on.png", checkBox(c, true));
+        write("vaz-preset-panel/box_checkbox_off.png", checkBox(c, false));
 
         for (auto state : {ButtonState::normal, ButtonState::over, ButtonState::down})
         {
