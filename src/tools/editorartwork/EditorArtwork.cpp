@@ -406,6 +406,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         {
             write(images + "large_knob_105x105.png", knobStrip(c, 105, 64));
             write(images + "small_knob_70x70.png", knobStrip(c, 70, 64));
+            drawRooms([&write](const juce::String& path, const juce::Image& image) { write(path, image); });
         }
 
         write(images + "panel_background.png", panelBackground(c, 420, 120));
