@@ -78,8 +78,8 @@ void drawUserIRViews(const WriteImage& write, const Context& context);
 
 // The pieces of the mixer rack's strips: a plate of 164 x 640 with its title, the screen's
 // recess at (9, 46), the fader's track and scale captioned above it or, where a knob takes
-// that place, below it, and an inset for the number (90, 430) and
-// the keys (92, 493) and (92, 533) captioned below; the number in a round badge of 40 x 40;
+// that place, below it, and an inset for the number (90, 430) and the keys (92, 493) and
+// (92, 533) captioned below; the number in a round badge of 40 x 40;
 // a key of 44 x 26 with its word, lit in its colour while on; the glass of 142 x 46, lit in
 // the accent while on.
 juce::Image stripPlate(const Context& context, const juce::String& title, const juce::String& insetCaption,
@@ -91,6 +91,10 @@ juce::Image stripScreen(const Context& context, bool on);
 // The microphone strips of the simulation flight case's mixer rack (plates with the knobs'
 // captions, the front/rear switch, screens, keys and engraved numbers).
 void drawMicStrips(const WriteImage& write, const Context& context);
+
+// The eight rooms of the reverb behind the mode pages, in "rooms", one size only (the pages'
+// 2412 x 1357).
+void drawRooms(const WriteImage& write);
 
 // The units' fronts in the main window's rack, one per unit type (the embedded type per
 // sub-type), and the plate of a unit that no longer answers, in "main-flightcase".

@@ -27,6 +27,7 @@
 #include "model/NumericalParameter.h"
 #include "model/ParameterSet.h"
 #include "model/StringParameter.h"
+#include "units/SampleContent.h"
 #include "units/UnitReports.h"
 
 #include <gtest/gtest.h>
@@ -88,15 +89,20 @@ protected:
         description.firmware = {4, 13};
         simulated = sim::UnitBus::instance().plug(description);
         ASSERT_NE(simulated, nullptr);
-        content = sim::UnitContent::create(description);
-        content->install(*simulated);
-        presets = sim::PresetStore::create(content);
-        presets->install(*simulated);
-        banks = sim::UnitBanks::create();
-        banks->setCabinets(std::move(onUnit));
-        banks->install(*simulated);
-        transfers = sim::UnitTransfers::create(banks);
-        transfers->install(*simulated);
+        if (withSampleContent)
+            transfers = sim::SampleContent::install(*simulated); // what a program's unit holds
+        else
+        {
+            content = sim::UnitContent::create(description);
+            content->install(*simulated);
+            presets = sim::PresetStore::create(content);
+            presets->install(*simulated);
+            banks = sim::UnitBanks::create();
+            banks->setCabinets(std::move(onUnit));
+            banks->install(*simulated);
+            transfers = sim::UnitTransfers::create(banks);
+            transfers->install(*simulated);
+        }
 
         session = std::make_unique<remote::UnitSession>();
         {
@@ -110,11 +116,14 @@ protected:
             speakerWire = table->find("PARAM_SIMUHP_SPEAKER").value_or(-1);
             mic0Wire = table->find("PARAM_SIMUHP_MIC").value_or(-1);
             mic1Wire = table->find("PARAM_SIMUHP_MIC_2").value_or(-1);
-            content->setParameter(speakerModeWire, 0);
-            content->setParameter(table->find("PARAM_SIMUHP_POSITION").value_or(-1), 1);
-            content->setParameter(speakerWire, speaker);
-            content->setParameter(mic0Wire, mic0);
-            content->setParameter(mic1Wire, mic1);
+            if (content != nullptr)
+            {
+                content->setParameter(speakerModeWire, 0);
+                content->setParameter(table->find("PARAM_SIMUHP_POSITION").value_or(-1), 1);
+                content->setParameter(speakerWire, speaker);
+                content->setParameter(mic0Wire, mic0);
+                content->setParameter(mic1Wire, mic1);
+            }
             ASSERT_TRUE(session->setUp(user));
         }
         // The computer's cabinets from a folder of the test's own.
@@ -222,6 +231,8 @@ protected:
     // are the store's.
     std::vector<std::pair<std::string, std::vector<std::string>>> computerCabinets;
     std::set<juce::String> storeCabinets;
+    // The unit carries the sample content of units started for programs instead of the test's.
+    bool withSampleContent = false;
     std::shared_ptr<sim::SimulatedUnit> simulated;
     std::shared_ptr<sim::UnitContent> content;
     std::shared_ptr<sim::PresetStore> presets;
@@ -527,6 +538,50 @@ TEST_F(CabinetHandlerOperations, AComputerCabinetIsPreviewedWithItsMatchedMicrop
     // Without a preview under way, the speaker mode goes back to the unit's cabinets.
     handler().resetSpeakerMode();
     EXPECT_TRUE(unitParameterBecomes(speakerModeWire, 0));
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+}
+
+TEST_F(CabinetHandlerOperations, OnAUnitWithTheSampleContentEveryValueIsInRangeAndAComputerCabinetPreviews)
+{
+    withSampleContent = true;
+    computerCabinets = {{"Ashbourne", {"R121", "D57"}}};
+    connect({});
+    // Every unit value of the model lies in its range.
+    std::vector<model::ParameterSet*> sets{session->getRoot()};
+    int checked = 0;
+    while (!sets.empty())
+    {
+        auto* set = sets.back();
+        sets.pop_back();
+        for (auto* child : set->getParameterSets())
+            sets.push_back(child);
+        for (auto* parameter : set->getParameters())
+            if (auto* numerical = dynamic_cast<model::NumericalParameter<int>*>(parameter))
+            {
+                EXPECT_GE(numerical->getValue(), numerical->getMin()) << set->getName() << "/" << parameter->getName();
+                EXPECT_LE(numerical->getValue(), numerical->getMax()) << set->getName() << "/" << parameter->getName();
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(handler().getCurrentCabinet(), named("British 4x12"));
+
+    script.leaveOpen();
+    const int position = unitParameter("cabinet-handler/mic-0-position")->getValue();
+    handler().selectCabinet(named("Ashbourne"));
+    ASSERT_TRUE(operationEnded());
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Ashbourne"));
+    ASSERT_EQ(script.getShown().size(), 1u); // the progress window, no error box
+    EXPECT_EQ(script.getShown()[0].kind, "progress");
+    const auto* previewed = handler().getMicrophone(0);
+    ASSERT_NE(previewed, nullptr);
+    const int microphone = previewed == mic(2) ? 0 : 1; // its index in Ashbourne's list
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(ecosystem::convertCabinetMicPair(impulseSet("Ashbourne"), expected, microphone, position));
+    const auto sent = transfers->stored(6, 0);
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_EQ(sent->record.size(), expected.getSize());
+    EXPECT_EQ(std::memcmp(sent->record.data(), expected.getData(), expected.getSize()), 0);
     EXPECT_EQ(script.getUnexpectedCount(), 0);
 }
 
