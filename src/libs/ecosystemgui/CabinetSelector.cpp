@@ -1,24 +1,13 @@
 #include "ecosystemgui/CabinetSelector.h"
 
 #include "ecosystem/Cabinet.h"
-#include "ecosystemgui/CabinetPictures.h"
+#include "ecosystemgui/simulation/CabinetGeometry.h"
 #include "gui/BackgroundImage.h"
 #include "gui/MouseOverLabel.h"
 #include "gui/Theme.h"
 
-#include <cmath>
-
 namespace ecosystemgui
 {
-namespace
-{
-// The nominal canvas of cabinet pictures, in picture pixels.
-constexpr int canvasWidth = 341;
-constexpr int canvasHeight = 360;
-// The largest picture side drawn; larger measurements are taken as broken.
-constexpr double maximumSide = 4096.0;
-} // namespace
-
 CabinetSelector::CabinetSelector(const juce::String& folder, CabinetHandler* cabinetHandler)
     : gui::ParameterSetComponent(nullptr, folder), handler(cabinetHandler)
 {
@@ -49,20 +38,13 @@ void CabinetSelector::update()
     if (cabinet == nullptr)
         return;
     // Measurements come with the cabinet: ones that give no drawable picture keep the last.
-    const int heightInCm = cabinet->heightInCm.getValue();
-    const int heightInPx = cabinet->heightInPx.getValue();
-    if (heightInCm <= 0 || heightInPx <= 0)
-        return;
-    const double scale = (double) heightInCm / (double) heightInPx * 4.0;
-    const double scaledWidth = std::round(canvasWidth * scale), scaledHeight = std::round(canvasHeight * scale);
-    const double floorRow = std::round(cabinet->yOffset.getValue() * scale);
-    if (scaledWidth > maximumSide || scaledHeight > maximumSide || std::abs(floorRow) > maximumSide)
+    const simulation::CabinetGeometry geometry(*handler, *cabinet, false);
+    if (!geometry.isUsable())
         return;
     // A picture that cannot be read shows as none, under the cabinet's name.
-    image->setImage(
-        loadScaledCabinetPicture(*handler, *cabinet, ecosystem::FrontImage, (int) scaledWidth, (int) scaledHeight),
-        true);
-    image->setTopLeftPosition(width / 2 - image->getWidth() / 2, height - (int) floorRow);
+    image->setImage(geometry.getScaledImage(), true);
+    const int floorRow = simulation::CabinetGeometry::nearest(cabinet->yOffset.getValue() * geometry.getScale());
+    image->setTopLeftPosition(width / 2 - image->getWidth() / 2, height - floorRow);
     label->setText(cabinet->getName());
 }
 

@@ -1,7 +1,7 @@
 #include "ecosystemgui/FlipCabinetComponent.h"
 
 #include "ecosystem/Cabinet.h"
-#include "ecosystemgui/CabinetPictures.h"
+#include "ecosystemgui/CabinetPictureCache.h"
 #include "ecosystemgui/TranslucentOverlay.h"
 #include "gui/BackgroundImage.h"
 #include "gui/IntParameterMultiStateKnob.h"
@@ -78,11 +78,13 @@ void FlipCabinetComponent::update()
         repaint();
         return;
     }
+    auto& pictures = CabinetPictureCache::getInstance();
     front->setImage(
-        loadScaledCabinetPicture(*handler, *cabinet, ecosystem::FrontImage, front->getWidth(), front->getHeight()),
+        pictures.getScaledPicture(*handler, *cabinet, ecosystem::FrontImage, front->getWidth(), front->getHeight()),
         false);
     back->setImage(
-        loadScaledCabinetPicture(*handler, *cabinet, ecosystem::BackImage, back->getWidth(), back->getHeight()), false);
+        pictures.getScaledPicture(*handler, *cabinet, ecosystem::BackImage, back->getWidth(), back->getHeight()),
+        false);
 
     const int y = c - cabinet->yOffset.getValue() / scaleDivisor + 10;
     front->setTopLeftPosition(0, y);
