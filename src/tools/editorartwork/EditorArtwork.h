@@ -92,6 +92,10 @@ juce::Image stripScreen(const Context& context, bool on);
 // captions, the front/rear switch, screens, keys and engraved numbers).
 void drawMicStrips(const WriteImage& write, const Context& context);
 
+// The cabinet simulation view: the microphone stand's parts, the microphones and the arrows
+// that step through the cabinets, in "simulation-mic-placement".
+void drawSimulationViews(const WriteImage& write, const Context& context);
+
 // The eight rooms of the reverb behind the mode pages, in "rooms", one size only (the pages'
 // 2412 x 1357).
 void drawRooms(const WriteImage& write);

@@ -10,6 +10,7 @@
 #include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
 #include "remote/panels/FlightCases.h"
+#include "remote/panels/PresetAndCabinetPanel.h"
 
 #include "DialogTestSupport.h"
 #include "busunit/BusUnitConnection.h"
@@ -23,6 +24,8 @@
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
 #include "ecosystemgui/MicStrip.h"
+#include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/IntParameterSwitchableScreen.h"
 #include "gui/ValueMenu.h"
 #include "model/NumericalParameter.h"
 #include "model/ParameterSet.h"
@@ -424,7 +427,7 @@ TEST_F(CabinetHandlerTest, TheSimulationRacksMicrophoneStripsNameAndChangeTheUni
     auto& second = *strips[1]->getScreen();
     EXPECT_EQ(first.getLabel().getText(), "Dyna 57");
     EXPECT_EQ(second.getLabel().getText(), "Ribbon 121");
-    // Both microphones playing (the simulated unit's sample content holds other values).
+    // Both microphones playing.
     for (auto path : {"simulation/miking/mic-1/mute", "simulation/miking/mic-2/mute"})
     {
         ASSERT_NE(unitParameter(path), nullptr) << path;
@@ -787,3 +790,71 @@ TEST_F(CabinetHandlerOperations, APreviewEndingAfterItsHandlerWasReplacedReaches
 }
 
 } // namespace
+
+// The cabinet top panel on the handler: the screen names the current cabinet, the wheel steps
+// through what the filters let through (also with the cabinet simulation off), the status
+// line counts the filtered cabinets, and the choice opens only while the simulation is on.
+TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets)
+{
+    computerCabinets = {{"Ashbourne", {"D57"}}, {"Brindle", {"R121"}}};
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})});
+    ScopedTemplates resources;
+    gui::DefaultResourceLoaderFallbackService::registerDefault();
+    auto* onOff = unitParameter("simulation/miking/on-off");
+    ASSERT_NE(onOff, nullptr);
+    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    std::vector<juce::Rectangle<int>> choices;
+    panel.showCabinetChoice = [&](ecosystemgui::CabinetHandler& shownFor, juce::Rectangle<int> area)
+    {
+        EXPECT_EQ(&shownFor, &handler());
+        choices.push_back(area);
+    };
+    auto& screen = *panel.getCabinetScreen();
+    EXPECT_EQ(screen.getLabel().getText(), "Marrow");
+    EXPECT_EQ(panel.getFilterStatus()->getText(), "");
+
+    // The status line follows the filter's passes: 4 cabinets, 2 without the computer's, 1.
+    const struct
+    {
+        int computer;
+        const char* search;
+        const char* status;
+    } filters[] = {{0, "", "2 cabinets"}, {0, "quill", "1 cabinet"}, {1, "", "4 cabinets"}};
+    for (const auto& f : filters)
+    {
+        sessionParameter("cabinet-handler/computer")->setValue(f.computer);
+        session->getSearchText()->setValue(f.search);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return panel.getFilterStatus()->getText() == f.status; }, 10000))
+            << f.status << ": " << panel.getFilterStatus()->getText();
+    }
+
+    // Off: clicks open nothing, the wheel still steps (down: next, up: previous).
+    onOff->setValue(0);
+    screen.onClick();
+    static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(choices.empty());
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    screen.mouseWheelMove(guitest::mouseEvent(screen, {5.0f, 5.0f}, {5.0f, 5.0f}, false), wheel);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
+    wheel.deltaY = 1.0f;
+    screen.mouseWheelMove(guitest::mouseEvent(screen, {5.0f, 5.0f}, {5.0f, 5.0f}, false), wheel);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 0));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Marrow"; }));
+
+    // On: the choice opens over the screen, where it is on the desktop.
+    onOff->setValue(1);
+    juce::Component window;
+    window.setBounds(140, 90, 800, 400);
+    window.addToDesktop(0);
+    window.addAndMakeVisible(panel);
+    panel.setTopLeftPosition(20, 10);
+    screen.onClick();
+    static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
+    for (const auto& area : choices)
+        EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+    window.removeChildComponent(&panel);
+}
