@@ -113,6 +113,58 @@ std::vector<unsigned char> CabinetFileGenerator::makePng(int width, int height, 
     return png;
 }
 
+std::vector<unsigned char> CabinetFileGenerator::makeCabinetPng(int width, int height, std::uint32_t colour,
+                                                                const CabinetShape& shape)
+{
+    std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    putBigEndian(header, (std::uint32_t) width);
+    putBigEndian(header, (std::uint32_t) height);
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA
+    addChunk(png, "IHDR", header);
+
+    // Canvas coordinates of each picture pixel's centre.
+    const double sx = 341.0 / std::max(1, width), sy = 360.0 / std::max(1, height);
+    const double left = shape.margin, right = 341.0 - shape.margin, top = shape.top, bottom = shape.floorRow;
+    // The speaker fits inside the frame round its point.
+    const double room =
+        std::min({shape.speakerX - left, right - shape.speakerX, shape.speakerY - top, bottom - shape.speakerY}) - 14.0;
+    const double radius = std::max(8.0, std::min(std::min(right - left, bottom - top) * 0.28, room));
+    std::vector<unsigned char> rows;
+    rows.reserve((std::size_t) height * ((std::size_t) width * 4 + 1));
+    for (int y = 0; y < height; ++y)
+    {
+        rows.push_back(0); // no filter
+        const double cy = (y + 0.5) * sy;
+        for (int x = 0; x < width; ++x)
+        {
+            const double cx = (x + 0.5) * sx;
+            if (cx < left || cx >= right || cy < top || cy >= bottom)
+            {
+                rows.insert(rows.end(), {0, 0, 0, 0});
+                continue;
+            }
+            // The wooden frame, lit from above; inside it the darker grille cloth; on the cloth
+            // the speaker: a ring, its cone and a dust cap.
+            double light = 0.55 + 0.45 * (1.0 - (cy - top) / std::max(1.0, bottom - top));
+            const double frame = std::min({cx - left, right - cx, cy - top, bottom - cy});
+            if (frame >= 12.0)
+            {
+                light *= 0.45 + (((x / 2) + (y / 2)) % 2) * 0.04;
+                const double d = std::hypot(cx - shape.speakerX, cy - shape.speakerY);
+                if (d < radius)
+                    light = d > radius * 0.9 ? 0.85 : d < radius * 0.25 ? 0.7 : 0.25 + 0.2 * d / radius;
+            }
+            for (int shift = 16; shift >= 0; shift -= 8)
+                rows.push_back((unsigned char) std::min(255.0, ((colour >> shift) & 0xff) * light + 18.0));
+            rows.push_back(255);
+        }
+    }
+    addChunk(png, "IDAT", deflate(rows.data(), rows.size()));
+    addChunk(png, "IEND", {});
+    return png;
+}
+
 std::string CabinetFileGenerator::toHex(const std::vector<unsigned char>& bytes)
 {
     static const char* digits = "0123456789ABCDEF";
@@ -151,8 +203,16 @@ std::string CabinetFileGenerator::makeDocument(const CabinetFileDescription& d)
                         {"Image_t", std::max(1, d.pictureWidth / 4), std::max(1, d.pictureHeight / 4)},
                         {"Image_c", std::max(1, d.pictureWidth / 2), std::max(1, d.pictureHeight / 2)}};
         for (const auto& p : pictures)
-            if (std::find(d.pictureTags.begin(), d.pictureTags.end(), p.tag) != d.pictureTags.end())
-                xml << "<" << p.tag << " Data=\"" << toHex(makePng(p.width, p.height, d.colour)) << "\"/>\n";
+        {
+            if (std::find(d.pictureTags.begin(), d.pictureTags.end(), p.tag) == d.pictureTags.end())
+                continue;
+            const bool back = std::string(p.tag) == "Image_b";
+            const CabinetShape shape{d.cabinetMargin, d.cabinetTop, d.yOffset, back ? d.micBackX : d.micX,
+                                     back ? d.micBackY : d.micY};
+            const auto picture = d.cabinetShape ? makeCabinetPng(p.width, p.height, d.colour, shape)
+                                                : makePng(p.width, p.height, d.colour);
+            xml << "<" << p.tag << " Data=\"" << toHex(picture) << "\"/>\n";
+        }
     }
     if (d.withLusk)
         xml << "<Lusk Data=\"" << toHex(makeImpulseSet(d.name, d.seed)) << "\"/>\n";

@@ -34,7 +34,21 @@ struct CabinetFileDescription
     // (the thumbnail is a quarter of it, the "Image_c" picture half).
     std::vector<std::string> pictureTags{"Image", "Image_b", "Image_t", "Image_c"};
     int pictureWidth = 64, pictureHeight = 48;
+    // Pictures shaped like the cabinet: the front and back pictures show a box on a transparent
+    // canvas, its sides cabinetMargin canvas pixels in from the canvas edges (the canvas is
+    // 341 x 360, mapped onto the picture's size), its bottom on the floor row yOffset, its top
+    // at cabinetTop, with the speaker drawn round the front (micX, micY) or rear point.
+    bool cabinetShape = false;
+    int cabinetMargin = 40;
+    int cabinetTop = 30;
     bool withLusk = true;
+};
+
+// Where the box of a cabinet-shaped picture lies, in canvas pixels (341 x 360).
+struct CabinetShape
+{
+    int margin = 40, top = 30, floorRow = 340;
+    float speakerX = 170.0f, speakerY = 180.0f;
 };
 
 struct CabinetFileGenerator
@@ -46,6 +60,11 @@ struct CabinetFileGenerator
 
     // A PNG image of the size, filled with a vertical gradient of the colour.
     static std::vector<unsigned char> makePng(int width, int height, std::uint32_t colour);
+
+    // An RGBA PNG picture of the size: a cabinet box of the colour on a transparent canvas
+    // (alpha 0 around it, 255 on it) with a grille and a speaker, placed by the shape.
+    static std::vector<unsigned char> makeCabinetPng(int width, int height, std::uint32_t colour,
+                                                     const CabinetShape& shape);
 
     // The document's text.
     static std::string makeDocument(const CabinetFileDescription& description);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "units/SimulatedUnit.h"
+#include "units/UnitBanks.h"
+#include "units/UnitContent.h"
 #include "units/UnitTransfers.h"
 
 #include <memory>
@@ -15,5 +17,11 @@ struct SampleContent
 {
     // Gives the transfer engine, for the faults and outcomes the unit's description asks for.
     static std::shared_ptr<UnitTransfers> install(SimulatedUnit& unit);
+
+    // What install puts on a unit of the description, not yet installed. Every value lies in its
+    // parameter's range; the speaker slot, microphones and user IRs the values name are ones the
+    // banks hold, and the speaker simulation plays the unit's cabinets.
+    static std::shared_ptr<UnitContent> makeContent(const UnitDescription& description);
+    static std::shared_ptr<UnitBanks> makeBanks(const UnitDescription& description);
 };
 } // namespace sim

@@ -74,7 +74,7 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
         {"ui/default/user-ir/cabinets/ir_0.png", 600, 340},
         {"ui/default/user-ir/cabinets/ir_1.png", 600, 340},
         {"ui/default/dialogs/common/trash.png", 64, 64},
-        {"ui/default/dialogs/common/trash_over.png", 64, 64},
+        {"ui/default/dialogs/common/trash_on.png", 64, 64},
     };
     for (const auto& row : table)
     {
@@ -83,6 +83,28 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
         EXPECT_EQ(image.getWidth(), row.width) << row.path;
         EXPECT_EQ(image.getHeight(), row.height) << row.path;
         EXPECT_TRUE(image.hasAlphaChannel()) << row.path;
+    }
+}
+
+TEST_F(EditorArtwork, TheEightRoomsArePhotographsOfThePageSizeEachOfItsOwn)
+{
+    // The mode pages, and so the unit window's ratio, take their size from these.
+    std::vector<juce::Image> rooms;
+    for (const char* name : {"studio_a", "studio_b", "basement", "loft", "hall_1", "hall_2", "crypt", "cathedral"})
+    {
+        const juce::String path = juce::String("ui/default/rooms/") + name + ".jpg";
+        SCOPED_TRACE(path);
+        const auto image = gui::ResourceLoader::loadImage(path);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getWidth(), 2412);
+        EXPECT_EQ(image.getHeight(), 1357);
+        const auto bytes = common::ResourceStore::getInstance().getResource(path);
+        juce::MemoryInputStream in(bytes, false);
+        EXPECT_TRUE(juce::JPEGImageFormat().canUnderstand(in));
+        // Where the cabinet stands, beside the front panel, each room looks different.
+        for (const auto& other : rooms)
+            EXPECT_NE(other.getPixelAt(1615, 700), image.getPixelAt(1615, 700));
+        rooms.push_back(image);
     }
 }
 

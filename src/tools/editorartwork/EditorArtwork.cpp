@@ -379,6 +379,9 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
 
         write("dialogs/common/box_checkbox_on.png", checkBox(c, true));
         write("dialogs/common/box_checkbox_off.png", checkBox(c, false));
+        // The cabinet panel's source filters use the same boxes from their own folder.
+        write("vaz-preset-panel/box_checkbox_on.png", checkBox(c, true));
+        write("vaz-preset-panel/box_checkbox_off.png", checkBox(c, false));
 
         for (auto state : {ButtonState::normal, ButtonState::over, ButtonState::down})
         {
@@ -403,6 +406,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         {
             write(images + "large_knob_105x105.png", knobStrip(c, 105, 64));
             write(images + "small_knob_70x70.png", knobStrip(c, 70, 64));
+            drawRooms([&write](const juce::String& path, const juce::Image& image) { write(path, image); });
         }
 
         write(images + "panel_background.png", panelBackground(c, 420, 120));
@@ -411,6 +415,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUserIRViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawSimulationViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawRackUnits([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawMainRack([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;

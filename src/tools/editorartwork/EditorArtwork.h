@@ -76,6 +76,14 @@ void drawUnitPanels(const WriteImage& write, const Context& context);
 // behind the user-IR page's waveforms.
 void drawUserIRViews(const WriteImage& write, const Context& context);
 
+// The cabinet simulation view: the microphone stand's parts, the microphones and the arrows
+// that step through the cabinets, in "simulation-mic-placement".
+void drawSimulationViews(const WriteImage& write, const Context& context);
+
+// The eight rooms of the reverb behind the mode pages, in "rooms", one size only (the pages'
+// 2412 x 1357).
+void drawRooms(const WriteImage& write);
+
 // The units' fronts in the main window's rack, one per unit type (the embedded type per
 // sub-type), and the plate of a unit that no longer answers, in "main-flightcase".
 void drawRackUnits(const WriteImage& write, const Context& context);

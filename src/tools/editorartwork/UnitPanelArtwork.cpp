@@ -280,6 +280,6 @@ void drawUnitPanels(const WriteImage& write, const Context& c)
     write("simulation-flightcase/mic-strip/background_disabled.png", disabledCover(c));
 
     write("dialogs/common/trash.png", trash(c, false));
-    write("dialogs/common/trash_over.png", trash(c, true));
+    write("dialogs/common/trash_on.png", trash(c, true));
 }
 } // namespace artwork

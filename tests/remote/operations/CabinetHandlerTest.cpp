@@ -9,6 +9,7 @@
 #include "remote/CabinetHandler.h"
 #include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
+#include "remote/panels/PresetAndCabinetPanel.h"
 
 #include "DialogTestSupport.h"
 #include "busunit/BusUnitConnection.h"
@@ -21,9 +22,12 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
+#include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/IntParameterSwitchableScreen.h"
 #include "model/NumericalParameter.h"
 #include "model/ParameterSet.h"
 #include "model/StringParameter.h"
+#include "units/SampleContent.h"
 #include "units/UnitReports.h"
 
 #include <gtest/gtest.h>
@@ -85,15 +89,20 @@ protected:
         description.firmware = {4, 13};
         simulated = sim::UnitBus::instance().plug(description);
         ASSERT_NE(simulated, nullptr);
-        content = sim::UnitContent::create(description);
-        content->install(*simulated);
-        presets = sim::PresetStore::create(content);
-        presets->install(*simulated);
-        banks = sim::UnitBanks::create();
-        banks->setCabinets(std::move(onUnit));
-        banks->install(*simulated);
-        transfers = sim::UnitTransfers::create(banks);
-        transfers->install(*simulated);
+        if (withSampleContent)
+            transfers = sim::SampleContent::install(*simulated); // what a program's unit holds
+        else
+        {
+            content = sim::UnitContent::create(description);
+            content->install(*simulated);
+            presets = sim::PresetStore::create(content);
+            presets->install(*simulated);
+            banks = sim::UnitBanks::create();
+            banks->setCabinets(std::move(onUnit));
+            banks->install(*simulated);
+            transfers = sim::UnitTransfers::create(banks);
+            transfers->install(*simulated);
+        }
 
         session = std::make_unique<remote::UnitSession>();
         {
@@ -107,11 +116,14 @@ protected:
             speakerWire = table->find("PARAM_SIMUHP_SPEAKER").value_or(-1);
             mic0Wire = table->find("PARAM_SIMUHP_MIC").value_or(-1);
             mic1Wire = table->find("PARAM_SIMUHP_MIC_2").value_or(-1);
-            content->setParameter(speakerModeWire, 0);
-            content->setParameter(table->find("PARAM_SIMUHP_POSITION").value_or(-1), 1);
-            content->setParameter(speakerWire, speaker);
-            content->setParameter(mic0Wire, mic0);
-            content->setParameter(mic1Wire, mic1);
+            if (content != nullptr)
+            {
+                content->setParameter(speakerModeWire, 0);
+                content->setParameter(table->find("PARAM_SIMUHP_POSITION").value_or(-1), 1);
+                content->setParameter(speakerWire, speaker);
+                content->setParameter(mic0Wire, mic0);
+                content->setParameter(mic1Wire, mic1);
+            }
             ASSERT_TRUE(session->setUp(user));
         }
         // The computer's cabinets from a folder of the test's own.
@@ -219,6 +231,8 @@ protected:
     // are the store's.
     std::vector<std::pair<std::string, std::vector<std::string>>> computerCabinets;
     std::set<juce::String> storeCabinets;
+    // The unit carries the sample content of units started for programs instead of the test's.
+    bool withSampleContent = false;
     std::shared_ptr<sim::SimulatedUnit> simulated;
     std::shared_ptr<sim::UnitContent> content;
     std::shared_ptr<sim::PresetStore> presets;
@@ -475,6 +489,50 @@ TEST_F(CabinetHandlerOperations, AComputerCabinetIsPreviewedWithItsMatchedMicrop
     EXPECT_EQ(script.getUnexpectedCount(), 0);
 }
 
+TEST_F(CabinetHandlerOperations, OnAUnitWithTheSampleContentEveryValueIsInRangeAndAComputerCabinetPreviews)
+{
+    withSampleContent = true;
+    computerCabinets = {{"Ashbourne", {"R121", "D57"}}};
+    connect({});
+    // Every unit value of the model lies in its range.
+    std::vector<model::ParameterSet*> sets{session->getRoot()};
+    int checked = 0;
+    while (!sets.empty())
+    {
+        auto* set = sets.back();
+        sets.pop_back();
+        for (auto* child : set->getParameterSets())
+            sets.push_back(child);
+        for (auto* parameter : set->getParameters())
+            if (auto* numerical = dynamic_cast<model::NumericalParameter<int>*>(parameter))
+            {
+                EXPECT_GE(numerical->getValue(), numerical->getMin()) << set->getName() << "/" << parameter->getName();
+                EXPECT_LE(numerical->getValue(), numerical->getMax()) << set->getName() << "/" << parameter->getName();
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(handler().getCurrentCabinet(), named("British 4x12"));
+
+    script.leaveOpen();
+    const int position = unitParameter("cabinet-handler/mic-0-position")->getValue();
+    handler().selectCabinet(named("Ashbourne"));
+    ASSERT_TRUE(operationEnded());
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Ashbourne"));
+    ASSERT_EQ(script.getShown().size(), 1u); // the progress window, no error box
+    EXPECT_EQ(script.getShown()[0].kind, "progress");
+    const auto* previewed = handler().getMicrophone(0);
+    ASSERT_NE(previewed, nullptr);
+    const int microphone = previewed == mic(2) ? 0 : 1; // its index in Ashbourne's list
+    juce::MemoryBlock expected;
+    ASSERT_TRUE(ecosystem::convertCabinetMicPair(impulseSet("Ashbourne"), expected, microphone, position));
+    const auto sent = transfers->stored(6, 0);
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_EQ(sent->record.size(), expected.getSize());
+    EXPECT_EQ(std::memcmp(sent->record.data(), expected.getData(), expected.getSize()), 0);
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
+}
+
 TEST_F(CabinetHandlerOperations, AFailedPreviewIsShownThenUndoneToThePreviousCabinetOrToNone)
 {
     computerCabinets = {{"Lost", {"D57"}}, {"Harbour", {"D57"}}};
@@ -677,3 +735,71 @@ TEST_F(CabinetHandlerOperations, APreviewEndingAfterItsHandlerWasReplacedReaches
 }
 
 } // namespace
+
+// The cabinet top panel on the handler: the screen names the current cabinet, the wheel steps
+// through what the filters let through (also with the cabinet simulation off), the status
+// line counts the filtered cabinets, and the choice opens only while the simulation is on.
+TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets)
+{
+    computerCabinets = {{"Ashbourne", {"D57"}}, {"Brindle", {"R121"}}};
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})});
+    ScopedTemplates resources;
+    gui::DefaultResourceLoaderFallbackService::registerDefault();
+    auto* onOff = unitParameter("simulation/miking/on-off");
+    ASSERT_NE(onOff, nullptr);
+    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    std::vector<juce::Rectangle<int>> choices;
+    panel.showCabinetChoice = [&](ecosystemgui::CabinetHandler& shownFor, juce::Rectangle<int> area)
+    {
+        EXPECT_EQ(&shownFor, &handler());
+        choices.push_back(area);
+    };
+    auto& screen = *panel.getCabinetScreen();
+    EXPECT_EQ(screen.getLabel().getText(), "Marrow");
+    EXPECT_EQ(panel.getFilterStatus()->getText(), "");
+
+    // The status line follows the filter's passes: 4 cabinets, 2 without the computer's, 1.
+    const struct
+    {
+        int computer;
+        const char* search;
+        const char* status;
+    } filters[] = {{0, "", "2 cabinets"}, {0, "quill", "1 cabinet"}, {1, "", "4 cabinets"}};
+    for (const auto& f : filters)
+    {
+        sessionParameter("cabinet-handler/computer")->setValue(f.computer);
+        session->getSearchText()->setValue(f.search);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return panel.getFilterStatus()->getText() == f.status; }, 10000))
+            << f.status << ": " << panel.getFilterStatus()->getText();
+    }
+
+    // Off: clicks open nothing, the wheel still steps (down: next, up: previous).
+    onOff->setValue(0);
+    screen.onClick();
+    static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(choices.empty());
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    screen.mouseWheelMove(guitest::mouseEvent(screen, {5.0f, 5.0f}, {5.0f, 5.0f}, false), wheel);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
+    wheel.deltaY = 1.0f;
+    screen.mouseWheelMove(guitest::mouseEvent(screen, {5.0f, 5.0f}, {5.0f, 5.0f}, false), wheel);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 0));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Marrow"; }));
+
+    // On: the choice opens over the screen, where it is on the desktop.
+    onOff->setValue(1);
+    juce::Component window;
+    window.setBounds(140, 90, 800, 400);
+    window.addToDesktop(0);
+    window.addAndMakeVisible(panel);
+    panel.setTopLeftPosition(20, 10);
+    screen.onClick();
+    static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
+    for (const auto& area : choices)
+        EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+    window.removeChildComponent(&panel);
+}

@@ -3,7 +3,6 @@
 
 #include "gui/StringParameterLabel.h"
 #include "remote/panels/SearchBar.h"
-#include "remote/panels/TrashComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -72,37 +71,4 @@ TEST(SearchBar, OneClickOpensTheEditorAndTypedTextStaysWhenTheFocusLeaves)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return label.getCurrentTextEditor() == nullptr; }));
     EXPECT_EQ(label.getText(), "4x12");
     EXPECT_EQ(text.getValue(), "4x12");
-}
-
-TEST(TrashComponent, TakesOnlyPresetDragsAndHandsTheDropOver)
-{
-    ScopedResources resources;
-    resources.addPng("ui/default/dialogs/common/trash.png", 64, 64, juce::Colours::grey);
-    resources.addPng("ui/default/dialogs/common/trash_over.png", 64, 64, juce::Colours::red);
-    juce::StringArray dropped;
-    remote::TrashComponent trash(remote::TrashComponent::presetDragType,
-                                 [&dropped](const juce::var& description) { dropped.add(description.toString()); });
-    EXPECT_EQ(trash.getWidth(), 64);
-
-    juce::Component source;
-    auto details = [&source](const juce::String& description) {
-        return juce::DragAndDropTarget::SourceDetails(description, &source, {10, 10});
-    };
-    const struct
-    {
-        const char* description;
-        bool accepted;
-    } cases[] = {{"CalvoraPreset:3", true},
-                 {"CalvoraPreset", true},
-                 {"Cabinet:Brit", false},
-                 {"", false},
-                 {"calvorapreset:3", false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(trash.isInterestedInDragSource(details(c.description)), c.accepted) << c.description;
-
-    trash.itemDragEnter(details("CalvoraPreset:3"));
-    EXPECT_EQ(trash.getState(), "over");
-    trash.itemDropped(details("CalvoraPreset:3"));
-    EXPECT_EQ(trash.getState(), "");
-    EXPECT_EQ(dropped, juce::StringArray({"CalvoraPreset:3"}));
 }

@@ -29,17 +29,17 @@ public:
     const std::vector<const juce::File*>& getFiles() override { return listed; }
     const ecosystem::UserIRFolder& getRootFolder() override { return root; }
 
+    // Listed, and in the tree's top folder, as the library's scan would put it.
     const juce::File& add(const juce::File& file)
     {
-        files.push_back(file);
-        listed.push_back(&files.back());
-        return files.back();
+        const auto& entry = root.addFile(file);
+        listed.push_back(&entry);
+        return entry;
     }
     // The entry leaves the list (the object lives on, as a stale pointer would point at it).
     void unlist(const juce::File& entry) { listed.erase(std::find(listed.begin(), listed.end(), &entry)); }
 
 private:
-    std::list<juce::File> files;
     std::vector<const juce::File*> listed;
     ecosystem::UserIRFolder root{"IRs"};
 };

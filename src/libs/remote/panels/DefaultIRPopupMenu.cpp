@@ -1,15 +1,18 @@
 #include "remote/panels/DefaultIRPopupMenu.h"
 
+#include "common/Logger.h"
 #include "common/RuntimeEnvironmentEditor.h"
 #include "common/ServiceRegistry.h"
+#include "common/UserMessageScope.h"
+#include "ecosystem/ImpulseResponse.h"
+#include "ecosystem/UserIRFolder.h"
 #include "ecosystem/UserIRLibrary.h"
+#include "gui/DialogWindow.h"
 
 namespace remote
 {
 namespace
 {
-constexpr int selectDirectoryId = 1;
-
 DefaultIRPopupMenu::Shower& shower()
 {
     static DefaultIRPopupMenu::Shower current;
@@ -29,8 +32,8 @@ ecosystem::UserIRLibrary* findUserIRLibrary()
         ecosystem::UserIRLibrary::serviceName);
 }
 
-DefaultIRPopupMenu::DefaultIRPopupMenu(CalvoraUserIRHandler*, bool onlyUnit)
-    : editor(findRuntimeEnvironmentEditor()), unitOnly(onlyUnit)
+DefaultIRPopupMenu::DefaultIRPopupMenu(ecosystemgui::UserIRHandler* irHandler, bool onlyUnit)
+    : handler(irHandler), editor(findRuntimeEnvironmentEditor()), unitOnly(onlyUnit)
 {
 }
 
@@ -43,28 +46,93 @@ DefaultIRPopupMenu::Shower DefaultIRPopupMenu::setShower(Shower replacement)
     return previous;
 }
 
-UserIRChoice DefaultIRPopupMenu::show(juce::Rectangle<int> screenArea)
+int DefaultIRPopupMenu::add(juce::PopupMenu& menu, const juce::String& text, const Selection& selection)
 {
+    const int id = nextId++;
+    selections[id] = selection;
+    menu.addItem(id, text);
+    return id;
+}
+
+const juce::PopupMenu& DefaultIRPopupMenu::rebuild()
+{
+    top = juce::PopupMenu();
+    selections.clear();
+    leftOut.clear();
+    nextId = firstItemId;
+    const common::UserMessageScope messages(scope);
+
+    // The unit's IRs, one sub-menu per bank, the banks in the order of their titles.
+    std::map<juce::String, juce::PopupMenu> banks;
+    if (handler != nullptr)
+        for (const auto& selection : handler->getUnitSelections())
+        {
+            if (selection.kind != Selection::unitBankSlot)
+                continue;
+            const auto slot = ecosystemgui::BankSlot::parse(selection.path);
+            if (!slot)
+            {
+                leftOut.add(selection.path);
+                continue;
+            }
+            add(banks[messages.getString("Bank" + juce::String(slot->bankPosition))], selection.name, selection);
+        }
+    if (!leftOut.isEmpty())
+        VQ_LOG_ERROR("IRs of no bank of the unit left out of the menu: " + leftOut.joinIntoString(", "));
     juce::PopupMenu unit;
-    unit.addItem(-1, "No impulse response listed yet", false);
-    juce::PopupMenu menu;
-    menu.addSubMenu("Calvora", unit);
+    for (const auto& [title, bank] : banks)
+        unit.addSubMenu(title, bank);
+    top.addSubMenu("Calvora", unit);
+
     if (!unitOnly)
     {
         juce::PopupMenu computer;
         if (editor != nullptr)
-            computer.addItem(selectDirectoryId, "Choose the impulses folder...");
-        else
-            computer.addItem(-2, "No impulses folder", false);
-        menu.addSubMenu("Computer", computer);
+        {
+            computer.addItem(selectDirectoryId, messages.getString("SelectDirectory"));
+            computer.addSeparator();
+        }
+        auto* library = handler != nullptr ? &handler->getLibrary() : findUserIRLibrary();
+        if (library != nullptr)
+            addFolder(computer, library->getRootFolder());
+        top.addSubMenu("Computer", computer);
     }
-    int chosen = 0;
+    return top;
+}
+
+void DefaultIRPopupMenu::addFolder(juce::PopupMenu& menu, const ecosystem::UserIRFolder& folder)
+{
+    for (const auto& [name, child] : folder.getChildren())
+    {
+        juce::PopupMenu sub;
+        addFolder(sub, *child);
+        menu.addSubMenu(name, sub);
+    }
+    for (const auto& file : folder.getFiles())
+        add(menu, ecosystem::getDeviceSafeNameOfPath(file.getFullPathName()), Selection::fromFile(file));
+}
+
+DefaultIRPopupMenu::Selection DefaultIRPopupMenu::show(juce::Rectangle<int> screenArea)
+{
+    const auto& menu = rebuild();
+    int id = 0;
     if (shower())
-        chosen = shower()(menu, screenArea);
+        id = shower()(menu, screenArea);
     else
-        chosen = menu.showMenu(juce::PopupMenu::Options().withTargetScreenArea(screenArea));
-    if (chosen == selectDirectoryId && editor != nullptr)
-        editor->editImpulsesDirectory();
-    return {};
+        id = gui::DialogWindow::showModal(menu, screenArea,
+                                          common::UserMessageScope("Dialogs/IRSelection").getString("Title"), {});
+    return choose(id);
+}
+
+DefaultIRPopupMenu::Selection DefaultIRPopupMenu::choose(int id)
+{
+    if (id == selectDirectoryId)
+    {
+        if (editor != nullptr && !unitOnly)
+            editor->editImpulsesDirectory();
+        return {};
+    }
+    const auto found = selections.find(id);
+    return found != selections.end() ? found->second : Selection();
 }
 } // namespace remote

@@ -2,8 +2,8 @@
 
 namespace remote
 {
-TrashComponent::TrashComponent(const juce::String& type, DropCallback callback)
-    : gui::MultiStateImage({"over"}, picturePath), dragType(type), onDrop(std::move(callback))
+TrashComponent::TrashComponent(DropCallback callback, const juce::String& acceptedDescription)
+    : gui::MultiStateImage({hoverState}, picturePath), onDrop(std::move(callback)), accepted(acceptedDescription)
 {
 }
 
@@ -11,12 +11,12 @@ TrashComponent::~TrashComponent() = default;
 
 bool TrashComponent::isInterestedInDragSource(const SourceDetails& details)
 {
-    return dragType.isNotEmpty() && details.description.toString().startsWith(dragType);
+    return accepted.isNotEmpty() && details.description.toString().startsWith(accepted);
 }
 
 void TrashComponent::itemDragEnter(const SourceDetails&)
 {
-    setState("over");
+    setState(hoverState);
 }
 
 void TrashComponent::itemDragExit(const SourceDetails&)
@@ -26,8 +26,12 @@ void TrashComponent::itemDragExit(const SourceDetails&)
 
 void TrashComponent::itemDropped(const SourceDetails& details)
 {
-    clearState();
-    if (onDrop)
-        onDrop(details.description);
+    // The callback may rebuild the page that holds the bin: it runs on a copy, and the bin is
+    // touched afterwards only when it is still there.
+    juce::Component::SafePointer<TrashComponent> self(this);
+    if (auto callback = onDrop)
+        callback(details);
+    if (self != nullptr)
+        clearState();
 }
 } // namespace remote

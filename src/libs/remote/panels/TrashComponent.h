@@ -6,21 +6,22 @@
 
 namespace remote
 {
-// The drop target of the unit's panels that deletes the presets dragged onto it: it accepts
-// drags whose description begins with its drag-type name and hands each drop to its callback.
-// Shows the trash picture, lit ("over" state) while an accepted drag hovers over it.
+// The waste bin of the manager pages: a drop target for rows dragged from the page's lists. It
+// accepts a drag whose description text begins with its accepted description, lights up
+// (state "on") while such a drag hovers over it, and hands a drop to its callback.
 class TrashComponent : public gui::MultiStateImage, public juce::DragAndDropTarget
 {
 public:
-    static constexpr const char* presetDragType = "CalvoraPreset";
     static constexpr const char* picturePath = "ui/default/dialogs/common/trash.png";
+    static constexpr const char* hoverState = "on";
 
-    using DropCallback = std::function<void(const juce::var& description)>;
+    using DropCallback = std::function<void(const SourceDetails& details)>;
 
-    TrashComponent(const juce::String& dragType, DropCallback onDrop);
+    // An empty accepted description accepts nothing.
+    TrashComponent(DropCallback onDrop, const juce::String& acceptedDescription);
     ~TrashComponent() override;
 
-    const juce::String& getDragType() const { return dragType; }
+    const juce::String& getAcceptedDescription() const { return accepted; }
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDragEnter(const SourceDetails& details) override;
@@ -28,7 +29,7 @@ public:
     void itemDropped(const SourceDetails& details) override;
 
 private:
-    juce::String dragType;
     DropCallback onDrop;
+    juce::String accepted;
 };
 } // namespace remote
