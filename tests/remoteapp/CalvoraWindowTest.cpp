@@ -102,6 +102,18 @@ protected:
             tab = holder->getContent();
         return dynamic_cast<vq::UnitPageStandIn*>(tab);
     }
+    // The navigation bar the page under the key draws across its top.
+    gui::IntParameterMenubar* navigationBar(int key) const
+    {
+        auto* tab = window->getContent().getTab(key);
+        if (auto* holder = dynamic_cast<gui::ResizableComponent*>(tab))
+            tab = holder->getContent();
+        if (tab != nullptr)
+            for (auto* child : tab->getChildren())
+                if (auto* bar = dynamic_cast<gui::IntParameterMenubar*>(child))
+                    return bar;
+        return nullptr;
+    }
 
     common::ScopedServiceScope scope;
     guitest::ScopedMessages messages;
@@ -195,7 +207,9 @@ TEST_F(UnitWindow, TheSectionsAUnitOffersDecideItsPagesTheBarOrdersThemByKey)
         // Every page draws the same bar: one label per page, left to right by key.
         for (int key : u.keys)
         {
-            auto& bar = page(key)->getNavigationBar();
+            auto* shownBar = navigationBar(key);
+            ASSERT_NE(shownBar, nullptr) << "page " << key;
+            auto& bar = *shownBar;
             int lastX = -1;
             for (size_t i = 0; i < u.keys.size(); ++i)
             {
@@ -256,9 +270,9 @@ TEST_F(UnitWindow, ChoosingAModePageSwitchesTheUnitAndTitlesTheWindow)
     {
         SCOPED_TRACE(c.title);
         // A click on the page's label in the bar of the page shown.
-        auto* shown = page(window->getCurrentTab());
+        auto* shown = navigationBar(window->getCurrentTab());
         ASSERT_NE(shown, nullptr);
-        auto* label = shown->getNavigationBar().getItem(c.page);
+        auto* label = shown->getItem(c.page);
         ASSERT_NE(label, nullptr);
         {
             const auto centre = label->getLocalBounds().getCentre().toFloat();
@@ -349,9 +363,8 @@ TEST_F(UnitWindow, ClosingHidesTheWindowWithItsPageAndAStoredPageIsShownFirst)
     stored->setValue(CalvoraWindow::memoryManagerPage);
     open();
     EXPECT_EQ(window->getCurrentTab(), CalvoraWindow::memoryManagerPage);
-    EXPECT_EQ(
-        page(CalvoraWindow::memoryManagerPage)->getNavigationBar().getItem(3)->findColour(juce::Label::textColourId),
-        juce::Colours::white);
+    EXPECT_EQ(navigationBar(CalvoraWindow::memoryManagerPage)->getItem(3)->findColour(juce::Label::textColourId),
+              juce::Colours::white);
 
     window->closeButtonPressed();
     EXPECT_FALSE(window->isVisible());

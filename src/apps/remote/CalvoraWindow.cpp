@@ -2,7 +2,7 @@
 
 #include "SimulationPageStandIn.h"
 #include "UnitPageStandIn.h"
-#include "UserIRPageStandIn.h"
+#include "UserIRComponent.h"
 
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
@@ -131,9 +131,7 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     if (simulation)
         simulationBounds = modePage(simulationPage, "Simulation");
     if (userIR)
-        content.addTab<gui::ResizableComponent>(
-            userIRPage, new UserIRPageStandIn(texts.getString("User IR/Name"), simulationPageWidth,
-                                              simulationPageHeight, navigation, session));
+        content.addTab<gui::ResizableComponent>(userIRPage, new UserIRComponent(session, navigation));
     content.addTab<UnitPageStandIn>(presetManagerPage, texts.getString("PresetManager/Name"), managerWidth,
                                     managerHeight, navigation);
     content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,

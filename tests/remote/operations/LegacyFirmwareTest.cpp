@@ -25,6 +25,7 @@
 #include "gui/BoxScript.h"
 #include "model/CommandBatch.h"
 #include "units/TransferFixtures.h"
+#include "units/Wire.h"
 
 #include <gtest/gtest.h>
 
@@ -412,5 +413,76 @@ TEST_F(LegacyFirmware, TheRestoreStepsFollowWhatTheBackupHolds)
         EXPECT_EQ(sends, row.userIRSends);
         EXPECT_TRUE(commandsOf<remote::SendCalvoraPresetCommand>(*commands).empty()) << "the backup has no presets";
         EXPECT_EQ(commands->size(), cabinetSends.size() + sends.size());
+    }
+}
+
+// The upgrade's backup steps run on one unit fill its legacy backup (preset files, cabinet list,
+// user-IR files); the restore steps of that backup then give another unit the same cabinets,
+// user IRs (as legacy records, samples kept) and presets.
+TEST_F(LegacyFirmware, ABackupMadeByTheUpgradeStepsRestoresOntoAnotherUnit)
+{
+    auto& source = plug("LGCA0003", {cabinet(0, "Marrow"), cabinet(1, "Quill")},
+                        {{1, {userIR(0, "Hall"), userIR(1, "Room")}}, {3, {userIR(0, "Plate")}}});
+    ASSERT_TRUE(source.ready());
+    for (const auto& [position, name] : std::vector<std::pair<int, std::string>>{{0, "ALPHA"}, {3, "BRAVO"}})
+    {
+        auto preset = source.content->preset(position);
+        preset.name = name;
+        preset.parameters[5] = 40 + position;
+        ASSERT_TRUE(source.content->setPreset(position, preset));
+    }
+
+    auto backup = manager(source);
+    backup.setBackupFolder(
+        LegacyFirmwareManager::backupFolderFor(legacyFolder(), "LGCA0003", juce::Time::getCurrentTime()));
+    ASSERT_TRUE(remote::BackupDetails(backup.getBackupFolder()).create(source.unit().getHardwareDescription()));
+    ASSERT_TRUE(backup.addCabinetsToBackup());
+    const auto made = source.run(backup.upgradeCommands(nullptr));
+    ASSERT_TRUE(made.ended);
+    ASSERT_EQ(made.status, Status::done) << made.error;
+    EXPECT_TRUE(source.simulated->violations().empty());
+
+    auto& target = plug("LGCB0003");
+    ASSERT_TRUE(target.ready());
+    library.add("Marrow");
+    library.add("Quill");
+    auto restore = manager(target);
+    ASSERT_TRUE(restore.findLatestBackup() == false) << "the backup is the other unit's";
+    remote::BackupDetails details(backup.getBackupFolder());
+    ASSERT_TRUE(details.load());
+    EXPECT_TRUE(details.belongsTo(source.unit().getHardwareDescription()));
+    EXPECT_FALSE(details.belongsTo(target.unit().getHardwareDescription()));
+
+    gui::BoxScript script;
+    auto commands = restore.restoreCommands(details, {3, 32, 0}, nullptr);
+    EXPECT_TRUE(script.getShown().empty());
+    ASSERT_TRUE(commands.has_value());
+    const auto restored = target.run(std::move(*commands));
+    ASSERT_TRUE(restored.ended);
+    ASSERT_EQ(restored.status, Status::done) << restored.error;
+    EXPECT_TRUE(target.simulated->violations().empty());
+
+    juce::StringArray cabinets;
+    for (const auto& entry : target.banks->cabinets())
+        cabinets.add(entry.name);
+    EXPECT_EQ(cabinets, (juce::StringArray{"Marrow", "Quill"}));
+    for (const auto& [bank, slot, name] :
+         std::vector<std::tuple<int, int, std::string>>{{1, 0, "Hall"}, {1, 1, "Room"}, {3, 0, "Plate"}})
+    {
+        SCOPED_TRACE(name);
+        const auto sent = target.transfers->stored(bank, slot);
+        const auto original = source.transfers->stored(bank, slot);
+        ASSERT_TRUE(sent.has_value());
+        ASSERT_TRUE(original.has_value());
+        EXPECT_EQ(sent->name, name);
+        EXPECT_EQ(sent->record.size(), sim::wire::userIRVersion2Bytes) << "a legacy record";
+        EXPECT_EQ(sent->samples, original->samples);
+    }
+    EXPECT_FALSE(target.transfers->stored(2, 0).has_value());
+    for (int position = 0; position < source.content->starPosition(); ++position)
+    {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(target.content->preset(position).name, source.content->preset(position).name);
+        EXPECT_EQ(target.content->preset(position).parameters[5], source.content->preset(position).parameters[5]);
     }
 }

@@ -49,7 +49,12 @@ void CabinetComponent::update()
     setBounds(juce::Rectangle<int>(geometry.getScaledWidth(), geometry.getScaledHeight())
                   .withPosition(geometry.getTopLeftFor(anchor)));
     label->setBounds(getLocalBounds());
-    label->setText(cabinet->getName());
+    // The name flashes up on a change the user sees; set while the view is not on screen (at
+    // construction, on another page) it would stay up until the pointer first passes over it.
+    if (label->isShowing())
+        label->setText(cabinet->getName());
+    else
+        label->getLabel().setText(cabinet->getName(), juce::dontSendNotification);
 }
 
 void CabinetComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
