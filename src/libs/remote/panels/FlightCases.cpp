@@ -1,6 +1,7 @@
 #include "remote/panels/FlightCases.h"
 
 #include "common/Logger.h"
+#include "ecosystemgui/MicStrip.h"
 #include "ecosystemgui/UserIRStrip.h"
 #include "gui/ArcadePanels.h"
 #include "gui/BackgroundImage.h"
@@ -9,11 +10,11 @@
 #include "gui/Reverb.h"
 #include "gui/SimulationPowerAmplifier.h"
 #include "gui/ThresholdedImage.h"
+#include "remote/CabinetHandler.h"
 #include "remote/CalvoraUserIRHandler.h"
 #include "remote/UnitSession.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
 #include "remote/panels/PresetAndIRPanel.h"
-#include "remote/panels/StripStandIns.h"
 
 namespace remote
 {
@@ -125,11 +126,12 @@ SimulationMainFlightCase::SimulationMainFlightCase(UnitSession& s, bool userIR) 
     else
     {
         const auto stripFolder = getResourcePath("simulation-flightcase/mic-strip");
+        ecosystemgui::CabinetHandler* handler = session.getCabinetHandler();
         auto micStrip = [&](int microphone, const juce::String& path) -> juce::Component*
         {
             auto* microphoneSet = set(path);
             return microphoneSet != nullptr
-                       ? addChild<MicStripStandIn>(x, rackY, microphone, microphoneSet, stripFolder, nullptr)
+                       ? addChild<ecosystemgui::MicStrip>(x, rackY, microphone, microphoneSet, stripFolder, handler)
                        : nullptr;
         };
         strips[0] = next(micStrip(0, "simulation/miking/mic-1"), 0);
