@@ -415,6 +415,7 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawArcadePanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUserIRViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawMicStrips([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawSimulationViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawRackUnits([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawMainRack([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);

@@ -1,6 +1,7 @@
 #include "remote/panels/FlightCases.h"
 
 #include "common/Logger.h"
+#include "ecosystemgui/MicStrip.h"
 #include "ecosystemgui/UserIRStrip.h"
 #include "gui/ArcadePanels.h"
 #include "gui/BackgroundImage.h"
@@ -9,11 +10,11 @@
 #include "gui/Reverb.h"
 #include "gui/SimulationPowerAmplifier.h"
 #include "gui/ThresholdedImage.h"
+#include "remote/CabinetHandler.h"
 #include "remote/CalvoraUserIRHandler.h"
 #include "remote/UnitSession.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
 #include "remote/panels/PresetAndIRPanel.h"
-#include "remote/panels/StripStandIns.h"
 
 namespace remote
 {
@@ -102,10 +103,11 @@ SimulationMainFlightCase::SimulationMainFlightCase(UnitSession& s, bool userIR) 
     else
     {
         const auto stripFolder = getResourcePath("simulation-flightcase/mic-strip");
-        first = addChild<MicStripStandIn>(input->getRight(), rackY, 0, set("simulation/miking/mic-1"), stripFolder,
-                                          nullptr);
-        second = addChild<MicStripStandIn>(first->getRight(), rackY, 1, set("simulation/miking/mic-2"), stripFolder,
-                                           nullptr);
+        ecosystemgui::CabinetHandler* handler = session.getCabinetHandler();
+        first = addChild<ecosystemgui::MicStrip>(input->getRight(), rackY, 0, set("simulation/miking/mic-1"),
+                                                 stripFolder, handler);
+        second = addChild<ecosystemgui::MicStrip>(first->getRight(), rackY, 1, set("simulation/miking/mic-2"),
+                                                  stripFolder, handler);
     }
     if (auto* speakerMode = getIntParameter("speaker_mode"))
         cover = addChild<gui::IntParameterThresholdedImage>(
