@@ -7,10 +7,14 @@
 
 #include "GuiTestSupport.h"
 
+#include "calvora/CabinetBankManager.h"
+#include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
 #include "common/FeatureFlagChecker.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
+#include "ecosystem/Cabinet.h"
+#include "ecosystem/Microphone.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "panelrig/PanelRig.h"
 #include "remote/UnitSession.h"
@@ -44,6 +48,29 @@ protected:
         session = std::make_unique<remote::UnitSession>(*rig->getModel());
     }
 
+    // The session's store step over a unit holding the cabinets (slots in order), every one
+    // of them ready and recorded with two microphones: the cabinet handler exists afterwards.
+    void connectCabinets(const juce::StringArray& names)
+    {
+        auto& library = session->getCabinetLibrary();
+        ecosystem::DefaultCabinetLibrary::UnitCabinetList list;
+        std::vector<calvora::protocol::CabinetEntry> bank;
+        for (int slot = 0; slot < names.size(); ++slot)
+        {
+            list.push_back({names[slot], {&dynamic, &condenser}});
+            calvora::protocol::CabinetEntry entry;
+            entry.slot = slot;
+            entry.name = names[slot];
+            bank.push_back(entry);
+        }
+        library.setUnitCabinets(list);
+        for (auto* cabinet : library.getCabinets())
+            cabinet->status.setValue(ecosystem::Cabinet::Ready);
+        rig->getModel()->getCalvora().getCabinetBankManager().setBank(bank);
+        session->connectStore();
+        ASSERT_NE(session->getCabinetHandler(), nullptr);
+    }
+
     // The feature file holding "FlightCasePosition" with the value (none for an empty one).
     void setFlightCasePosition(const juce::String& value)
     {
@@ -69,6 +96,8 @@ protected:
     common::ScopedServiceScope scope;
     guitest::ScopedMessages messages;
     sim::BusScope bus;
+    ecosystem::Microphone dynamic{1, "D7", "Dyn 7", ecosystem::Microphone::Type(0)};
+    ecosystem::Microphone condenser{2, "K9", "Cond 9", ecosystem::Microphone::Type(1)};
     std::unique_ptr<sim::PanelRig> rig;
     std::unique_ptr<remote::UnitSession> session;
     mutable model::NumericalParameter<int> activeMenu{"active-menu", "int", {}};

@@ -1,7 +1,5 @@
 #include "UserIRComponent.h"
 
-#include "ModePageLayout.h"
-
 #include "ecosystemgui/UserIRCabinet.h"
 #include "remote/CalvoraUserIRHandler.h"
 #include "remote/UnitSession.h"
@@ -10,26 +8,17 @@
 
 namespace vq
 {
-UserIRComponent::UserIRComponent(remote::UnitSession& s, const TabNavigation& navigation)
-    : gui::ParameterSetComponent(s.getRoot(), resourceFolder), session(s)
+UserIRComponent::UserIRComponent(remote::UnitSession& s, const TabNavigation& navigation) : ModePage(s, resourceFolder)
 {
     // The room of the reverb this page's front panel controls, greyed while that reverb is
     // off.
     auto* roomParameter = modepage::findIntParameter(*this, "user-ir/reverb/room");
     auto* reverbOn = modepage::findIntParameter(*this, "user-ir/reverb/on-off");
-    if (roomParameter != nullptr && reverbOn != nullptr)
-        room = createChild<remote::RoomComponent>(*roomParameter, *reverbOn);
-    if (room != nullptr && room->getWidth() > 0 && room->getHeight() > 0)
-        setSize(room->getWidth(), room->getHeight());
-    else
-        setSize(modepage::pageWidth, modepage::pageHeight);
-
-    bar = static_cast<gui::IntParameterMenubar*>(addOwnedChild(navigation.createMenubar().release()));
-
-    flightCase = createChild<remote::UserIRMainFlightCase>(session);
-    content = createChild<gui::CompositeComponent>();
-    content->setBounds(modepage::placeFlightCase(*this, *flightCase));
-    content->setInterceptsMouseClicks(false, true);
+    addRoom(roomParameter != nullptr && reverbOn != nullptr ? new remote::RoomComponent(*roomParameter, *reverbOn)
+                                                            : nullptr);
+    addNavigationBar(navigation);
+    addFlightCase(new remote::UserIRMainFlightCase(session));
+    auto* content = getContent();
 
     const int a = ecosystemgui::UserIRCabinet::width;
     const int b = (content->getWidth() - 2 * a) / 3;
@@ -44,9 +33,7 @@ UserIRComponent::UserIRComponent(remote::UnitSession& s, const TabNavigation& na
         }
         ++slot;
     }
-    // A front panel taller than the page reaches under the bar: the bar stays usable.
-    bar->toFront(false);
-    setVisible(true);
+    finish();
 }
 
 UserIRComponent::~UserIRComponent() = default;

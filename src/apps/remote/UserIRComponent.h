@@ -1,15 +1,6 @@
 #pragma once
 
-#include "TabNavigation.h"
-
-#include "gui/ParameterSetComponent.h"
-
-namespace remote
-{
-class RoomComponent;
-class UnitSession;
-class UserIRMainFlightCase;
-} // namespace remote
+#include "ModePage.h"
 
 namespace ecosystemgui
 {
@@ -22,7 +13,7 @@ namespace vq
 // reverb's room behind everything, the navigation bar, the unit's user-IR front panel and,
 // beside it, one large panel per speaker slot on the session's user-IR handler. Built once on
 // the unit model's root set; what the model lacks is left out (logged).
-class UserIRComponent : public gui::ParameterSetComponent
+class UserIRComponent : public ModePage
 {
 public:
     static constexpr const char* resourceFolder = "ui/default/user-ir";
@@ -32,18 +23,9 @@ public:
     UserIRComponent(remote::UnitSession& session, const TabNavigation& navigation);
     ~UserIRComponent() override;
 
-    remote::RoomComponent* getRoom() const { return room; }
-    gui::IntParameterMenubar* getNavigationBar() const { return bar; }
-    remote::UserIRMainFlightCase* getFlightCase() const { return flightCase; }
-    gui::CompositeComponent* getContent() const { return content; }
     ecosystemgui::UserIRCabinet* getCabinet(int slot) const { return cabinets[slot == 1 ? 1 : 0]; }
 
 private:
-    remote::UnitSession& session;
-    remote::RoomComponent* room = nullptr;
-    gui::IntParameterMenubar* bar = nullptr;
-    remote::UserIRMainFlightCase* flightCase = nullptr;
-    gui::CompositeComponent* content = nullptr;
     ecosystemgui::UserIRCabinet* cabinets[2] = {nullptr, nullptr};
 };
 } // namespace vq

@@ -1,7 +1,11 @@
-#include "ModePageLayout.h"
+#include "ModePage.h"
 
 #include "common/FeatureFlagChecker.h"
 #include "common/Logger.h"
+#include "remote/CabinetHandler.h"
+#include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
+#include "remote/panels/RoomComponent.h"
 
 namespace vq
 {
@@ -43,4 +47,41 @@ model::ParameterSet* findParameterSet(const gui::ParameterSetComponent& page, co
     return found;
 }
 } // namespace modepage
+
+ModePage::ModePage(remote::UnitSession& s, const juce::String& resourceFolder)
+    : gui::ParameterSetComponent(s.getRoot(), resourceFolder), session(s), cabinetHandler(s.getCabinetHandler())
+{
+}
+
+void ModePage::addRoom(remote::RoomComponent* newRoom)
+{
+    room = newRoom;
+    if (room != nullptr)
+        addOwnedChild(room);
+    if (room != nullptr && room->getWidth() > 0 && room->getHeight() > 0)
+        setSize(room->getWidth(), room->getHeight());
+    else
+        setSize(modepage::pageWidth, modepage::pageHeight);
+}
+
+void ModePage::addNavigationBar(const TabNavigation& navigation)
+{
+    bar = static_cast<gui::IntParameterMenubar*>(addOwnedChild(navigation.createMenubar().release()));
+}
+
+void ModePage::addFlightCase(remote::FlightCase* newFlightCase)
+{
+    flightCase = newFlightCase;
+    addOwnedChild(flightCase);
+    content = createChild<gui::CompositeComponent>();
+    content->setBounds(modepage::placeFlightCase(*this, *flightCase));
+    content->setInterceptsMouseClicks(false, true);
+}
+
+void ModePage::finish()
+{
+    if (bar != nullptr)
+        bar->toFront(false);
+    setVisible(true);
+}
 } // namespace vq
