@@ -126,7 +126,10 @@ std::vector<unsigned char> CabinetFileGenerator::makeCabinetPng(int width, int h
     // Canvas coordinates of each picture pixel's centre.
     const double sx = 341.0 / std::max(1, width), sy = 360.0 / std::max(1, height);
     const double left = shape.margin, right = 341.0 - shape.margin, top = shape.top, bottom = shape.floorRow;
-    const double radius = std::max(8.0, std::min(right - left, bottom - top) * 0.28);
+    // The speaker fits inside the frame round its point.
+    const double room =
+        std::min({shape.speakerX - left, right - shape.speakerX, shape.speakerY - top, bottom - shape.speakerY}) - 14.0;
+    const double radius = std::max(8.0, std::min(std::min(right - left, bottom - top) * 0.28, room));
     std::vector<unsigned char> rows;
     rows.reserve((std::size_t) height * ((std::size_t) width * 4 + 1));
     for (int y = 0; y < height; ++y)

@@ -9,6 +9,8 @@
 #include "remote/CabinetHandler.h"
 #include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
+#include "remote/panels/PresetAndCabinetPanel.h"
 
 #include "DialogTestSupport.h"
 #include "busunit/BusUnitConnection.h"
@@ -21,6 +23,10 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
+#include "ecosystemgui/MicStrip.h"
+#include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/IntParameterSwitchableScreen.h"
+#include "gui/ValueMenu.h"
 #include "model/NumericalParameter.h"
 #include "model/ParameterSet.h"
 #include "model/StringParameter.h"
@@ -408,6 +414,58 @@ TEST_F(CabinetHandlerTest, SteppingSkipsWhatIsNotReadyNowhereOrFilteredOutAndThe
     EXPECT_EQ(filtered, (ecosystemgui::CabinetHandler::CabinetList{named("Brindle")}));
 }
 
+TEST_F(CabinetHandlerTest, TheSimulationRacksMicrophoneStripsNameAndChangeTheUnitsMicrophones)
+{
+    connect({stored(0, "Marrow", {"D57", "R121", "C414"})}, 0, 0, 1);
+    remote::SimulationMainFlightCase flightCase(*session);
+    std::vector<ecosystemgui::MicStrip*> strips;
+    for (auto* child : flightCase.getOwnedComponents())
+        if (auto* strip = dynamic_cast<ecosystemgui::MicStrip*>(child))
+            strips.push_back(strip);
+    ASSERT_EQ(strips.size(), 2u);
+    auto& first = *strips[0]->getScreen();
+    auto& second = *strips[1]->getScreen();
+    EXPECT_EQ(first.getLabel().getText(), "Dyna 57");
+    EXPECT_EQ(second.getLabel().getText(), "Ribbon 121");
+    // Both microphones playing.
+    for (auto path : {"simulation/miking/mic-1/mute", "simulation/miking/mic-2/mute"})
+    {
+        ASSERT_NE(unitParameter(path), nullptr) << path;
+        unitParameter(path)->setValue(0);
+    }
+
+    // The second strip's menu lists Marrow's microphones; its third goes to the unit's second index.
+    std::vector<int> shownItems;
+    const auto previous = gui::valuemenu::setShower(
+        [&shownItems](const juce::PopupMenu& menu, juce::Component&)
+        {
+            shownItems.push_back(menu.getNumItems());
+            return 3;
+        });
+    const auto now = juce::Time::getCurrentTime();
+    second.mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f},
+                                    juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
+                                    0.0f, &second, &second, now, {10.0f, 10.0f}, now, 1, false));
+    gui::valuemenu::setShower(previous);
+    EXPECT_EQ(shownItems, std::vector<int>{3});
+    EXPECT_TRUE(unitParameterBecomes(mic1Wire, 2));
+    EXPECT_EQ(second.getLabel().getText(), "Cond 414");
+    EXPECT_EQ(first.getLabel().getText(), "Dyna 57");
+
+    // The first strip's wheel steps its own index forward; the unit's reports rename it.
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    first.mouseWheelMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f},
+                                          juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &first, &first, now, {10.0f, 10.0f}, now, 1, false),
+                         wheel);
+    EXPECT_TRUE(unitParameterBecomes(mic0Wire, 1));
+    EXPECT_EQ(first.getLabel().getText(), "Ribbon 121");
+    ASSERT_TRUE(unitReports(mic0Wire, 2, "cabinet-handler/mic-0"));
+    EXPECT_EQ(first.getLabel().getText(), "Cond 414");
+    EXPECT_EQ(content->parameter(mic1Wire), 2);
+}
+
 TEST_F(CabinetHandlerTest, TheSpeakerModeGoesBackToTheUnitsCabinets)
 {
     connect({stored(0, "Marrow", {"D57"})});
@@ -732,3 +790,85 @@ TEST_F(CabinetHandlerOperations, APreviewEndingAfterItsHandlerWasReplacedReaches
 }
 
 } // namespace
+
+// The cabinet top panel on the handler: the screen names the current cabinet, the wheel steps
+// through what the filters let through (also with the cabinet simulation off), the status
+// line counts the filtered cabinets, and the choice opens only while the simulation is on.
+TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets)
+{
+    computerCabinets = {{"Ashbourne", {"D57"}}, {"Brindle", {"R121"}}};
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})});
+    ScopedTemplates resources;
+    gui::DefaultResourceLoaderFallbackService::registerDefault();
+    auto* onOff = unitParameter("simulation/miking/on-off");
+    ASSERT_NE(onOff, nullptr);
+    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    // The choice answers with the cabinet named in `pick` (nothing when empty).
+    std::vector<juce::Rectangle<int>> choices;
+    juce::String pick;
+    const auto previousShower = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu& menu, juce::Rectangle<int> area, const juce::String&)
+        {
+            choices.push_back(area);
+            for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+                if (pick.isNotEmpty() && it.getItem().subMenu == nullptr && it.getItem().text == pick)
+                    return it.getItem().itemID;
+            return 0;
+        });
+    auto& screen = *panel.getCabinetScreen();
+    EXPECT_EQ(screen.getLabel().getText(), "Marrow");
+    EXPECT_EQ(panel.getFilterStatus()->getText(), "");
+
+    // The status line follows the filter's passes: 4 cabinets, 2 without the computer's, 1.
+    const struct
+    {
+        int computer;
+        const char* search;
+        const char* status;
+    } filters[] = {{0, "", "2 cabinets"}, {0, "quill", "1 cabinet"}, {1, "", "4 cabinets"}};
+    for (const auto& f : filters)
+    {
+        sessionParameter("cabinet-handler/computer")->setValue(f.computer);
+        session->getSearchText()->setValue(f.search);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return panel.getFilterStatus()->getText() == f.status; }, 10000))
+            << f.status << ": " << panel.getFilterStatus()->getText();
+    }
+
+    // Off: clicks open nothing, the wheel still steps (down: next, up: previous).
+    onOff->setValue(0);
+    screen.onClick();
+    static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
+    testsupport::pumpFor(50);
+    EXPECT_TRUE(choices.empty());
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    screen.mouseWheelMove(guitest::mouseEvent(screen, {5.0f, 5.0f}, {5.0f, 5.0f}, false), wheel);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
+    wheel.deltaY = 1.0f;
+    screen.mouseWheelMove(guitest::mouseEvent(screen, {5.0f, 5.0f}, {5.0f, 5.0f}, false), wheel);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 0));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Marrow"; }));
+
+    // On: the choice opens over the screen, where it is on the desktop.
+    onOff->setValue(1);
+    juce::Component window;
+    window.setBounds(140, 90, 800, 400);
+    window.addToDesktop(0);
+    window.addAndMakeVisible(panel);
+    panel.setTopLeftPosition(20, 10);
+    screen.onClick();
+    static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
+    for (const auto& area : choices)
+        EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow")) << "nothing chosen";
+    // A cabinet chosen is played by the unit.
+    pick = "Quill";
+    screen.onClick();
+    EXPECT_EQ(choices.size(), 3u);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
+    ecosystemgui::CabinetSelectionDialog::setShower(previousShower);
+    window.removeChildComponent(&panel);
+}

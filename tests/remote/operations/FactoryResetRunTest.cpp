@@ -3,6 +3,7 @@
 // reaches the unit (cabinets deleted and sent, user-IR banks emptied, presets cleared and
 // written, the setup restored, the preset names read again), the failures with their boxes, the
 // wait for cabinet downloads, and no extraction folder left whatever the end.
+#include "ComputerCabinets.h"
 #include "OperationsTestSupport.h"
 #include "UnitProbe.h"
 
@@ -32,45 +33,6 @@ using remote::FactoryResetCommand;
 
 // The cabinets of the type-3 factory archive, in its order.
 const juce::StringArray factoryCabinets{"Brit 4x12 Vintage", "Open 2x12 Blackface", "Bass 8x10 Classic"};
-
-// The computer's cabinets the reset may send: each with a generated impulse file.
-class ComputerLibrary : public ecosystem::CabinetLibrary
-{
-public:
-    explicit ComputerLibrary(const juce::File& folder) : files(folder) {}
-
-    Cabinet& add(const juce::String& name, Cabinet::Location location = Cabinet::Computer)
-    {
-        owned.push_back(std::make_unique<Cabinet>());
-        auto& cabinet = *owned.back();
-        const auto file = files.getChildFile(name + ".lusk");
-        const auto bytes = sim::CabinetFileGenerator::makeImpulseSet(name.toStdString(), 11);
-        EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
-        cabinet.name.setValue(name);
-        cabinet.location.setValue(location);
-        cabinet.status.setValue(Cabinet::Ready);
-        cabinet.luskUri.setValue(common::URIInfo(juce::URL(file).toString(false)));
-        cabinets.push_back(&cabinet);
-        return cabinet;
-    }
-
-    const std::list<Cabinet*>& getCabinets() const override { return cabinets; }
-    Cabinet* getCabinetByName(const juce::String& name) const override
-    {
-        for (auto* cabinet : cabinets)
-            if (cabinet->getName() == name)
-                return cabinet;
-        return nullptr;
-    }
-    Cabinet* getCabinetById(int) const override { return nullptr; }
-    common::Subject<LibraryUpdatedEvent>& getUpdateSubject() override { return subject; }
-
-private:
-    juce::File files;
-    std::vector<std::unique_ptr<Cabinet>> owned;
-    std::list<Cabinet*> cabinets;
-    common::Subject<LibraryUpdatedEvent> subject;
-};
 
 // A loader whose pending downloads the test sets; a delivery is told as the real loader tells it.
 class DownloadQueue : public common::AsyncURILoader
