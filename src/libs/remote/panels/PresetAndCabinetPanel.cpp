@@ -6,6 +6,7 @@
 #include "common/Logger.h"
 #include "common/UserMessageScope.h"
 #include "ecosystem/Cabinet.h"
+#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "gui/BackgroundImage.h"
 #include "gui/Button.h"
 #include "gui/ClickableLabel.h"
@@ -45,6 +46,7 @@ PresetAndCabinetPanel::PresetAndCabinetPanel(UnitSession& s, model::ParameterSet
       cabinetObserver([this](const auto&) { refreshCabinet(); }),
       filterObserver([this](const auto& event) { refreshStatus(event); })
 {
+    selectionDialog = std::make_unique<ecosystemgui::CabinetSelectionDialog>(handler, folder);
     auto* background = addChild<gui::BackgroundImage>(0, 0, getResourcePath("box_vaz.png"));
     setSize(background->getWidth(), background->getHeight());
     presetPanel = addChild<PresetPanel>(background->getBounds(), session, root, folder);
@@ -177,5 +179,7 @@ void PresetAndCabinetPanel::openCabinetChoice()
     const auto area = cabinetScreen->localAreaToGlobal(cabinetScreen->getLocalBounds());
     if (showCabinetChoice)
         showCabinetChoice(*handler, area);
+    else
+        selectionDialog->show(area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }
 } // namespace remote

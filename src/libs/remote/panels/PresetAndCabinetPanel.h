@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace gui
 {
@@ -12,6 +13,11 @@ class ClickableLabel;
 class IntParameterMultiStateKnob;
 class IntParameterSwitchableScreen;
 } // namespace gui
+
+namespace ecosystemgui
+{
+class CabinetSelectionDialog;
+} // namespace ecosystemgui
 
 namespace remote
 {
@@ -55,7 +61,8 @@ public:
 
     // Opens the cabinet choice over the cabinet screen, unless the cabinet simulation is off.
     void openCabinetChoice();
-    // How the cabinet choice is shown for the handler at the area (screen coordinates).
+    // How the cabinet choice is shown for the handler at the area (screen coordinates); when
+    // empty, the cabinet menu of the panel's handler.
     std::function<void(ecosystemgui::CabinetHandler& handler, juce::Rectangle<int> area)> showCabinetChoice;
 
     // The status line's text for a filter event state and the number of cabinets it leaves.
@@ -68,6 +75,7 @@ private:
 
     UnitSession& session;
     ecosystemgui::CabinetHandler* handler = nullptr;
+    std::unique_ptr<ecosystemgui::CabinetSelectionDialog> selectionDialog;
     model::NumericalParameter<int>* onOff = nullptr;
     PresetPanel* presetPanel = nullptr;
     gui::IntParameterSwitchableScreen* cabinetScreen = nullptr;
