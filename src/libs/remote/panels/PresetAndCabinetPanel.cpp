@@ -6,7 +6,6 @@
 #include "common/Logger.h"
 #include "common/UserMessageScope.h"
 #include "ecosystem/Cabinet.h"
-#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "gui/BackgroundImage.h"
 #include "gui/Button.h"
 #include "gui/ClickableLabel.h"
@@ -43,10 +42,9 @@ PresetAndCabinetPanel::PresetAndCabinetPanel(UnitSession& s, model::ParameterSet
                                              model::NumericalParameter<int>* onOffParameter, bool showOnOff,
                                              const juce::String& folder)
     : gui::ParameterSetComponent(root, folder), session(s), handler(s.getCabinetHandler()), onOff(onOffParameter),
-      cabinetObserver([this](const auto&) { refreshCabinet(); }),
+      cabinetChoice(handler, folder), cabinetObserver([this](const auto&) { refreshCabinet(); }),
       filterObserver([this](const auto& event) { refreshStatus(event); })
 {
-    selectionDialog = std::make_unique<ecosystemgui::CabinetSelectionDialog>(handler, folder);
     auto* background = addChild<gui::BackgroundImage>(0, 0, getResourcePath("box_vaz.png"));
     setSize(background->getWidth(), background->getHeight());
     presetPanel = addChild<PresetPanel>(background->getBounds(), session, root, folder);
@@ -177,9 +175,6 @@ void PresetAndCabinetPanel::openCabinetChoice()
         return;
     // The choice opens beside the screen wherever the window is: its area on the desktop.
     const auto area = cabinetScreen->localAreaToGlobal(cabinetScreen->getLocalBounds());
-    if (showCabinetChoice)
-        showCabinetChoice(*handler, area);
-    else
-        selectionDialog->show(area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    cabinetChoice.show(area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }
 } // namespace remote

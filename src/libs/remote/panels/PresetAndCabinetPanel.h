@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ecosystemgui/CabinetHandler.h"
+#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "gui/ParameterSetComponent.h"
 
 #include <array>
-#include <functional>
-#include <memory>
 
 namespace gui
 {
@@ -13,11 +12,6 @@ class ClickableLabel;
 class IntParameterMultiStateKnob;
 class IntParameterSwitchableScreen;
 } // namespace gui
-
-namespace ecosystemgui
-{
-class CabinetSelectionDialog;
-} // namespace ecosystemgui
 
 namespace remote
 {
@@ -59,11 +53,9 @@ public:
     gui::IntParameterMultiStateKnob* getSourceBox(int source) const;
     gui::ClickableLabel* getSourceLabel(int source) const;
 
-    // Opens the cabinet choice over the cabinet screen, unless the cabinet simulation is off.
+    // Opens the cabinet choice over the cabinet screen (where it is on the desktop), unless the
+    // cabinet simulation is off.
     void openCabinetChoice();
-    // How the cabinet choice is shown for the handler at the area (screen coordinates); when
-    // empty, the cabinet menu of the panel's handler.
-    std::function<void(ecosystemgui::CabinetHandler& handler, juce::Rectangle<int> area)> showCabinetChoice;
 
     // The status line's text for a filter event state and the number of cabinets it leaves.
     static juce::String filterStatusText(int state, int count);
@@ -75,7 +67,6 @@ private:
 
     UnitSession& session;
     ecosystemgui::CabinetHandler* handler = nullptr;
-    std::unique_ptr<ecosystemgui::CabinetSelectionDialog> selectionDialog;
     model::NumericalParameter<int>* onOff = nullptr;
     PresetPanel* presetPanel = nullptr;
     gui::IntParameterSwitchableScreen* cabinetScreen = nullptr;
@@ -85,6 +76,7 @@ private:
     juce::Component* onOffSwitch = nullptr;
     std::array<gui::IntParameterMultiStateKnob*, 3> sourceBoxes{};
     std::array<gui::ClickableLabel*, 3> sourceLabels{};
+    ecosystemgui::CabinetSelectionDialog cabinetChoice;
     common::ObserverFunction<ecosystemgui::CabinetHandler::CabinetChangedEvent> cabinetObserver;
     common::ObserverFunction<ecosystemgui::CabinetHandler::CabinetFilterChanged> filterObserver;
 };
