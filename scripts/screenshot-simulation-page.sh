@@ -3,7 +3,8 @@
 # cabinets and the web-service stand-in:
 #   scripts/screenshot-simulation-page.sh [OUT_DIR]      (default build/screenshots/simulation)
 # The stand-in's demo user signs in; once the unit is racked and its session set up, its window
-# is saved on the simulation page (simulation-page.png), then after a click on Next
+# is saved on the simulation page (simulation-page.png, the cabinet view beside the front panel
+# under the card of the handler), then after a click on Next
 # (simulation-page-next.png). BUILD_DIR names the build folder (default build/release); an
 # AddressSanitizer build is started with its runtime first.
 set -euo pipefail
@@ -79,7 +80,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   click 320 210; xdotool type --delay 20 "standin"
   click 120 299
   waitForLine "Account: "
-  unit=$(find "^Calvora Arvo")
+  # The title of the unit window names its page; the page itself also has a window named after
+  # the unit while it is drawn off screen.
+  unit=$(find "^Calvora Arvo #.* - ")
   xdotool windowsize "$unit" 1000 600
   xdotool windowraise "$unit"
   sleep 1
@@ -92,7 +95,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   xdotool mousemove 0 0
   sleep 0.5
   grab "$unit" simulation-page.png
-  at 467 426 # Next
+  at 634 197 # Next
   sleep 3
   xdotool mousemove 0 0
   sleep 0.5

@@ -14,11 +14,16 @@
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/Cabinet.h"
+#include "ecosystemgui/simulation/CabinetComponent.h"
+#include "ecosystemgui/simulation/RecordingSet.h"
+#include "gui/Button.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/MouseOverLabel.h"
 #include "gui/ResizableComponent.h"
 #include "panelrig/PanelRig.h"
 #include "remote/CabinetHandler.h"
 #include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
 #include "units/SimulatedUnit.h"
@@ -143,12 +148,21 @@ TEST_F(UnitWindow, TheSimulationPageShowsTheCabinetHandlersStateAndStepsWithItsB
     EXPECT_TRUE(simulation->getNextButton().isEnabled());
     EXPECT_TRUE(simulation->getPreviousButton().isEnabled());
     EXPECT_FALSE(simulation->getUploadButton().isEnabled()); // already on the unit
+    // The cabinet view beside the front panel shows the handler's cabinet.
+    auto* view = simulation->getRecordingSet();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(simulation->getFlightCase(), nullptr);
+    EXPECT_EQ(simulation->getContentX(), simulation->getFlightCase()->getWidth());
+    EXPECT_EQ(view->getPosition(), juce::Point<int>(simulation->getContentX() + 220, 600));
+    const auto shownCabinet = [view] { return view->getCabinetComponent().getNameLabel().getLabel().getText(); };
+    EXPECT_EQ(shownCabinet(), "Marrow 1x12");
 
     simulation->getNextButton().triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Quill 2x12"; }));
     EXPECT_EQ(session->getCabinetHandler()->getCurrentCabinet(), library.getCabinetByName("Quill 2x12"));
     // The unit is told to play slot 1.
     ASSERT_TRUE(testsupport::pumpUntil([&] { return rig->unitValue("cabinet-handler/speaker") == 1; }, 5000));
+    EXPECT_EQ(shownCabinet(), "Quill 2x12");
     screenshot("simulation-stand-in");
 
     // A new initialisation replaces the handler: the page reads the new one.
@@ -156,6 +170,11 @@ TEST_F(UnitWindow, TheSimulationPageShowsTheCabinetHandlersStateAndStepsWithItsB
     ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Quill 2x12"; }));
     simulation->getPreviousButton().triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Marrow 1x12"; }));
+    // The view follows the new handler too, and its arrows step through it.
+    EXPECT_EQ(shownCabinet(), "Marrow 1x12");
+    view->getRightArrow().triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shownCabinet() == "Quill 2x12"; }));
+    EXPECT_EQ(session->getCabinetHandler()->getCurrentCabinet(), library.getCabinetByName("Quill 2x12"));
 }
 
 } // namespace

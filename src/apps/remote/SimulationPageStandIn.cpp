@@ -1,11 +1,15 @@
 #include "SimulationPageStandIn.h"
 
+#include "SessionCabinetHandler.h"
+
 #include "common/UserMessageScope.h"
 #include "ecosystem/Cabinet.h"
 #include "ecosystem/Microphone.h"
+#include "ecosystemgui/simulation/RecordingSet.h"
 #include "gui/Theme.h"
 #include "remote/CabinetHandler.h"
 #include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
 
 namespace vq
 {
@@ -14,12 +18,16 @@ namespace
 const juce::String simulationTextScope = "Windows/CalvoraWindow/Simulation/StandIn";
 
 // Sizes in page pixels: the page is drawn at 2412 x 1357 and scaled to the window.
-constexpr int cardWidth = 1500;
-constexpr int cardHeight = 860;
-constexpr int cardMargin = 70;
-constexpr int buttonWidth = 380;
-constexpr int buttonHeight = 120;
+constexpr int cardWidth = 1360;
+constexpr int cardHeight = 500;
+constexpr int cardTop = 40; // below the navigation bar
+constexpr int cardMargin = 56;
+constexpr int buttonWidth = 340;
+constexpr int buttonHeight = 96;
 constexpr float cornerRadius = 24.0f;
+// The cabinet simulation view's place in the part beside the front panel.
+constexpr int recordingSetX = 220;
+constexpr int recordingSetY = 600;
 
 juce::String placeText(const common::UserMessageScope& texts, ecosystem::Cabinet::Location location)
 {
@@ -63,8 +71,8 @@ SimulationPageStandIn::SimulationPageStandIn(const juce::String& name, int width
     setUpLabel(cabinet, 104.0f, juce::Justification::centredLeft, *this);
     setUpLabel(place, 48.0f, juce::Justification::centredLeft, *this);
     place.setColour(juce::Label::textColourId, juce::Colours::white.withAlpha(0.6f));
-    setUpLabel(microphone0, 54.0f, juce::Justification::centredLeft, *this);
-    setUpLabel(microphone1, 54.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(microphone0, 46.0f, juce::Justification::centredLeft, *this);
+    setUpLabel(microphone1, 46.0f, juce::Justification::centredLeft, *this);
     setUpLabel(status, 44.0f, juce::Justification::centredLeft, *this);
     status.setColour(juce::Label::textColourId, accent.brighter(0.7f));
 
@@ -94,6 +102,16 @@ SimulationPageStandIn::SimulationPageStandIn(const juce::String& name, int width
             h->moveCurrentCabinetTo(ecosystem::Cabinet::Unit);
         refresh();
     };
+    cabinets = std::make_unique<SessionCabinetHandler>(session);
+    auto* root = session.getRoot();
+    if (root != nullptr && root->getParameterSet("simulation/miking/mic-1") != nullptr)
+    {
+        flightCase = std::make_unique<remote::SimulationMainFlightCase>(session);
+        addAndMakeVisible(*flightCase);
+        recordingSet = std::make_unique<ecosystemgui::simulation::RecordingSet>(
+            root, "ui/default/simulation-mic-placement", cabinets.get());
+        addAndMakeVisible(*recordingSet);
+    }
     // The base has its size already; lay out the children made since.
     resized();
     refresh();
@@ -114,6 +132,7 @@ remote::CabinetHandler* SimulationPageStandIn::handler() const
 
 void SimulationPageStandIn::refresh()
 {
+    cabinets->follow();
     const common::UserMessageScope texts(simulationTextScope);
     auto* h = handler();
     auto* current = h != nullptr ? h->getCurrentCabinet() : nullptr;
@@ -148,12 +167,18 @@ void SimulationPageStandIn::refresh()
     upload.setEnabled(idle && current != nullptr && current->getLocation() == ecosystem::Cabinet::Computer);
 }
 
+int SimulationPageStandIn::getContentX() const
+{
+    return flightCase != nullptr ? juce::jmin(getWidth(), flightCase->getWidth()) : 0;
+}
+
 juce::Rectangle<int> SimulationPageStandIn::card() const
 {
     const int barBottom = TabNavigation::barHeight * getWidth() / TabNavigation::barWidth;
-    const auto below = getLocalBounds().withTrimmedTop(barBottom);
-    return below.withSizeKeepingCentre(juce::jmin(cardWidth, below.getWidth()),
-                                       juce::jmin(cardHeight, below.getHeight()));
+    const auto content = getLocalBounds().withTrimmedLeft(getContentX()).withTrimmedTop(barBottom + cardTop);
+    return content
+        .withSizeKeepingCentre(juce::jmin(cardWidth, content.getWidth()), juce::jmin(cardHeight, content.getHeight()))
+        .withY(content.getY());
 }
 
 void SimulationPageStandIn::paint(juce::Graphics& g)
@@ -173,18 +198,29 @@ void SimulationPageStandIn::paint(juce::Graphics& g)
 void SimulationPageStandIn::resized()
 {
     UnitPageStandIn::resized();
-    auto inner = card().reduced(cardMargin, cardMargin - 10);
-    heading.setBounds(inner.removeFromTop(60));
-    cabinet.setBounds(inner.removeFromTop(130));
-    place.setBounds(inner.removeFromTop(64));
-    inner.removeFromTop(60);
-    microphone0.setBounds(inner.removeFromTop(72));
-    microphone1.setBounds(inner.removeFromTop(72));
-    status.setBounds(inner.removeFromTop(60));
+    if (flightCase != nullptr)
+        flightCase->setTopLeftPosition(0, getHeight() - flightCase->getHeight());
+    if (recordingSet != nullptr)
+        recordingSet->setTopLeftPosition(getContentX() + recordingSetX, recordingSetY);
+
+    auto inner = card().reduced(cardMargin, cardMargin - 20);
+    auto top = inner.removeFromTop(52);
+    heading.setBounds(top.removeFromLeft(top.getWidth() / 2));
+    status.setBounds(top);
+    status.setJustificationType(juce::Justification::centredRight);
+    cabinet.setBounds(inner.removeFromTop(112));
+    place.setBounds(inner.removeFromTop(56));
+    inner.removeFromTop(20);
+    auto microphones = inner.removeFromTop(64);
+    const int half = microphones.getWidth() / 2;
+    microphone0.setBounds(microphones.removeFromLeft(half - 30));
+    microphone1.setBounds(microphones.withTrimmedLeft(30));
     auto buttons = inner.removeFromBottom(buttonHeight);
     previous.setBounds(buttons.removeFromLeft(buttonWidth));
     buttons.removeFromLeft(30);
     next.setBounds(buttons.removeFromLeft(buttonWidth));
     upload.setBounds(buttons.removeFromRight(buttonWidth));
+    // The navigation bar stays above everything.
+    getNavigationBar().toFront(false);
 }
 } // namespace vq

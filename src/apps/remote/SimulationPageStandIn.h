@@ -6,20 +6,32 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace remote
 {
 class CabinetHandler;
+class SimulationMainFlightCase;
 class UnitSession;
 } // namespace remote
 
+namespace ecosystemgui::simulation
+{
+class RecordingSet;
+}
+
 namespace vq
 {
-// STAND-IN, to be replaced by the cabinet simulation view: the simulation page of the unit
-// window, showing as text what the unit's cabinet handler holds (the cabinet played, where it
-// lives, its two microphones, a preview under way) with buttons that step to the previous and
-// next cabinet the filters let through and store the cabinet of the computer on the unit. The
-// handler is looked up through the session at each use: a new session initialisation replaces
-// it, and the page follows.
+class SessionCabinetHandler;
+
+// STAND-IN for the simulation page until it is built: the unit's simulation front panel at the
+// bottom left and, beside it, the cabinet simulation view where the page will hold it (220
+// right and 600 down in the part beside the front panel), under a card showing as text what the
+// unit's cabinet handler holds (the cabinet played, where it lives, its two microphones, a
+// preview under way) with buttons that step to the previous and next cabinet the filters let
+// through and store the cabinet of the computer on the unit. The handler is looked up through
+// the session at each use: a new session initialisation replaces it, and the page and the view
+// follow. Without the session's unit model the view and front panel are left out.
 class SimulationPageStandIn : public UnitPageStandIn, private juce::Timer
 {
 public:
@@ -40,6 +52,10 @@ public:
     juce::TextButton& getPreviousButton() { return previous; }
     juce::TextButton& getNextButton() { return next; }
     juce::TextButton& getUploadButton() { return upload; }
+    ecosystemgui::simulation::RecordingSet* getRecordingSet() const { return recordingSet.get(); }
+    remote::SimulationMainFlightCase* getFlightCase() const { return flightCase.get(); }
+    // Where the part beside the front panel starts.
+    int getContentX() const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -59,5 +75,8 @@ private:
     PageLook look;
     juce::Label heading, cabinet, place, microphone0, microphone1, status;
     juce::TextButton previous, next, upload;
+    std::unique_ptr<SessionCabinetHandler> cabinets;
+    std::unique_ptr<remote::SimulationMainFlightCase> flightCase;
+    std::unique_ptr<ecosystemgui::simulation::RecordingSet> recordingSet;
 };
 } // namespace vq
