@@ -2,8 +2,10 @@
 // shows them, the page bound to the unit's mode both ways, the titles, the window's shape and
 // placement, its bounds kept per unit, and closing that only hides it.
 #include "CalvoraWindow.h"
-#include "SimulationPageStandIn.h"
+#include "ArcadeComponent.h"
+#include "SimulationComponent.h"
 #include "UnitPageStandIn.h"
+#include "UserIRComponent.h"
 
 #include "GuiTestSupport.h"
 
@@ -14,16 +16,11 @@
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/Cabinet.h"
-#include "ecosystemgui/simulation/CabinetComponent.h"
-#include "ecosystemgui/simulation/RecordingSet.h"
-#include "gui/Button.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
-#include "gui/MouseOverLabel.h"
 #include "gui/ResizableComponent.h"
 #include "panelrig/PanelRig.h"
 #include "remote/CabinetHandler.h"
 #include "remote/UnitSession.h"
-#include "remote/panels/FlightCases.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
 #include "units/SimulatedUnit.h"
@@ -107,6 +104,30 @@ protected:
             tab = holder->getContent();
         return dynamic_cast<vq::UnitPageStandIn*>(tab);
     }
+    // The page under the key, unwrapped from its scaling holder.
+    juce::Component* unwrapped(int key) const
+    {
+        auto* tab = window->getContent().getTab(key);
+        if (auto* holder = dynamic_cast<gui::ResizableComponent*>(tab))
+            tab = holder->getContent();
+        return tab;
+    }
+    static bool offeredPage(const std::vector<int>& keys, int key)
+    {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    // The navigation bar the page under the key draws across its top.
+    gui::IntParameterMenubar* navigationBar(int key) const
+    {
+        auto* tab = window->getContent().getTab(key);
+        if (auto* holder = dynamic_cast<gui::ResizableComponent*>(tab))
+            tab = holder->getContent();
+        if (tab != nullptr)
+            for (auto* child : tab->getChildren())
+                if (auto* bar = dynamic_cast<gui::IntParameterMenubar*>(child))
+                    return bar;
+        return nullptr;
+    }
 
     common::ScopedServiceScope scope;
     guitest::ScopedMessages messages;
@@ -118,65 +139,6 @@ protected:
 };
 // The simulation page shows what the unit's cabinet handler holds and steps through the
 // cabinets with its buttons; it follows a handler replaced by a new session initialisation.
-TEST_F(UnitWindow, TheSimulationPageShowsTheCabinetHandlersStateAndStepsWithItsButtons)
-{
-    plug("WIN00110", 3);
-    unitSwitchesTo(0);
-    open();
-    auto* simulation = dynamic_cast<vq::SimulationPageStandIn*>(page(CalvoraWindow::simulationPage));
-    ASSERT_NE(simulation, nullptr);
-    // No handler before the session's store step.
-    EXPECT_EQ(simulation->getCabinetLabel().getText(), "No cabinet");
-    EXPECT_FALSE(simulation->getNextButton().isEnabled());
-    EXPECT_FALSE(simulation->getUploadButton().isEnabled());
-
-    auto& library = session->getCabinetLibrary();
-    library.setUnitCabinets({{"Marrow 1x12", {}}, {"Quill 2x12", {}}});
-    for (auto* cabinet : library.getCabinets())
-        cabinet->status.setValue(ecosystem::Cabinet::Ready);
-    calvora::protocol::CabinetEntry marrow, quill;
-    marrow.slot = 0;
-    marrow.name = "Marrow 1x12";
-    quill.slot = 1;
-    quill.name = "Quill 2x12";
-    rig->getModel()->getCalvora().getCabinetBankManager().setBank({marrow, quill});
-    session->connectStore();
-    ASSERT_NE(session->getCabinetHandler(), nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Marrow 1x12"; }));
-    EXPECT_EQ(simulation->getPlaceLabel().getText(), "Stored on the unit");
-    EXPECT_EQ(simulation->getMicrophoneLabel(0).getText(), "Microphone 1: none");
-    EXPECT_TRUE(simulation->getNextButton().isEnabled());
-    EXPECT_TRUE(simulation->getPreviousButton().isEnabled());
-    EXPECT_FALSE(simulation->getUploadButton().isEnabled()); // already on the unit
-    // The cabinet view beside the front panel shows the handler's cabinet.
-    auto* view = simulation->getRecordingSet();
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(simulation->getFlightCase(), nullptr);
-    EXPECT_EQ(simulation->getContentX(), simulation->getFlightCase()->getWidth());
-    EXPECT_EQ(view->getPosition(), juce::Point<int>(simulation->getContentX() + 220, 600));
-    const auto shownCabinet = [view] { return view->getCabinetComponent().getNameLabel().getLabel().getText(); };
-    EXPECT_EQ(shownCabinet(), "Marrow 1x12");
-
-    simulation->getNextButton().triggerClick();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Quill 2x12"; }));
-    EXPECT_EQ(session->getCabinetHandler()->getCurrentCabinet(), library.getCabinetByName("Quill 2x12"));
-    // The unit is told to play slot 1.
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return rig->unitValue("cabinet-handler/speaker") == 1; }, 5000));
-    EXPECT_EQ(shownCabinet(), "Quill 2x12");
-    screenshot("simulation-stand-in");
-
-    // A new initialisation replaces the handler: the page reads the new one.
-    session->connectStore();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Quill 2x12"; }));
-    simulation->getPreviousButton().triggerClick();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return simulation->getCabinetLabel().getText() == "Marrow 1x12"; }));
-    // The view follows the new handler too, and its arrows step through it.
-    EXPECT_EQ(shownCabinet(), "Marrow 1x12");
-    view->getRightArrow().triggerClick();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return shownCabinet() == "Quill 2x12"; }));
-    EXPECT_EQ(session->getCabinetHandler()->getCurrentCabinet(), library.getCabinetByName("Quill 2x12"));
-}
-
 } // namespace
 
 TEST_F(UnitWindow, TheSectionsAUnitOffersDecideItsPagesTheBarOrdersThemByKey)
@@ -207,14 +169,20 @@ TEST_F(UnitWindow, TheSectionsAUnitOffersDecideItsPagesTheBarOrdersThemByKey)
             const bool offered = std::find(u.keys.begin(), u.keys.end(), key) != u.keys.end();
             EXPECT_EQ(window->getContent().getTab(key) != nullptr, offered) << "page " << key;
         }
-        // The mode pages are scaled to the window; the managers are added as they are.
+        // The mode pages are the arcade, simulation and user-IR pages, scaled to the window; the
+        // managers are added as they are.
+        EXPECT_EQ(dynamic_cast<vq::ArcadeComponent*>(unwrapped(0)) != nullptr, offeredPage(u.keys, 0));
+        EXPECT_EQ(dynamic_cast<vq::SimulationComponent*>(unwrapped(1)) != nullptr, offeredPage(u.keys, 1));
+        EXPECT_EQ(dynamic_cast<vq::UserIRComponent*>(unwrapped(2)) != nullptr, offeredPage(u.keys, 2));
         EXPECT_NE(dynamic_cast<gui::ResizableComponent*>(window->getContent().getTab(0)), nullptr);
         EXPECT_EQ(dynamic_cast<gui::ResizableComponent*>(window->getContent().getTab(4)), nullptr);
 
         // Every page draws the same bar: one label per page, left to right by key.
         for (int key : u.keys)
         {
-            auto& bar = page(key)->getNavigationBar();
+            auto* shownBar = navigationBar(key);
+            ASSERT_NE(shownBar, nullptr) << "page " << key;
+            auto& bar = *shownBar;
             int lastX = -1;
             for (size_t i = 0; i < u.keys.size(); ++i)
             {
@@ -275,9 +243,9 @@ TEST_F(UnitWindow, ChoosingAModePageSwitchesTheUnitAndTitlesTheWindow)
     {
         SCOPED_TRACE(c.title);
         // A click on the page's label in the bar of the page shown.
-        auto* shown = page(window->getCurrentTab());
+        auto* shown = navigationBar(window->getCurrentTab());
         ASSERT_NE(shown, nullptr);
-        auto* label = shown->getNavigationBar().getItem(c.page);
+        auto* label = shown->getItem(c.page);
         ASSERT_NE(label, nullptr);
         {
             const auto centre = label->getLocalBounds().getCentre().toFloat();
@@ -368,9 +336,8 @@ TEST_F(UnitWindow, ClosingHidesTheWindowWithItsPageAndAStoredPageIsShownFirst)
     stored->setValue(CalvoraWindow::memoryManagerPage);
     open();
     EXPECT_EQ(window->getCurrentTab(), CalvoraWindow::memoryManagerPage);
-    EXPECT_EQ(
-        page(CalvoraWindow::memoryManagerPage)->getNavigationBar().getItem(3)->findColour(juce::Label::textColourId),
-        juce::Colours::white);
+    EXPECT_EQ(navigationBar(CalvoraWindow::memoryManagerPage)->getItem(3)->findColour(juce::Label::textColourId),
+              juce::Colours::white);
 
     window->closeButtonPressed();
     EXPECT_FALSE(window->isVisible());

@@ -1,8 +1,9 @@
 #include "CalvoraWindow.h"
 
-#include "SimulationPageStandIn.h"
+#include "ArcadeComponent.h"
+#include "SimulationComponent.h"
 #include "UnitPageStandIn.h"
-#include "UserIRPageStandIn.h"
+#include "UserIRComponent.h"
 
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
@@ -113,27 +114,19 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     const TabNavigation navigation(*activeMenu, tabs);
     auto& content = getContent();
     juce::Rectangle<int> arcadeBounds, simulationBounds;
-    // Stand-ins for the pages, each of its page's size, until the pages are built. The mode
-    // pages are fixed-size compositions scaled to the window; the room pictures the arcade and
-    // user-IR pages take their size from are as large as the simulation page.
-    auto modePage = [&](int key, const juce::String& entry)
+    // The mode pages are fixed-size compositions scaled to the window; the arcade and user-IR
+    // pages take their size from their room pictures, which are as large as the simulation page.
+    auto modePage = [&](int key, juce::Component* page)
     {
-        auto* page = key == simulationPage
-                         ? new SimulationPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth,
-                                                     simulationPageHeight, navigation, session)
-                         : new UnitPageStandIn(texts.getString(entry + "/Name"), simulationPageWidth,
-                                               simulationPageHeight, navigation);
         content.addTab<gui::ResizableComponent>(key, page);
         return page->getBounds();
     };
     if (arcade)
-        arcadeBounds = modePage(arcadePage, "Arcade");
+        arcadeBounds = modePage(arcadePage, new ArcadeComponent(session, navigation));
     if (simulation)
-        simulationBounds = modePage(simulationPage, "Simulation");
+        simulationBounds = modePage(simulationPage, new SimulationComponent(session, navigation));
     if (userIR)
-        content.addTab<gui::ResizableComponent>(
-            userIRPage, new UserIRPageStandIn(texts.getString("User IR/Name"), simulationPageWidth,
-                                              simulationPageHeight, navigation, session));
+        content.addTab<gui::ResizableComponent>(userIRPage, new UserIRComponent(session, navigation));
     content.addTab<UnitPageStandIn>(presetManagerPage, texts.getString("PresetManager/Name"), managerWidth,
                                     managerHeight, navigation);
     content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,

@@ -1,5 +1,7 @@
 #include "ecosystemgui/UserIRCabinet.h"
 
+#include "ecosystemgui/TranslucentOverlay.h"
+
 #include "gui/BackgroundImage.h"
 #include "gui/Button.h"
 #include "model/NumericalParameter.h"
@@ -106,10 +108,6 @@ void UserIRCabinet::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWhe
 
 void UserIRCabinet::paint(juce::Graphics& g)
 {
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x7f));
-    g.fillRoundedRectangle(bounds, 25.0f);
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x7f));
-    g.drawRoundedRectangle(bounds.reduced(1.0f), 25.0f, 2.0f);
+    paintTranslucentOverlay(g, getLocalBounds().toFloat(), 25.0f);
 }
 } // namespace ecosystemgui

@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace remote
 {
@@ -16,8 +18,10 @@ class UnitSession;
 // execution is held, so nothing queued meanwhile starts before it has returned:
 //   - failed: a warning box of "Dialogs/FirmwareUpgrade/Error" ("Message" with the command's
 //     error text);
-//   - any other end, when the notice of success is asked for: an information box of
-//     "Dialogs/FirmwareUpgrade/Done";
+//   - any other end, when the notice of success is asked for and the command installed
+//     something: an information box of "Dialogs/FirmwareUpgrade/Done". A command that can end
+//     without installing anything (an incompatible package, older firmware declined) says so
+//     through `bool hasSentParts() const`; for other commands every end counts as installed;
 //   - then the callback, when there is one, with the command (after the box was closed).
 // Copies share nothing but the callback's copy. Message thread only.
 template <typename C> class FirmwareUpgradeResultHandler
@@ -43,6 +47,16 @@ private:
     bool successNotice;
 };
 
+// Whether the command installed anything, as far as it tells (see above).
+template <typename C, typename = void> struct FirmwareInstallation
+{
+    static bool installed(const C&) { return true; }
+};
+template <typename C> struct FirmwareInstallation<C, std::void_t<decltype(std::declval<const C&>().hasSentParts())>>
+{
+    static bool installed(const C& command) { return command.hasSentParts(); }
+};
+
 // The model of a unit session, whose execution the handler holds.
 model::Model& modelOfSession(UnitSession& session);
 
@@ -60,7 +74,8 @@ FirmwareUpgradeResultHandler<C>::FirmwareUpgradeResultHandler(juce::Component* b
 
 template <typename C> void FirmwareUpgradeResultHandler<C>::operator()(const C& command) const
 {
-    reportFirmwareUpgradeEnd(*model, command, successNotice, parent.getComponent(),
+    reportFirmwareUpgradeEnd(*model, command, successNotice && FirmwareInstallation<C>::installed(command),
+                             parent.getComponent(),
                              [this, &command]
                              {
                                  if (callback)

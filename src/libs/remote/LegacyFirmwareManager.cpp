@@ -1,13 +1,17 @@
 #include "remote/LegacyFirmwareManager.h"
 
 #include "remote/CabinetTransferCommands.h"
+#include "remote/ModalExecutionContext.h"
+#include "remote/ProgressCategories.h"
 #include "remote/SendCalvoraPresetCommand.h"
 #include "remote/UnitBackupCommands.h"
 #include "remote/UnitSession.h"
+#include "remote/UpgradeFirmwareCommand.h"
 #include "remote/UserIRTransferCommands.h"
 
 #include "calvora/CabinetBankManager.h"
 #include "calvora/Calvora.h"
+#include "calvora/FirmwarePackage.h"
 #include "calvora/PresetManager.h"
 #include "calvora/UserIRBankManager.h"
 #include "calvoramodel/Model.h"
@@ -15,6 +19,7 @@
 #include "common/RuntimeEnvironment.h"
 #include "common/UserMessageScope.h"
 #include "gui/BoxSeam.h"
+#include "model/CommandBatch.h"
 
 #include <algorithm>
 
@@ -26,6 +31,46 @@ juce::StringArray yesNo()
 {
     const common::UserMessageScope words("Words");
     return {words.getString("Yes"), words.getString("No")};
+}
+
+juce::StringArray okOnly()
+{
+    return {common::UserMessageScope("Words").getString("Ok")};
+}
+
+// Follows a firmware installation in a flow's batch: an installation that ended without handing
+// the unit anything (a package for another unit) must not let the flow go on as if the unit
+// ran the new firmware, so the batch ends failed here.
+class LegacyInstallationCheck : public model::Command
+{
+public:
+    LegacyInstallationCheck(const UpgradeFirmwareCommand& installation, juce::String file)
+        : firmware(installation), fileName(std::move(file))
+    {
+    }
+
+    Status execute(model::Model*, common::ProgressBarProvider*) override
+    {
+        if (firmware.hasSentParts())
+            return done();
+        return failed("The firmware " + fileName + " was not installed");
+    }
+    bool supersedes(const model::Command&) const override { return false; }
+
+private:
+    // Owned by the same batch, which keeps its finished members until it goes.
+    const UpgradeFirmwareCommand& firmware;
+    const juce::String fileName;
+};
+
+// The installation of a package followed by its check.
+void addInstallation(LegacyFirmwareManager::Commands& commands, calvora::FirmwarePackage package, bool allowOlder,
+                     const juce::String& name)
+{
+    auto installation = std::make_unique<UpgradeFirmwareCommand>(std::move(package), allowOlder);
+    auto check = std::make_unique<LegacyInstallationCheck>(*installation, name);
+    commands.push_back(std::move(installation));
+    commands.push_back(std::move(check));
 }
 } // namespace
 
@@ -197,5 +242,94 @@ LegacyFirmwareManager::restoreCommands(const BackupDetails& details, const commo
     if (!presets.empty())
         commands.push_back(std::make_unique<SendCalvoraPresetCommand>(std::move(presets)));
     return commands;
+}
+
+void LegacyFirmwareManager::launch(Commands commands, const model::ExecutionContextOptions& options, Callback callback,
+                                   bool downgrade) const
+{
+    auto* unitModel = session.getModel();
+    auto context = session.create(progress::overallAndDetail());
+    if (unitModel == nullptr || context == nullptr)
+        return;
+
+    const bool quiet = options.hideProgress;
+    juce::Component::SafePointer<juce::Component> parent(options.parentComponent);
+    auto completion =
+        [unitModel, quiet, downgrade, parent, whenEnded = std::move(callback)](const model::CommandBatch& batch)
+    {
+        if (!quiet)
+        {
+            // The model runs nothing while the box is open.
+            auto blocker = std::make_shared<model::Model::ExecutionBlocker>(*unitModel);
+            const common::UserMessageScope texts(downgrade ? downgradeMessages : upgradeMessages);
+            const bool failed = batch.getStatus() == model::Command::Status::failed;
+            const auto message = failed ? texts.format(downgrade ? "Failure" : "Error", batch.getErrorText())
+                                        : texts.getString(downgrade ? "Success" : "Done");
+            // The downgrade's boxes belong to no window: the unit restarts under it twice.
+            gui::boxseam::showAsync(failed ? gui::boxicon::warning : gui::boxicon::information,
+                                    texts.getString("Title"), message, okOnly(),
+                                    downgrade ? nullptr : parent.getComponent(), [blocker](int) {});
+        }
+        if (whenEnded)
+            whenEnded(batch);
+    };
+    ModalExecutionContext::execute<model::CommandBatch>(
+        std::move(context), options, ModalExecutionContext::CompletionHandler<model::CommandBatch>(completion),
+        std::move(commands), false);
+}
+
+void LegacyFirmwareManager::downgradeFrom4To3(const juce::File& legacyFirmwareFolder,
+                                              const model::ExecutionContextOptions& options, Callback callback)
+{
+    const auto* unit = description();
+    if (unit == nullptr)
+        return;
+    auto* parent = options.parentComponent;
+    const common::UserMessageScope texts(downgradeMessages);
+    const auto title = texts.getString("Title");
+
+    const auto [first, second] = legacyFirmwareFiles(legacyFirmwareFolder, unit->type);
+    if (!first.existsAsFile() || !second.existsAsFile())
+    {
+        VQ_LOG_WARNING("Generation-3 firmware files missing: " + first.getFullPathName() + ", " +
+                       second.getFullPathName());
+        gui::boxseam::showAsync(gui::boxicon::warning, title, texts.getString("MissingFiles"), okOnly(), parent, {});
+        return;
+    }
+
+    bool restore = findLatestBackup();
+    if (!restore)
+    {
+        if (!ask(gui::boxicon::warning, title, texts.getString("BackupFileMissing"), parent))
+            return;
+    }
+    else if (!options.hideProgress && !ask(gui::boxicon::question, title, texts.getString("Confirm"), parent))
+        return;
+
+    Commands commands;
+    calvora::FirmwarePackage last(std::vector<juce::File>{second});
+    const auto restoredFirmware = last.isValid() ? last.getVersion() : common::VersionNumber(3, 32, 0);
+    addInstallation(commands, calvora::FirmwarePackage(std::vector<juce::File>{first}), true, first.getFileName());
+    addInstallation(commands, std::move(last), true, second.getFileName());
+
+    if (restore)
+    {
+        BackupDetails details(backupFolder);
+        if (!details.load() || !details.belongsTo(*unit))
+        {
+            VQ_LOG_WARNING("The legacy backup " + backupFolder.getFullPathName() + " is not usable for this unit");
+            if (!ask(gui::boxicon::question, title, texts.getString("InvalidBackupFile"), parent))
+                return;
+        }
+        else
+        {
+            auto steps = restoreCommands(details, restoredFirmware, parent);
+            if (!steps.has_value())
+                return;
+            for (auto& step : *steps)
+                commands.push_back(std::move(step));
+        }
+    }
+    launch(std::move(commands), options, std::move(callback), true);
 }
 } // namespace remote

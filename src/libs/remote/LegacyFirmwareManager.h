@@ -69,6 +69,12 @@ public:
     explicit LegacyFirmwareManager(UnitSession& session);
     ~LegacyFirmwareManager();
 
+    // Installs the two generation-3 firmware files of the folder, then restores the unit's newest
+    // legacy backup. Missing files stop it with a box; the questions (no backup, the confirmation,
+    // an unusable backup, cabinets the computer lacks) are modal and "No" stops it.
+    void downgradeFrom4To3(const juce::File& legacyFirmwareFolder, const model::ExecutionContextOptions& options,
+                           Callback callback = {});
+
     // The legacy backups folder: the backups folder / "Legacy" unless set.
     const juce::File& getLegacyBackupsFolder() const { return legacyBackupsFolder; }
     void setLegacyBackupsFolder(const juce::File& folder) { legacyBackupsFolder = folder; }
@@ -109,6 +115,11 @@ public:
     static juce::String modelWord(int unitType);
 
 private:
+    // Runs the batch in a modal context of the session; the completion tells its end in an
+    // asynchronous box of the scope ("Error"/"Done" or "Failure"/"Success") unless the options
+    // ask for no window, then calls the callback.
+    void launch(Commands commands, const model::ExecutionContextOptions& options, Callback callback,
+                bool downgrade) const;
     const calvora::HardwareDescription* description() const;
     const ecosystem::CabinetLibrary* library() const;
     // A question with "Yes" and "No" over the component; true for "Yes".

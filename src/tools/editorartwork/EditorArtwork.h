@@ -46,6 +46,19 @@ juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Recta
 void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom,
               juce::Colour outlineColour, bool pressed, float scale);
 
+// A button's three pictures: normal, under the pointer ("_over") and pressed ("_down").
+enum class ButtonState
+{
+    normal,
+    over,
+    down
+};
+
+// A button's body in the state: raised, lit under the pointer, pushed in while pressed; and
+// the colour of its icon or text.
+void drawButtonBody(juce::Graphics& g, juce::Rectangle<float> area, ButtonState state, float scale);
+juce::Colour buttonIconColour(ButtonState state);
+
 using WriteImage = std::function<void(const juce::String& path, const juce::Image& image)>;
 
 // The pictures of the boxes (frames, icons, button slices, social badges, navigator icons)
@@ -75,6 +88,27 @@ void drawUnitPanels(const WriteImage& write, const Context& context);
 // The user-IR views: the strips of the user-IR flight case's mixer rack and the pictures
 // behind the user-IR page's waveforms.
 void drawUserIRViews(const WriteImage& write, const Context& context);
+
+// The pieces of the mixer rack's strips: a plate of 164 x 640 with its title, the screen's
+// recess at (9, 46), the fader's track and scale captioned above it or, where a knob takes
+// that place, below it, and an inset for the number (90, 430) and the keys (92, 493) and
+// (92, 533) captioned below; the number in a round badge of 40 x 40;
+// a key of 44 x 26 with its word, lit in its colour while on; the glass of 142 x 46, lit in
+// the accent while on.
+juce::Image stripPlate(const Context& context, const juce::String& title, const juce::String& insetCaption,
+                       bool levelAbove);
+juce::Image stripEngraving(const Context& context, int number);
+juce::Image stripKey(const Context& context, const juce::String& word, juce::Colour onColour, bool on, bool hover);
+juce::Image stripScreen(const Context& context, bool on);
+
+// The microphone strips of the simulation flight case's mixer rack (plates with the knobs'
+// captions, the front/rear switch, screens, keys and engraved numbers).
+void drawMicStrips(const WriteImage& write, const Context& context);
+
+// The cabinet pickers and the store shortcuts: the microphone selector's pictures, the
+// cabinet menu's location icons, the cart buttons and the button that sends a cabinet to
+// the unit.
+void drawCabinetPickers(const WriteImage& write, const Context& context);
 
 // The cabinet simulation view: the microphone stand's parts, the microphones and the arrows
 // that step through the cabinets, in "simulation-mic-placement".

@@ -253,7 +253,7 @@ juce::Path archOpening(float centreX, float springY, float halfWidth, float bott
 // Arches across the room at several depths, from the back to the front: each a stone wall
 // with an opening, darker towards the camera.
 void archway(juce::Graphics& g, const Room& r, const std::vector<float>& depths, float halfWidth, float springY,
-            juce::Colour stone, bool pointed)
+             juce::Colour stone, bool pointed)
 {
     for (auto it = depths.rbegin(); it != depths.rend(); ++it)
     {

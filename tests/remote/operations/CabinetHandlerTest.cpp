@@ -9,6 +9,7 @@
 #include "remote/CabinetHandler.h"
 #include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
 
 #include "DialogTestSupport.h"
@@ -22,8 +23,10 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
+#include "ecosystemgui/MicStrip.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/IntParameterSwitchableScreen.h"
+#include "gui/ValueMenu.h"
 #include "model/NumericalParameter.h"
 #include "model/ParameterSet.h"
 #include "model/StringParameter.h"
@@ -409,6 +412,58 @@ TEST_F(CabinetHandlerTest, SteppingSkipsWhatIsNotReadyNowhereOrFilteredOutAndThe
     session->getSearchText()->setValue("brin");
     const auto filtered = handler().getFilteredCabinets();
     EXPECT_EQ(filtered, (ecosystemgui::CabinetHandler::CabinetList{named("Brindle")}));
+}
+
+TEST_F(CabinetHandlerTest, TheSimulationRacksMicrophoneStripsNameAndChangeTheUnitsMicrophones)
+{
+    connect({stored(0, "Marrow", {"D57", "R121", "C414"})}, 0, 0, 1);
+    remote::SimulationMainFlightCase flightCase(*session);
+    std::vector<ecosystemgui::MicStrip*> strips;
+    for (auto* child : flightCase.getOwnedComponents())
+        if (auto* strip = dynamic_cast<ecosystemgui::MicStrip*>(child))
+            strips.push_back(strip);
+    ASSERT_EQ(strips.size(), 2u);
+    auto& first = *strips[0]->getScreen();
+    auto& second = *strips[1]->getScreen();
+    EXPECT_EQ(first.getLabel().getText(), "Dyna 57");
+    EXPECT_EQ(second.getLabel().getText(), "Ribbon 121");
+    // Both microphones playing.
+    for (auto path : {"simulation/miking/mic-1/mute", "simulation/miking/mic-2/mute"})
+    {
+        ASSERT_NE(unitParameter(path), nullptr) << path;
+        unitParameter(path)->setValue(0);
+    }
+
+    // The second strip's menu lists Marrow's microphones; its third goes to the unit's second index.
+    std::vector<int> shownItems;
+    const auto previous = gui::valuemenu::setShower(
+        [&shownItems](const juce::PopupMenu& menu, juce::Component&)
+        {
+            shownItems.push_back(menu.getNumItems());
+            return 3;
+        });
+    const auto now = juce::Time::getCurrentTime();
+    second.mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f},
+                                    juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f,
+                                    0.0f, &second, &second, now, {10.0f, 10.0f}, now, 1, false));
+    gui::valuemenu::setShower(previous);
+    EXPECT_EQ(shownItems, std::vector<int>{3});
+    EXPECT_TRUE(unitParameterBecomes(mic1Wire, 2));
+    EXPECT_EQ(second.getLabel().getText(), "Cond 414");
+    EXPECT_EQ(first.getLabel().getText(), "Dyna 57");
+
+    // The first strip's wheel steps its own index forward; the unit's reports rename it.
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    first.mouseWheelMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f},
+                                          juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &first, &first, now, {10.0f, 10.0f}, now, 1, false),
+                         wheel);
+    EXPECT_TRUE(unitParameterBecomes(mic0Wire, 1));
+    EXPECT_EQ(first.getLabel().getText(), "Ribbon 121");
+    ASSERT_TRUE(unitReports(mic0Wire, 2, "cabinet-handler/mic-0"));
+    EXPECT_EQ(first.getLabel().getText(), "Cond 414");
+    EXPECT_EQ(content->parameter(mic1Wire), 2);
 }
 
 TEST_F(CabinetHandlerTest, TheSpeakerModeGoesBackToTheUnitsCabinets)

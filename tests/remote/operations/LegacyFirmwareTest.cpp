@@ -137,6 +137,69 @@ protected:
     }
 
     juce::File legacyFolder() const { return folder.get().getChildFile("Backups").getChildFile("Legacy"); }
+    juce::File firmwareFolder() const { return folder.get().getChildFile("Firmware").getChildFile("Legacy"); }
+
+    // The generation-3 part files of a unit type (main parts of 3.29 and 3.32) in the firmware
+    // folder, under the names of the model word given.
+    void writeLegacyFirmware(int type, const juce::String& word, bool first = true, bool second = true)
+    {
+        ASSERT_TRUE(firmwareFolder().createDirectory().wasOk());
+        for (const auto& [minor, wanted] : {std::pair<int, bool>{29, first}, {32, second}})
+        {
+            if (!wanted)
+                continue;
+            sim::fixtures::FirmwarePartSpec spec;
+            spec.targetCode = type == 4 ? 4 : 3;
+            spec.major = 3;
+            spec.minor = minor;
+            spec.bodySize = 600;
+            const auto bytes = sim::fixtures::firmwarePart(spec);
+            const auto file = firmwareFolder().getChildFile("Calvora_" + word + "_v3_" + juce::String(minor) + ".kvf");
+            ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        }
+    }
+
+    // A unit that goes into its boot loader whenever the editor restarts it (as before a
+    // firmware part), and back to its own software after the part.
+    static void restartIntoBootLoader(sim::SimulatedUnit& unit)
+    {
+        unit.setHandler(sim::wire::commandMode, sim::wire::rebootCommand,
+                        [](sim::SimulatedUnit& u, const sim::Report&)
+                        {
+                            auto faults = u.faults();
+                            faults.upgradeModeAfterReboot = true;
+                            u.setFaults(faults);
+                            u.reboot();
+                        });
+    }
+
+    // Runs a flow and waits until its batch has ended and its context has gone.
+    struct FlowEnd
+    {
+        int calls = 0;
+        Status status = Status::notRun;
+        juce::String error;
+        size_t finished = 0;
+    };
+    FlowEnd runFlow(SessionUnit& unit, const std::function<void(LegacyFirmwareManager::Callback)>& start,
+                    int timeoutMs = 120000)
+    {
+        FlowEnd end;
+        start(
+            [&end](const model::CommandBatch& batch)
+            {
+                ++end.calls;
+                end.status = batch.getStatus();
+                end.error = batch.getErrorText();
+                end.finished = batch.getFinished().size();
+            });
+        auto* unitModel = unit.session->getModel();
+        testsupport::pumpUntil([&] { return end.calls > 0 && unitModel->getNumExecutionContexts() == 0; }, timeoutMs);
+        testsupport::pumpFor(50);
+        return end;
+    }
+
+    static int firmwarePartsReceived(const SessionUnit& unit) { return (int) unit.transfers->firmware().size(); }
 
     // A backup folder of the unit with a valid index, modified at the time given.
     juce::File backupOf(const juce::String& name, const calvora::HardwareDescription& unit, juce::Time modified)
@@ -484,5 +547,208 @@ TEST_F(LegacyFirmware, ABackupMadeByTheUpgradeStepsRestoresOntoAnotherUnit)
         SCOPED_TRACE(position);
         EXPECT_EQ(target.content->preset(position).name, source.content->preset(position).name);
         EXPECT_EQ(target.content->preset(position).parameters[5], source.content->preset(position).parameters[5]);
+    }
+}
+
+// The files the downgrade needs, by the unit's model word: missing ones are named in a box and
+// nothing starts (no question, no restart).
+TEST_F(LegacyFirmware, MissingGeneration3FilesStopTheDowngradeBeforeAnything)
+{
+    const common::UserMessageScope texts(LegacyFirmwareManager::downgradeMessages);
+    const struct
+    {
+        const char* name;
+        int type;
+        const char* word;
+        bool first, second;
+    } table[] = {{"a type-4 unit beside the other model's files", 4, "Arvo", true, true},
+                 {"a type-3 unit beside the other model's files", 3, "Vantor", true, true},
+                 {"the 3.29 file missing", 3, "Arvo", false, true},
+                 {"the 3.32 file missing", 3, "Arvo", true, false}};
+    int n = 0;
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.name);
+        firmwareFolder().deleteRecursively();
+        writeLegacyFirmware(row.type, row.word, row.first, row.second);
+        auto& unit = plug("LGCM000" + std::to_string(n++), {}, {}, row.type);
+        ASSERT_TRUE(unit.ready());
+        unit.simulated->clearRecords();
+        gui::BoxScript script;
+        script.then([](gui::ModalBox& box) { box.pressButtonWithResult(0); });
+        int calls = 0;
+        manager(unit).downgradeFrom4To3(firmwareFolder(), {texts.getString("Title"), nullptr},
+                                        [&calls](const model::CommandBatch&) { ++calls; });
+        testsupport::pumpUntil([&] { return script.isFinished(); }, 5000);
+        testsupport::pumpFor(100);
+        ASSERT_EQ(script.getShown().size(), 1u);
+        EXPECT_EQ(script.getShown()[0].message, texts.getString("MissingFiles"));
+        EXPECT_EQ(script.getShown()[0].icon, gui::boxicon::warning);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(unit.simulated->rebootCount(), 0);
+        EXPECT_EQ(unit.session->getModel()->getNumExecutionContexts(), 0u);
+    }
+}
+
+// Without a backup of its own the downgrade asks whether to go on with nothing to restore; with
+// another unit's backup under this unit's serial it asks again after the confirmation. "No"
+// stops each before the unit is touched.
+TEST_F(LegacyFirmware, TheDowngradesQuestionsStopItOnNo)
+{
+    const common::UserMessageScope texts(LegacyFirmwareManager::downgradeMessages);
+    writeLegacyFirmware(3, "Arvo");
+    auto& unit = plug(serial);
+    ASSERT_TRUE(unit.ready());
+    auto& other = plug("LGCX0003");
+    ASSERT_TRUE(other.ready());
+
+    {
+        SCOPED_TRACE("no backup");
+        gui::BoxScript script;
+        script.press(2);
+        manager(unit).downgradeFrom4To3(firmwareFolder(), {texts.getString("Title"), nullptr}, {});
+        ASSERT_EQ(script.getShown().size(), 1u);
+        EXPECT_EQ(script.getShown()[0].message, texts.getString("BackupFileMissing"));
+        EXPECT_EQ(script.getShown()[0].icon, gui::boxicon::warning);
+    }
+    {
+        SCOPED_TRACE("another unit's backup");
+        backupOf("LGC00003-20261218-0900.kvl", other.unit().getHardwareDescription(), at(2026, 6, 1));
+        gui::BoxScript script;
+        script.press(1).press(2);
+        manager(unit).downgradeFrom4To3(firmwareFolder(), {texts.getString("Title"), nullptr}, {});
+        ASSERT_EQ(script.getShown().size(), 2u);
+        EXPECT_EQ(script.getShown()[0].message, texts.getString("Confirm"));
+        EXPECT_EQ(script.getShown()[1].message, texts.getString("InvalidBackupFile"));
+        EXPECT_EQ(script.getUnexpectedCount(), 0);
+    }
+    {
+        SCOPED_TRACE("the confirmation");
+        backupOf("LGC00003-20261218-1000.kvl", unit.unit().getHardwareDescription(), at(2026, 7, 1));
+        gui::BoxScript script;
+        script.press(2);
+        manager(unit).downgradeFrom4To3(firmwareFolder(), {texts.getString("Title"), nullptr}, {});
+        ASSERT_EQ(script.getShown().size(), 1u);
+        EXPECT_EQ(script.getShown()[0].message, texts.getString("Confirm"));
+    }
+    testsupport::pumpFor(100);
+    EXPECT_EQ(unit.simulated->rebootCount(), 0);
+    EXPECT_EQ(firmwarePartsReceived(unit), 0);
+    EXPECT_EQ(unit.session->getModel()->getNumExecutionContexts(), 0u);
+}
+
+// The downgrade of a unit whose content went: both generation-3 files installed in turn (older
+// firmware without a question), then the unit's newest backup restored in the older preset
+// layout; "Success" told without a parent, and the callback gets the finished batch.
+TEST_F(LegacyFirmware, TheDowngradeInstallsBothFilesThenRestoresTheBackup)
+{
+    const common::UserMessageScope texts(LegacyFirmwareManager::downgradeMessages);
+    writeLegacyFirmware(3, "Arvo");
+    auto& unit = plug(serial, {cabinet(0, "Marrow"), cabinet(1, "Quill")}, {{2, {userIR(0, "Hall")}}});
+    ASSERT_TRUE(unit.ready());
+    auto named = unit.content->preset(1);
+    named.name = "ALPHA";
+    ASSERT_TRUE(unit.content->setPreset(1, named));
+
+    // The backup the upgrade would have made.
+    auto legacy = manager(unit);
+    legacy.setBackupFolder(
+        LegacyFirmwareManager::backupFolderFor(legacyFolder(), serial, juce::Time::getCurrentTime()));
+    ASSERT_TRUE(remote::BackupDetails(legacy.getBackupFolder()).create(unit.unit().getHardwareDescription()));
+    ASSERT_TRUE(legacy.addCabinetsToBackup());
+    ASSERT_EQ(unit.run(legacy.upgradeCommands(nullptr)).status, Status::done);
+
+    // What the firmware change leaves of the unit's content.
+    unit.banks->setCabinets({});
+    unit.transfers = sim::UnitTransfers::create(unit.banks);
+    unit.transfers->install(*unit.simulated);
+    named.name = "USER";
+    ASSERT_TRUE(unit.content->setPreset(1, named));
+    restartIntoBootLoader(*unit.simulated);
+    library.add("Marrow");
+    library.add("Quill");
+
+    gui::BoxScript script;
+    script.press(1).leaveOpen().then([](gui::ModalBox& box) { box.pressButtonWithResult(0); });
+    const auto end = runFlow(
+        unit,
+        [&](LegacyFirmwareManager::Callback callback) {
+            manager(unit).downgradeFrom4To3(firmwareFolder(), {texts.getString("Title"), nullptr}, std::move(callback));
+        });
+
+    ASSERT_EQ(end.calls, 1);
+    EXPECT_EQ(end.status, Status::done) << end.error;
+    ASSERT_EQ(firmwarePartsReceived(unit), 2);
+    const auto parts = unit.transfers->firmware();
+    EXPECT_TRUE(parts[0].inUpgradeMode);
+    EXPECT_TRUE(parts[1].inUpgradeMode);
+    EXPECT_EQ(sim::fixtures::decodePartHeader(parts[0].image)[5], 29);
+    EXPECT_EQ(sim::fixtures::decodePartHeader(parts[1].image)[5], 32);
+    EXPECT_EQ(unit.simulated->description().firmware.majorNumber, 3);
+    EXPECT_EQ(unit.unit().getHardwareDescription().firmwareVersion.getMajor(), 3);
+
+    juce::StringArray cabinets;
+    for (const auto& entry : unit.banks->cabinets())
+        cabinets.add(entry.name);
+    EXPECT_EQ(cabinets, (juce::StringArray{"Marrow", "Quill"}));
+    const auto hall = unit.transfers->stored(2, 0);
+    ASSERT_TRUE(hall.has_value());
+    EXPECT_EQ(hall->name, "Hall");
+    EXPECT_EQ(hall->record.size(), sim::wire::userIRVersion2Bytes);
+    EXPECT_EQ(unit.content->preset(1).name, "ALPHA");
+
+    ASSERT_EQ(script.getShown().size(), 3u);
+    EXPECT_EQ(script.getShown()[0].message, texts.getString("Confirm"));
+    EXPECT_EQ(script.getShown()[1].kind, "progress");
+    EXPECT_EQ(script.getShown()[2].message, texts.getString("Success"));
+    EXPECT_EQ(script.getShown()[2].icon, gui::boxicon::information);
+    EXPECT_TRUE(unit.simulated->violations().empty());
+}
+
+// A firmware file made for the other model is refused by the installation, which sends nothing:
+// the downgrade then stops there with "Failure" naming the file instead of restoring onto a
+// unit still on generation 4. Without a window the same end comes without the question or a
+// result box.
+TEST_F(LegacyFirmware, AnInstallationThatSentNothingEndsTheDowngradeFailed)
+{
+    const common::UserMessageScope texts(LegacyFirmwareManager::downgradeMessages);
+    const common::UserMessageScope installation("Commands/Zadovo/UpgradeFirmwareCommand");
+    // The Vantor's firmware under the Arvo's names.
+    writeLegacyFirmware(4, "Arvo");
+    auto& unit = plug(serial);
+    ASSERT_TRUE(unit.ready());
+    backupOf("LGC00003-20261218-0900.kvl", unit.unit().getHardwareDescription(), at(2026, 6, 1));
+    restartIntoBootLoader(*unit.simulated);
+    auto ok = [](gui::ModalBox& box) { box.pressButtonWithResult(0); };
+
+    for (const bool window : {true, false})
+    {
+        SCOPED_TRACE(window ? "with its window" : "without a window");
+        gui::BoxScript script;
+        if (window)
+            script.press(1).leaveOpen().then(ok).then(ok);
+        else
+            script.then(ok);
+        model::ExecutionContextOptions options{texts.getString("Title"), nullptr};
+        options.hideProgress = !window;
+        const auto end = runFlow(unit, [&](LegacyFirmwareManager::Callback callback)
+                                 { manager(unit).downgradeFrom4To3(firmwareFolder(), options, std::move(callback)); });
+
+        ASSERT_EQ(end.calls, 1);
+        EXPECT_EQ(end.status, Status::failed);
+        EXPECT_TRUE(end.error.contains("Calvora_Arvo_v3_29.kvf")) << end.error;
+        EXPECT_EQ(end.finished, 1u) << "the first installation, then its check failed";
+        EXPECT_EQ(firmwarePartsReceived(unit), 0);
+        EXPECT_EQ(unit.simulated->rebootCount(), 0);
+        juce::StringArray messages;
+        for (const auto& box : script.getShown())
+            messages.add(box.kind == "progress" ? juce::String("progress") : box.message);
+        if (window)
+            EXPECT_EQ(messages, (juce::StringArray{texts.getString("Confirm"), "progress",
+                                                   installation.getString("IncompatiblePackage"),
+                                                   texts.format("Failure", end.error)}));
+        else
+            EXPECT_EQ(messages, juce::StringArray{installation.getString("IncompatiblePackage")});
+        EXPECT_EQ(script.getUnexpectedCount(), 0);
     }
 }

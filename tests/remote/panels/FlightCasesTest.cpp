@@ -7,6 +7,7 @@
 #include "common/RuntimeEnvironmentEditor.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/UserIRLibrary.h"
+#include "ecosystemgui/MicStrip.h"
 #include "ecosystemgui/UserIRStrip.h"
 #include "gui/ArcadePanels.h"
 #include "gui/Button.h"
@@ -30,7 +31,6 @@
 #include "remote/panels/PresetSendingCommand.h"
 #include "remote/panels/SearchBar.h"
 #include "remote/panels/SetupComponent.h"
-#include "remote/panels/StripStandIns.h"
 #include "units/BusScope.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +189,7 @@ TEST_F(FlightCases, MixerRacksHoldTwoSeparateStripsAndCoverTheSecondInSpeakerMod
         EXPECT_EQ(input.getPosition(), juce::Point<int>(59 + 43, rackY));
         // The user-IR rack holds the user-IR strips, the simulation's the microphone strips.
         std::vector<gui::ParameterSetComponent*> strips;
-        for (auto* strip : childrenOf<remote::MixerStripStandIn>(fc))
+        for (auto* strip : childrenOf<ecosystemgui::MicStrip>(fc))
             strips.push_back(strip);
         for (auto* strip : childrenOf<ecosystemgui::UserIRStrip>(fc))
             strips.push_back(strip);

@@ -1,0 +1,87 @@
+#include "ModePage.h"
+
+#include "common/FeatureFlagChecker.h"
+#include "common/Logger.h"
+#include "remote/CabinetHandler.h"
+#include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
+#include "remote/panels/RoomComponent.h"
+
+namespace vq
+{
+namespace modepage
+{
+bool isFlightCaseOnTheRight()
+{
+    return common::FeatureFlagChecker::getFeatureValue(flightCasePositionFeature).equalsIgnoreCase("right");
+}
+
+juce::Rectangle<int> placeFlightCase(const juce::Component& page, juce::Component& flightCase)
+{
+    const int width = page.getWidth(), height = page.getHeight();
+    const int caseWidth = flightCase.getWidth();
+    const int y = height - flightCase.getHeight();
+    const int beside = juce::jmin(width, caseWidth);
+    if (isFlightCaseOnTheRight())
+    {
+        flightCase.setTopLeftPosition(width - caseWidth + rightOverhang, y);
+        return {0, 0, width - beside, height};
+    }
+    flightCase.setTopLeftPosition(0, y);
+    return {beside, 0, width - beside, height};
+}
+
+model::NumericalParameter<int>* findIntParameter(const gui::ParameterSetComponent& page, const juce::String& path)
+{
+    auto* found = page.getIntParameter(path);
+    if (found == nullptr)
+        VQ_LOG_ERROR("The unit's model has no integer parameter \"" + path + "\": its view is left out");
+    return found;
+}
+
+model::ParameterSet* findParameterSet(const gui::ParameterSetComponent& page, const juce::String& path)
+{
+    auto* found = page.getChildParameterSet(path);
+    if (found == nullptr)
+        VQ_LOG_ERROR("The unit's model has no parameter set \"" + path + "\": its view is left out");
+    return found;
+}
+} // namespace modepage
+
+ModePage::ModePage(remote::UnitSession& s, const juce::String& resourceFolder)
+    : gui::ParameterSetComponent(s.getRoot(), resourceFolder), session(s), cabinetHandler(s.getCabinetHandler())
+{
+}
+
+void ModePage::addRoom(remote::RoomComponent* newRoom)
+{
+    room = newRoom;
+    if (room != nullptr)
+        addOwnedChild(room);
+    if (room != nullptr && room->getWidth() > 0 && room->getHeight() > 0)
+        setSize(room->getWidth(), room->getHeight());
+    else
+        setSize(modepage::pageWidth, modepage::pageHeight);
+}
+
+void ModePage::addNavigationBar(const TabNavigation& navigation)
+{
+    bar = static_cast<gui::IntParameterMenubar*>(addOwnedChild(navigation.createMenubar().release()));
+}
+
+void ModePage::addFlightCase(remote::FlightCase* newFlightCase)
+{
+    flightCase = newFlightCase;
+    addOwnedChild(flightCase);
+    content = createChild<gui::CompositeComponent>();
+    content->setBounds(modepage::placeFlightCase(*this, *flightCase));
+    content->setInterceptsMouseClicks(false, true);
+}
+
+void ModePage::finish()
+{
+    if (bar != nullptr)
+        bar->toFront(false);
+    setVisible(true);
+}
+} // namespace vq

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "TabNavigation.h"
+
+#include "gui/ParameterSetComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace remote
+{
+class CabinetHandler;
+class FlightCase;
+class RoomComponent;
+class UnitSession;
+} // namespace remote
+
+namespace vq
+{
+// What the three mode pages of a unit window (simulation, arcade, user IR) share: where the
+// unit's front panel goes and which part of the page is left beside it, and the lookup of the
+// unit's parameters that logs a missing one, so that a page leaves out what it cannot bind.
+namespace modepage
+{
+// The feature that moves the front panel to the right of the page.
+constexpr const char* flightCasePositionFeature = "FlightCasePosition";
+// How far the panel goes beyond the page's right edge when placed on the right.
+constexpr int rightOverhang = 236;
+// The size of a mode page, which its room picture also has.
+constexpr int pageWidth = 2412;
+constexpr int pageHeight = 1357;
+
+// Whether the feature's value is "right", in any letter case.
+bool isFlightCaseOnTheRight();
+
+// Places the front panel at its own size in the page: at the page's bottom-left corner, or,
+// with the feature set to "right", at its bottom-right corner and then further right. Returns
+// the part of the page beside it, as high as the page, where the page's own components go.
+juce::Rectangle<int> placeFlightCase(const juce::Component& page, juce::Component& flightCase);
+
+// The integer parameter the path names from the page's set; null, with an error logged, when
+// it is missing.
+model::NumericalParameter<int>* findIntParameter(const gui::ParameterSetComponent& page, const juce::String& path);
+// The parameter set the path names; null, with an error logged, when it is missing.
+model::ParameterSet* findParameterSet(const gui::ParameterSetComponent& page, const juce::String& path);
+} // namespace modepage
+
+// A mode page as the unit window shows it, scaled to the window: the room behind everything,
+// the navigation bar across the top, the unit's front panel for the mode and the content area
+// beside it for the page's own views. Built once on the unit model's root set; the pages
+// derive from it and add their views in their constructors.
+class ModePage : public gui::ParameterSetComponent
+{
+public:
+    remote::RoomComponent* getRoom() const { return room; }
+    gui::IntParameterMenubar* getNavigationBar() const { return bar; }
+    remote::FlightCase* getFlightCase() const { return flightCase; }
+    gui::CompositeComponent* getContent() const { return content; }
+    // The session's cabinet handler the page's views were given; null before the session's
+    // store step.
+    remote::CabinetHandler* getCabinetHandler() const { return cabinetHandler; }
+
+protected:
+    ModePage(remote::UnitSession& session, const juce::String& resourceFolder);
+
+    // The room as the first child; the page takes its picture's size, or that of a mode page
+    // without one.
+    void addRoom(remote::RoomComponent* newRoom);
+    void addNavigationBar(const TabNavigation& navigation);
+    // The front panel, placed by the feature, and the content area beside it, which lets the
+    // clicks through to its children.
+    void addFlightCase(remote::FlightCase* newFlightCase);
+    // Keeps the navigation bar on top: a front panel taller than the page reaches under it.
+    void finish();
+
+    remote::UnitSession& session;
+    remote::CabinetHandler* cabinetHandler = nullptr;
+
+private:
+    remote::RoomComponent* room = nullptr;
+    gui::IntParameterMenubar* bar = nullptr;
+    remote::FlightCase* flightCase = nullptr;
+    gui::CompositeComponent* content = nullptr;
+};
+} // namespace vq

@@ -1,0 +1,30 @@
+#include "SimulationComponent.h"
+
+#include "ecosystemgui/simulation/RecordingSet.h"
+#include "remote/CabinetHandler.h"
+#include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
+#include "remote/panels/RoomComponent.h"
+
+namespace vq
+{
+SimulationComponent::SimulationComponent(remote::UnitSession& s, const TabNavigation& navigation)
+    : ModePage(s, resourceFolder)
+{
+    setSize(modepage::pageWidth, modepage::pageHeight);
+    auto* roomParameter = modepage::findIntParameter(*this, "simulation/reverb/room");
+    auto* reverbOn = modepage::findIntParameter(*this, "simulation/reverb/on-off");
+    addRoom(roomParameter != nullptr && reverbOn != nullptr ? new remote::RoomComponent(*roomParameter, *reverbOn)
+                                                            : nullptr);
+    // The page keeps its size whatever the room's picture.
+    setSize(modepage::pageWidth, modepage::pageHeight);
+    addNavigationBar(navigation);
+    addFlightCase(new remote::SimulationMainFlightCase(session));
+
+    recordingSet = getContent()->addChild<ecosystemgui::simulation::RecordingSet>(
+        recordingSetDx, recordingSetDy, getParameterSet(), getResourcePath("simulation-mic-placement"), cabinetHandler);
+    finish();
+}
+
+SimulationComponent::~SimulationComponent() = default;
+} // namespace vq

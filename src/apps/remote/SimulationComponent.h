@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ModePage.h"
+
+namespace ecosystemgui::simulation
+{
+class RecordingSet;
+}
+
+namespace vq
+{
+// The page of a unit window in simulation mode: the simulation reverb's room, greyed while
+// that reverb is off, the unit's simulation front panel and, beside it, the cabinet simulation
+// view where the user places the two microphones.
+class SimulationComponent : public ModePage
+{
+public:
+    static constexpr const char* resourceFolder = "ui/default";
+    // Where the cabinet simulation view goes from its own origin, in the content area.
+    static constexpr int recordingSetDx = 220;
+    static constexpr int recordingSetDy = 600;
+
+    SimulationComponent(remote::UnitSession& session, const TabNavigation& navigation);
+    ~SimulationComponent() override;
+
+    ecosystemgui::simulation::RecordingSet* getRecordingSet() const { return recordingSet; }
+
+private:
+    ecosystemgui::simulation::RecordingSet* recordingSet = nullptr;
+};
+} // namespace vq
