@@ -46,6 +46,19 @@ juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Recta
 void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom,
               juce::Colour outlineColour, bool pressed, float scale);
 
+// A button's three pictures: normal, under the pointer ("_over") and pressed ("_down").
+enum class ButtonState
+{
+    normal,
+    over,
+    down
+};
+
+// A button's body in the state: raised, lit under the pointer, pushed in while pressed; and
+// the colour of its icon or text.
+void drawButtonBody(juce::Graphics& g, juce::Rectangle<float> area, ButtonState state, float scale);
+juce::Colour buttonIconColour(ButtonState state);
+
 using WriteImage = std::function<void(const juce::String& path, const juce::Image& image)>;
 
 // The pictures of the boxes (frames, icons, button slices, social badges, navigator icons)
@@ -91,6 +104,11 @@ juce::Image stripScreen(const Context& context, bool on);
 // The microphone strips of the simulation flight case's mixer rack (plates with the knobs'
 // captions, the front/rear switch, screens, keys and engraved numbers).
 void drawMicStrips(const WriteImage& write, const Context& context);
+
+// The cabinet pickers and the store shortcuts: the microphone selector's pictures, the
+// cabinet menu's location icons, the cart buttons and the button that sends a cabinet to
+// the unit.
+void drawCabinetPickers(const WriteImage& write, const Context& context);
 
 // The cabinet simulation view: the microphone stand's parts, the microphones and the arrows
 // that step through the cabinets, in "simulation-mic-placement".

@@ -610,3 +610,18 @@ TEST_F(Defragmentation, ARunCutOffAfterTheClearIsResumedByTheNextRun)
     EXPECT_EQ(onUnit(bank), compacted(fragmented));
     EXPECT_FALSE(workingFolder().exists());
 }
+
+// Two IRs of one name are kept in files of different names; both go back under the name they
+// had, each with its own samples.
+TEST_F(Defragmentation, TwoIRsOfOneNameKeepTheirNameAndSamples)
+{
+    const std::vector<IR> twins{
+        {2, "Ash Room", samplesOf(41)}, {6, "Ash Room", samplesOf(42)}, {9, "Birch", samplesOf(43)}};
+    holdOnUnit(bank, twins);
+    gui::BoxScript boxes;
+    const auto outcome = run(command());
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, Status::done) << outcome.error;
+    EXPECT_EQ(onUnit(bank), compacted(twins));
+    EXPECT_FALSE(workingFolder().exists());
+}
