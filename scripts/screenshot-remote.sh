@@ -122,14 +122,15 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     sleep 1
     grab "$unit" "unit-window-$serial.png"
   done
-  # The three mode pages of the first unit, chosen on the navigation bar (the page scales with
-  # the window'"'"'s width, below its menu bar of 24 pixels).
+  # The three mode pages of the first unit, chosen on the navigation bar.
   unit=$(xdotool search --sync --onlyvisible --name "#ARVO0001" | head -1)
   xdotool windowsize "$unit" 1200 740
   xdotool windowraise "$unit"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$unit")"
-  tab() { xdotool mousemove $(( X + WIDTH * $1 / 2412 )) $(( Y + 24 + WIDTH * 24 / 2412 )) click 1; }
+  # The page keeps its shape and is centred in the height left below the menu bar.
+  top=$(( 24 + (HEIGHT - 24 - WIDTH * 1357 / 2412) / 2 ))
+  tab() { xdotool mousemove $(( X + WIDTH * $1 / 2412 )) $(( Y + top + WIDTH * 24 / 2412 )) click 1; }
   for page in "835 Arcade arcade-page" "990 Simulation simulation-page" "1140 User IR user-ir-page"; do
     set -- $page
     x=$1; file=${@: -1}; title=${page#* }; title=${title% *}

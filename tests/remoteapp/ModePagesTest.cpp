@@ -47,9 +47,12 @@ protected:
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(cart->getParentComponent(), page.getContent());
         EXPECT_EQ(preview->getParentComponent(), page.getContent());
-        EXPECT_EQ(cart->getPosition(), juce::Point<int>(1400, 900));
+        // At x 1400, or further left so that it stays inside the content area.
+        const int cartX = std::min(1400, page.getContent()->getWidth() - 237);
+        EXPECT_EQ(cart->getPosition(), juce::Point<int>(cartX, 900));
+        EXPECT_LE(cart->getRight(), page.getContent()->getWidth());
         EXPECT_EQ(cart->getWidth(), 237);
-        EXPECT_EQ(preview->getBounds(), juce::Rectangle<int>(1400, cart->getBottom() + 50, 237, preview->getHeight()));
+        EXPECT_EQ(preview->getBounds(), juce::Rectangle<int>(cartX, cart->getBottom() + 50, 237, preview->getHeight()));
         EXPECT_FALSE(cart->isVisible());
         EXPECT_FALSE(preview->isVisible());
     }

@@ -86,7 +86,9 @@ void ModePage::addStoreActions()
     auto* store = common::ServiceRegistry::getInstance().getService<ecosystem::Store>(ecosystem::Store::serviceName);
     cartActions =
         content->createHiddenChild<ecosystemgui::CartActionsComponent>(getResourcePath("cart"), cabinetHandler, store);
-    cartActions->setBounds(cartX, cartY, cartWidth, cartActions->getHeight());
+    // Inside the content area beside a front panel wider than the page leaves room for.
+    const int x = juce::jmax(0, juce::jmin(cartX, content->getWidth() - cartWidth));
+    cartActions->setBounds(x, cartY, cartWidth, cartActions->getHeight());
     previewActions =
         content->createHiddenChild<ecosystemgui::PreviewVazActionsComponent>(juce::String(), cabinetHandler);
     previewActions->setBounds(cartActions->getX(), cartActions->getBottom() + actionsGap, cartActions->getWidth(),

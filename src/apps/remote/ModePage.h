@@ -69,8 +69,9 @@ public:
     ecosystemgui::CartActionsComponent* getCartActions() const { return cartActions; }
     ecosystemgui::PreviewVazActionsComponent* getPreviewActions() const { return previewActions; }
 
-    // Where the cart shortcuts go in the content area; the upload shortcut goes 50 pixels
-    // below them, as wide, 25 pixels higher than its own height.
+    // Where the cart shortcuts go in the content area (further left when the area is too narrow
+    // for them there); the upload shortcut goes 50 pixels below them, as wide, 25 pixels higher
+    // than its own height.
     static constexpr int cartX = 1400;
     static constexpr int cartY = 900;
     static constexpr int cartWidth = 237;
