@@ -23,6 +23,7 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
+#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "ecosystemgui/MicStrip.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/IntParameterSwitchableScreen.h"
@@ -803,12 +804,18 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     auto* onOff = unitParameter("simulation/miking/on-off");
     ASSERT_NE(onOff, nullptr);
     remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    // The choice answers with the cabinet named in `pick` (nothing when empty).
     std::vector<juce::Rectangle<int>> choices;
-    panel.showCabinetChoice = [&](ecosystemgui::CabinetHandler& shownFor, juce::Rectangle<int> area)
-    {
-        EXPECT_EQ(&shownFor, &handler());
-        choices.push_back(area);
-    };
+    juce::String pick;
+    const auto previousShower = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu& menu, juce::Rectangle<int> area, const juce::String&)
+        {
+            choices.push_back(area);
+            for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+                if (pick.isNotEmpty() && it.getItem().subMenu == nullptr && it.getItem().text == pick)
+                    return it.getItem().itemID;
+            return 0;
+        });
     auto& screen = *panel.getCabinetScreen();
     EXPECT_EQ(screen.getLabel().getText(), "Marrow");
     EXPECT_EQ(panel.getFilterStatus()->getText(), "");
@@ -856,5 +863,60 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
     for (const auto& area : choices)
         EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow")) << "nothing chosen";
+    // A cabinet chosen is played by the unit.
+    pick = "Quill";
+    screen.onClick();
+    EXPECT_EQ(choices.size(), 3u);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
+    ecosystemgui::CabinetSelectionDialog::setShower(previousShower);
     window.removeChildComponent(&panel);
+}
+
+// Without a replacement the panel's choice is the cabinet menu of the handler's list: the
+// unit's cabinets carry no instrument or size record, so they come under the last group; the
+// chosen one is selected on the unit.
+TEST_F(CabinetHandlerTest, TheCabinetPanelsChoiceIsTheCabinetMenuAndSelectsOnTheUnit)
+{
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})});
+    ScopedTemplates resources;
+    gui::DefaultResourceLoaderFallbackService::registerDefault();
+    auto* onOff = unitParameter("simulation/miking/on-off");
+    ASSERT_NE(onOff, nullptr);
+    onOff->setValue(1);
+    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+
+    std::vector<juce::String> shown;
+    int quillItem = 0;
+    const auto previous = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu& menu, juce::Rectangle<int>, const juce::String& title)
+        {
+            shown.push_back(title);
+            std::function<void(const juce::PopupMenu&, const juce::String&)> walk =
+                [&](const juce::PopupMenu& level, const juce::String& path)
+            {
+                for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+                {
+                    const auto& item = it.getItem();
+                    if (item.subMenu != nullptr)
+                        walk(*item.subMenu, path + item.text + "/");
+                    else
+                    {
+                        shown.push_back(path + item.text + (item.isTicked ? " (ticked)" : ""));
+                        if (item.text == "Quill")
+                            quillItem = item.itemID;
+                    }
+                }
+            };
+            walk(menu, "");
+            return quillItem;
+        });
+    panel.openCabinetChoice();
+    ecosystemgui::CabinetSelectionDialog::setShower(previous);
+    EXPECT_EQ(shown,
+              (std::vector<juce::String>{"Choose a cabinet", "Other/Other/Marrow (ticked)", "Other/Other/Quill"}));
+    EXPECT_EQ(quillItem, named("Quill")->getId() + 1);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return handler().getCurrentCabinet() == named("Quill"); }));
 }

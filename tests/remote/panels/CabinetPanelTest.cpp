@@ -187,8 +187,14 @@ TEST_F(CabinetPanelTest, WithoutItsOnOffParameterThePanelLeavesTheScreenOutAndSa
     EXPECT_NE(top.getSelectButton(), nullptr);
     EXPECT_EQ(guitest::countLines(text, "no on/off parameter"), 1) << text;
     bool shown = false;
-    top.showCabinetChoice = [&](ecosystemgui::CabinetHandler&, juce::Rectangle<int>) { shown = true; };
+    const auto previous = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu&, juce::Rectangle<int>, const juce::String&)
+        {
+            shown = true;
+            return 0;
+        });
     top.openCabinetChoice();
+    ecosystemgui::CabinetSelectionDialog::setShower(previous);
     EXPECT_FALSE(shown);
 }
 
