@@ -6,6 +6,10 @@
 #include "ModePageFixture.h"
 #include "SimulationComponent.h"
 
+#include "ecosystemgui/CabinetSelector.h"
+#include "ecosystemgui/CartActionsComponent.h"
+#include "ecosystemgui/FlipCabinetComponent.h"
+#include "ecosystemgui/MicSelector.h"
 #include "ecosystemgui/simulation/RecordingSet.h"
 #include "gui/Button.h"
 #include "gui/RoomSelector.h"
@@ -35,6 +39,19 @@ protected:
         EXPECT_EQ(page.getNavigationBar()->getBounds(), juce::Rectangle<int>(0, 0, 2412, 48));
         EXPECT_EQ(page.getIndexOfChildComponent(page.getRoom()), 0);
         EXPECT_EQ(page.getIndexOfChildComponent(page.getNavigationBar()), page.getNumChildComponents() - 1);
+
+        // The store's shortcuts, hidden while no store or computer cabinet is played.
+        auto* cart = page.getCartActions();
+        auto* preview = page.getPreviewActions();
+        ASSERT_NE(cart, nullptr);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(cart->getParentComponent(), page.getContent());
+        EXPECT_EQ(preview->getParentComponent(), page.getContent());
+        EXPECT_EQ(cart->getPosition(), juce::Point<int>(1400, 900));
+        EXPECT_EQ(cart->getWidth(), 237);
+        EXPECT_EQ(preview->getBounds(), juce::Rectangle<int>(1400, cart->getBottom() + 50, 237, preview->getHeight()));
+        EXPECT_FALSE(cart->isVisible());
+        EXPECT_FALSE(preview->isVisible());
     }
 };
 
@@ -62,6 +79,12 @@ TEST_F(ModePages, TheSimulationPagePlacesItsFrontPanelAndItsViewsByTheFeature)
         ASSERT_NE(recordingSet, nullptr);
         EXPECT_EQ(recordingSet->getParentComponent(), page.getContent());
         EXPECT_EQ(recordingSet->getPosition(), juce::Point<int>(220, 600));
+        auto* flip = page.getFlip();
+        ASSERT_NE(flip, nullptr);
+        EXPECT_EQ(flip->getParentComponent(), page.getContent());
+        EXPECT_EQ(flip->getPosition(),
+                  juce::Point<int>(page.getPreviewActions()->getX(), page.getPreviewActions()->getBottom() + 50));
+        EXPECT_FALSE(flip->isVisible()); // no cabinet played
     }
 }
 
@@ -117,7 +140,9 @@ TEST_F(ModePages, TheArcadePageTakesItsRoomsSizeAndPlacesItsViewsAroundTheMiddle
         ASSERT_NE(page.getRoomSelector(), nullptr);
         EXPECT_EQ(page.getRoomSelector()->getBounds().getCentre(), juce::Point<int>(w / 2, 100));
         // The cabinet choice stands on y = 1181; its arrows at its edges, 80 above its bottom.
-        const auto choice = page.getCabinetChoiceArea();
+        ASSERT_NE(page.getCabinetSelector(), nullptr);
+        EXPECT_EQ(page.getCabinetSelector()->getParentComponent(), page.getContent());
+        const auto choice = page.getCabinetSelector()->getBounds();
         EXPECT_EQ(choice.getBottom(), 1181);
         EXPECT_LE(std::abs(choice.getCentreX() - w / 2), 1);
         auto* previous = page.getPreviousCabinetButton();
@@ -126,6 +151,12 @@ TEST_F(ModePages, TheArcadePageTakesItsRoomsSizeAndPlacesItsViewsAroundTheMiddle
         EXPECT_EQ(previous->getY(), choice.getBottom() - previous->getHeight() / 2 - 80);
         EXPECT_EQ(next->getRight(), choice.getRight());
         EXPECT_EQ(next->getY(), previous->getY());
+        // The microphone choice: a child of the page, placed against the content area at
+        // (W / 2, 1080), measured from 250 right and 33 below its corner.
+        auto* micSelector = page.getMicSelector();
+        ASSERT_NE(micSelector, nullptr);
+        EXPECT_EQ(micSelector->getParentComponent(), &page);
+        EXPECT_EQ(micSelector->getPosition(), page.getContent()->getPosition() + juce::Point<int>(w / 2 - 250, 1047));
         // The microphone arrows, symmetric about the middle at y 1110.
         EXPECT_EQ(page.getPreviousMicrophoneButton()->getPosition(), juce::Point<int>(w / 2 - 120, 1110));
         EXPECT_EQ(page.getNextMicrophoneButton()->getRight(), w / 2 + 120);

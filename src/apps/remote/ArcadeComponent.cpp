@@ -1,5 +1,7 @@
 #include "ArcadeComponent.h"
 
+#include "ecosystemgui/CabinetSelector.h"
+#include "ecosystemgui/MicSelector.h"
 #include "gui/Button.h"
 #include "gui/RoomSelector.h"
 #include "remote/CabinetHandler.h"
@@ -24,17 +26,23 @@ ArcadeComponent::ArcadeComponent(remote::UnitSession& s, const TabNavigation& na
         roomSelector->setCentrePosition(middle, roomSelectorCentreY);
     }
 
-    // The cabinet choice stands on the line y = 1181, centred on the middle.
-    cabinetChoiceArea = {middle - (cabinetChoiceWidth - 1) / 2, cabinetChoiceBottom - cabinetChoiceHeight,
-                         cabinetChoiceWidth, cabinetChoiceHeight};
+    // The cabinet choice stands on the line y = 1181, centred on the middle, its arrows at its
+    // edges 80 pixels above its bottom.
+    cabinetSelector = content->createChild<ecosystemgui::CabinetSelector>(getResourceFolder(), cabinetHandler);
+    cabinetSelector->setTopLeftPosition(middle - (cabinetSelector->getWidth() - 1) / 2,
+                                        cabinetChoiceBottom - cabinetSelector->getHeight());
+    const auto choice = cabinetSelector->getBounds();
     previousCabinet = content->createChild<gui::Button>(getResourcePath("nav_left.png"), false);
-    const int cabinetArrowY = cabinetChoiceArea.getBottom() - previousCabinet->getHeight() / 2 - cabinetArrowRise;
-    previousCabinet->setTopLeftPosition(cabinetChoiceArea.getX(), cabinetArrowY);
+    const int cabinetArrowY = choice.getBottom() - previousCabinet->getHeight() / 2 - cabinetArrowRise;
+    previousCabinet->setTopLeftPosition(choice.getX(), cabinetArrowY);
     previousCabinet->onClick = [this] { stepCabinet(false); };
     nextCabinet = content->createChild<gui::Button>(getResourcePath("nav_right.png"), false);
-    nextCabinet->setTopLeftPosition(cabinetChoiceArea.getRight() - previousCabinet->getWidth(), cabinetArrowY);
+    nextCabinet->setTopLeftPosition(choice.getRight() - previousCabinet->getWidth(), cabinetArrowY);
     nextCabinet->onClick = [this] { stepCabinet(true); };
 
+    micSelector =
+        createChild<ecosystemgui::MicSelector>(getResourcePath("arcade-vaz-and-mic"), microphoneIndex, cabinetHandler);
+    gui::placeComponentRelative(*content, middle, microphoneChoiceY, *micSelector);
     previousMicrophone = content->createChild<gui::Button>(getResourcePath("nav_left.png"), false);
     previousMicrophone->setTopLeftPosition(middle - microphoneArrowSpread, microphoneArrowY);
     previousMicrophone->onClick = [this] { stepMicrophone(false); };
@@ -42,6 +50,7 @@ ArcadeComponent::ArcadeComponent(remote::UnitSession& s, const TabNavigation& na
     nextMicrophone->setTopLeftPosition(middle + microphoneArrowSpread - previousMicrophone->getWidth(),
                                        microphoneArrowY);
     nextMicrophone->onClick = [this] { stepMicrophone(true); };
+    addStoreActions();
     finish();
 }
 

@@ -8,6 +8,12 @@ class Button;
 class RoomSelector;
 } // namespace gui
 
+namespace ecosystemgui
+{
+class CabinetSelector;
+class MicSelector;
+} // namespace ecosystemgui
+
 namespace vq
 {
 // The page of a unit window in arcade mode: the arcade room (never greyed), the unit's arcade
@@ -28,28 +34,25 @@ public:
     static constexpr int microphoneChoiceY = 1080;
     static constexpr int microphoneArrowY = 1110;
     static constexpr int microphoneArrowSpread = 120;
-    // The size of the cabinet choice the cabinet arrows are placed against.
-    static constexpr int cabinetChoiceWidth = 600;
-    static constexpr int cabinetChoiceHeight = 700;
 
     ArcadeComponent(remote::UnitSession& session, const TabNavigation& navigation);
     ~ArcadeComponent() override;
 
     gui::RoomSelector* getRoomSelector() const { return roomSelector; }
+    ecosystemgui::CabinetSelector* getCabinetSelector() const { return cabinetSelector; }
+    ecosystemgui::MicSelector* getMicSelector() const { return micSelector; }
     gui::Button* getPreviousCabinetButton() const { return previousCabinet; }
     gui::Button* getNextCabinetButton() const { return nextCabinet; }
     gui::Button* getPreviousMicrophoneButton() const { return previousMicrophone; }
     gui::Button* getNextMicrophoneButton() const { return nextMicrophone; }
-    // The area of the cabinet choice in the content area.
-    juce::Rectangle<int> getCabinetChoiceArea() const { return cabinetChoiceArea; }
-
     // The arrows' actions.
     void stepCabinet(bool forward);
     void stepMicrophone(bool forward);
 
 private:
     gui::RoomSelector* roomSelector = nullptr;
-    juce::Rectangle<int> cabinetChoiceArea;
+    ecosystemgui::CabinetSelector* cabinetSelector = nullptr;
+    ecosystemgui::MicSelector* micSelector = nullptr;
     gui::Button* previousCabinet = nullptr;
     gui::Button* nextCabinet = nullptr;
     gui::Button* previousMicrophone = nullptr;

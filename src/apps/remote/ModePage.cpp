@@ -2,6 +2,9 @@
 
 #include "common/FeatureFlagChecker.h"
 #include "common/Logger.h"
+#include "common/ServiceRegistry.h"
+#include "ecosystem/Store.h"
+#include "ecosystemgui/CartActionsComponent.h"
 #include "remote/CabinetHandler.h"
 #include "remote/UnitSession.h"
 #include "remote/panels/FlightCases.h"
@@ -76,6 +79,18 @@ void ModePage::addFlightCase(remote::FlightCase* newFlightCase)
     content = createChild<gui::CompositeComponent>();
     content->setBounds(modepage::placeFlightCase(*this, *flightCase));
     content->setInterceptsMouseClicks(false, true);
+}
+
+void ModePage::addStoreActions()
+{
+    auto* store = common::ServiceRegistry::getInstance().getService<ecosystem::Store>(ecosystem::Store::serviceName);
+    cartActions =
+        content->createHiddenChild<ecosystemgui::CartActionsComponent>(getResourcePath("cart"), cabinetHandler, store);
+    cartActions->setBounds(cartX, cartY, cartWidth, cartActions->getHeight());
+    previewActions =
+        content->createHiddenChild<ecosystemgui::PreviewVazActionsComponent>(juce::String(), cabinetHandler);
+    previewActions->setBounds(cartActions->getX(), cartActions->getBottom() + actionsGap, cartActions->getWidth(),
+                              previewActions->getHeight() + previewExtraHeight);
 }
 
 void ModePage::finish()

@@ -14,6 +14,12 @@ class RoomComponent;
 class UnitSession;
 } // namespace remote
 
+namespace ecosystemgui
+{
+class CartActionsComponent;
+class PreviewVazActionsComponent;
+} // namespace ecosystemgui
+
 namespace vq
 {
 // What the three mode pages of a unit window (simulation, arcade, user IR) share: where the
@@ -58,6 +64,18 @@ public:
     // The session's cabinet handler the page's views were given; null before the session's
     // store step.
     remote::CabinetHandler* getCabinetHandler() const { return cabinetHandler; }
+    // The store's cart shortcuts and the computer cabinet's upload shortcut; they show and
+    // hide themselves. Null on a page without them.
+    ecosystemgui::CartActionsComponent* getCartActions() const { return cartActions; }
+    ecosystemgui::PreviewVazActionsComponent* getPreviewActions() const { return previewActions; }
+
+    // Where the cart shortcuts go in the content area; the upload shortcut goes 50 pixels
+    // below them, as wide, 25 pixels higher than its own height.
+    static constexpr int cartX = 1400;
+    static constexpr int cartY = 900;
+    static constexpr int cartWidth = 237;
+    static constexpr int actionsGap = 50;
+    static constexpr int previewExtraHeight = 25;
 
 protected:
     ModePage(remote::UnitSession& session, const juce::String& resourceFolder);
@@ -69,6 +87,9 @@ protected:
     // The front panel, placed by the feature, and the content area beside it, which lets the
     // clicks through to its children.
     void addFlightCase(remote::FlightCase* newFlightCase);
+    // The cart and upload shortcuts in the content area, on the session's cabinet handler and
+    // the registered store.
+    void addStoreActions();
     // Keeps the navigation bar on top: a front panel taller than the page reaches under it.
     void finish();
 
@@ -80,5 +101,7 @@ private:
     gui::IntParameterMenubar* bar = nullptr;
     remote::FlightCase* flightCase = nullptr;
     gui::CompositeComponent* content = nullptr;
+    ecosystemgui::CartActionsComponent* cartActions = nullptr;
+    ecosystemgui::PreviewVazActionsComponent* previewActions = nullptr;
 };
 } // namespace vq

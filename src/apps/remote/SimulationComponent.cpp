@@ -1,5 +1,7 @@
 #include "SimulationComponent.h"
 
+#include "ecosystemgui/CartActionsComponent.h"
+#include "ecosystemgui/FlipCabinetComponent.h"
 #include "ecosystemgui/simulation/RecordingSet.h"
 #include "remote/CabinetHandler.h"
 #include "remote/UnitSession.h"
@@ -11,7 +13,6 @@ namespace vq
 SimulationComponent::SimulationComponent(remote::UnitSession& s, const TabNavigation& navigation)
     : ModePage(s, resourceFolder)
 {
-    setSize(modepage::pageWidth, modepage::pageHeight);
     auto* roomParameter = modepage::findIntParameter(*this, "simulation/reverb/room");
     auto* reverbOn = modepage::findIntParameter(*this, "simulation/reverb/on-off");
     addRoom(roomParameter != nullptr && reverbOn != nullptr ? new remote::RoomComponent(*roomParameter, *reverbOn)
@@ -23,6 +24,14 @@ SimulationComponent::SimulationComponent(remote::UnitSession& s, const TabNaviga
 
     recordingSet = getContent()->addChild<ecosystemgui::simulation::RecordingSet>(
         recordingSetDx, recordingSetDy, getParameterSet(), getResourcePath("simulation-mic-placement"), cabinetHandler);
+    addStoreActions();
+    if (auto* simulation = modepage::findParameterSet(*this, "simulation"))
+    {
+        flip = getContent()->createHiddenChild<ecosystemgui::FlipCabinetComponent>(
+            simulation, getResourcePath("simulation-mic-placement"), cabinetHandler);
+        auto* preview = getPreviewActions();
+        flip->setTopLeftPosition(preview->getX(), preview->getBottom() + actionsGap);
+    }
     finish();
 }
 

@@ -2,10 +2,14 @@
 
 #include "ModePage.h"
 
-namespace ecosystemgui::simulation
+namespace ecosystemgui
+{
+class FlipCabinetComponent;
+namespace simulation
 {
 class RecordingSet;
 }
+} // namespace ecosystemgui
 
 namespace vq
 {
@@ -24,8 +28,12 @@ public:
     ~SimulationComponent() override;
 
     ecosystemgui::simulation::RecordingSet* getRecordingSet() const { return recordingSet; }
+    // The front and back pictures with their switch, 50 pixels below the upload shortcut; it
+    // shows and hides itself.
+    ecosystemgui::FlipCabinetComponent* getFlip() const { return flip; }
 
 private:
     ecosystemgui::simulation::RecordingSet* recordingSet = nullptr;
+    ecosystemgui::FlipCabinetComponent* flip = nullptr;
 };
 } // namespace vq

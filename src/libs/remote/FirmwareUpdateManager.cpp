@@ -112,10 +112,12 @@ juce::StringArray FirmwareUpdateManager::companionSuffixes(int unitType)
     return {"_DSP.kvf"};
 }
 
-calvora::HardwareDescription FirmwareUpdateManager::describeUnit() const
+calvora::Calvora* FirmwareUpdateManager::findUnit() const
 {
-    const auto* unit = session.getUnit();
-    return unit != nullptr ? unit->getHardwareDescription() : calvora::HardwareDescription();
+    // The model's unit: also there for a session that borrows its model.
+    if (auto* model = session.getModel())
+        return &model->getCalvora();
+    return session.getUnit();
 }
 
 calvora::FirmwarePackage FirmwareUpdateManager::findNewFirmware(const juce::File& folder,
@@ -146,16 +148,18 @@ calvora::FirmwarePackage FirmwareUpdateManager::findNewFirmwareForCalvora(const 
 
 calvora::FirmwarePackage FirmwareUpdateManager::getNewFirmware(const AcceptanceRule& rule) const
 {
-    if (session.getUnit() == nullptr)
+    const auto* unit = findUnit();
+    if (unit == nullptr)
         return calvora::FirmwarePackage(std::vector<juce::File>{});
-    return findNewFirmware(folder, describeUnit(), rule);
+    return findNewFirmware(folder, unit->getHardwareDescription(), rule);
 }
 
 calvora::FirmwarePackage FirmwareUpdateManager::getNewFirmwareForCalvora() const
 {
-    if (session.getUnit() == nullptr)
+    const auto* unit = findUnit();
+    if (unit == nullptr)
         return calvora::FirmwarePackage(std::vector<juce::File>{});
-    return findNewFirmwareForCalvora(folder, describeUnit());
+    return findNewFirmwareForCalvora(folder, unit->getHardwareDescription());
 }
 
 bool FirmwareUpdateManager::hasNewFirmware() const
@@ -166,7 +170,7 @@ bool FirmwareUpdateManager::hasNewFirmware() const
 bool FirmwareUpdateManager::launchUpgrade(juce::Component* parent, Completion completion, bool alreadyConfirmed)
 {
     auto* model = session.getModel();
-    if (session.getUnit() == nullptr || model == nullptr)
+    if (model == nullptr)
         return false;
 
     if (!alreadyConfirmed)

@@ -8,6 +8,11 @@
 
 #include <functional>
 
+namespace calvora
+{
+class Calvora;
+}
+
 namespace remote
 {
 class UnitSession;
@@ -64,7 +69,7 @@ public:
     static juce::StringArray companionSuffixes(int unitType);
 
 private:
-    calvora::HardwareDescription describeUnit() const;
+    calvora::Calvora* findUnit() const;
 
     UnitSession& session;
     juce::File folder;

@@ -43,28 +43,6 @@ void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, 
     g.drawRoundedRectangle(area.reduced(s * 0.5f), r, s);
 }
 
-namespace
-{
-enum class ButtonState
-{
-    normal,
-    over,
-    down
-};
-
-const char* suffix(ButtonState state)
-{
-    switch (state)
-    {
-        case ButtonState::over:
-            return "_over";
-        case ButtonState::down:
-            return "_down";
-        default:
-            return "";
-    }
-}
-
 void drawButtonBody(juce::Graphics& g, juce::Rectangle<float> area, ButtonState state, float scale)
 {
     switch (state)
@@ -82,9 +60,24 @@ void drawButtonBody(juce::Graphics& g, juce::Rectangle<float> area, ButtonState 
     }
 }
 
-juce::Colour iconColour(ButtonState state)
+juce::Colour buttonIconColour(ButtonState state)
 {
     return state == ButtonState::normal ? palette::text.withAlpha(0.85f) : palette::text;
+}
+
+namespace
+{
+const char* suffix(ButtonState state)
+{
+    switch (state)
+    {
+        case ButtonState::over:
+            return "_over";
+        case ButtonState::down:
+            return "_down";
+        default:
+            return "";
+    }
 }
 
 // A square button with a chevron pointing left or right.
@@ -102,7 +95,7 @@ juce::Image navigationButton(const Context& c, bool right, ButtonState state)
     chevron.startNewSubPath(cx - (right ? w : -w), cy - h);
     chevron.lineTo(cx + (right ? w : -w), cy);
     chevron.lineTo(cx - (right ? w : -w), cy + h);
-    g.setColour(iconColour(state));
+    g.setColour(buttonIconColour(state));
     g.strokePath(chevron, juce::PathStrokeType(2.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     return image;
 }
@@ -124,7 +117,7 @@ juce::Image labelledButton(const Context& c, const juce::String& text, ButtonSta
     const float s = c.scale;
     const auto area = juce::Rectangle<float>(1.0f, 1.0f, 138.0f, 27.0f) * s;
     drawButtonBody(g, area, state, s);
-    g.setColour(iconColour(state));
+    g.setColour(buttonIconColour(state));
     g.setFont(c.font(11.5f * s, true).withExtraKerningFactor(0.08f));
     g.drawFittedText(text, area.translated(0.0f, state == ButtonState::down ? s : 0.0f).toNearestInt(),
                      juce::Justification::centred, 1);
@@ -416,11 +409,12 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawUnitPanels([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawUserIRViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawMicStrips([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
+        drawCabinetPickers([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawSimulationViews([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawRackUnits([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         drawMainRack([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
-    return ok;
+    return drawPlaceholderCabinets(resourcesRoot.getChildFile("cabinets")) && ok;
 }
 } // namespace artwork

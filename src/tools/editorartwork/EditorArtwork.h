@@ -46,6 +46,19 @@ juce::ColourGradient vertical(juce::Colour top, juce::Colour bottom, juce::Recta
 void drawBody(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom,
               juce::Colour outlineColour, bool pressed, float scale);
 
+// A button's three pictures: normal, under the pointer ("_over") and pressed ("_down").
+enum class ButtonState
+{
+    normal,
+    over,
+    down
+};
+
+// A button's body in the state: raised, lit under the pointer, pushed in while pressed; and
+// the colour of its icon or text.
+void drawButtonBody(juce::Graphics& g, juce::Rectangle<float> area, ButtonState state, float scale);
+juce::Colour buttonIconColour(ButtonState state);
+
 using WriteImage = std::function<void(const juce::String& path, const juce::Image& image)>;
 
 // The pictures of the boxes (frames, icons, button slices, social badges, navigator icons)
@@ -92,9 +105,17 @@ juce::Image stripScreen(const Context& context, bool on);
 // captions, the front/rear switch, screens, keys and engraved numbers).
 void drawMicStrips(const WriteImage& write, const Context& context);
 
+// The cabinet pickers and the store shortcuts: the microphone selector's pictures, the
+// cabinet menu's location icons, the cart buttons and the button that sends a cabinet to
+// the unit.
+void drawCabinetPickers(const WriteImage& write, const Context& context);
+
 // The cabinet simulation view: the microphone stand's parts, the microphones and the arrows
 // that step through the cabinets, in "simulation-mic-placement".
 void drawSimulationViews(const WriteImage& write, const Context& context);
+// The pictures of a cabinet whose own have not arrived ("default_front.png", "default_back.png",
+// "default_thumbnail.png") into the folder of the resources' cabinet pictures.
+bool drawPlaceholderCabinets(const juce::File& folder);
 
 // The eight rooms of the reverb behind the mode pages, in "rooms", one size only (the pages'
 // 2412 x 1357).

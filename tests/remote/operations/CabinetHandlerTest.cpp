@@ -803,12 +803,18 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     auto* onOff = unitParameter("simulation/miking/on-off");
     ASSERT_NE(onOff, nullptr);
     remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    // The choice answers with the cabinet named in `pick` (nothing when empty).
     std::vector<juce::Rectangle<int>> choices;
-    panel.showCabinetChoice = [&](ecosystemgui::CabinetHandler& shownFor, juce::Rectangle<int> area)
-    {
-        EXPECT_EQ(&shownFor, &handler());
-        choices.push_back(area);
-    };
+    juce::String pick;
+    const auto previousShower = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu& menu, juce::Rectangle<int> area, const juce::String&)
+        {
+            choices.push_back(area);
+            for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+                if (pick.isNotEmpty() && it.getItem().subMenu == nullptr && it.getItem().text == pick)
+                    return it.getItem().itemID;
+            return 0;
+        });
     auto& screen = *panel.getCabinetScreen();
     EXPECT_EQ(screen.getLabel().getText(), "Marrow");
     EXPECT_EQ(panel.getFilterStatus()->getText(), "");
@@ -856,5 +862,13 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
     for (const auto& area : choices)
         EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+    EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow")) << "nothing chosen";
+    // A cabinet chosen is played by the unit.
+    pick = "Quill";
+    screen.onClick();
+    EXPECT_EQ(choices.size(), 3u);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
+    ecosystemgui::CabinetSelectionDialog::setShower(previousShower);
     window.removeChildComponent(&panel);
 }

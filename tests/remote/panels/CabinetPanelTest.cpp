@@ -1,6 +1,7 @@
 // The cabinet top panel on a unit session of a strict simulated unit, over a link that can or
 // cannot carry a preview: the source tick boxes and their labels, the unit-only sources, the
-// filter status line's texts and a panel without its on/off parameter.
+// filter status line's texts and a panel without its on/off parameter; the flight cases on a
+// unit model that lacks their parameter sets.
 #include "GuiTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -14,6 +15,7 @@
 #include "gui/IntParameterSwitchableScreen.h"
 #include "model/ParameterSet.h"
 #include "remote/UnitSession.h"
+#include "remote/panels/FlightCases.h"
 #include "remote/panels/PresetAndCabinetPanel.h"
 #include "units/BusScope.h"
 #include "units/UnitBus.h"
@@ -69,8 +71,9 @@ protected:
         common::ResourceStore::getInstance().clearSource();
     }
 
-    // A session with the unit's model and the session model, on a type-3 unit over the link.
-    void connect(bool preview)
+    // A session with the unit's model and the session model, on a type-3 unit over the link;
+    // with bare, the unit's model stays the bare one (a root set and nothing in it).
+    void connect(bool preview, bool bare = false)
     {
         const auto description = sim::UnitDescription::forType(3, "CABP0001");
         auto simulated = sim::UnitBus::instance().plug(description);
@@ -79,6 +82,8 @@ protected:
         session = std::make_unique<remote::UnitSession>();
         session->useMessageManagerNotifier(std::make_unique<PreviewChannel>(sim::openBusChannel("CABP0001"), preview));
         ASSERT_TRUE(session->getUnit()->isRunning());
+        if (bare)
+            return;
         ASSERT_TRUE(session->createModel(remote::UnitSession::templateFolder));
         ASSERT_TRUE(session->createSessionModel());
     }
@@ -182,7 +187,41 @@ TEST_F(CabinetPanelTest, WithoutItsOnOffParameterThePanelLeavesTheScreenOutAndSa
     EXPECT_NE(top.getSelectButton(), nullptr);
     EXPECT_EQ(guitest::countLines(text, "no on/off parameter"), 1) << text;
     bool shown = false;
-    top.showCabinetChoice = [&](ecosystemgui::CabinetHandler&, juce::Rectangle<int>) { shown = true; };
+    const auto previous = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu&, juce::Rectangle<int>, const juce::String&)
+        {
+            shown = true;
+            return 0;
+        });
     top.openCabinetChoice();
+    ecosystemgui::CabinetSelectionDialog::setShower(previous);
     EXPECT_FALSE(shown);
+}
+
+TEST_F(CabinetPanelTest, FlightCasesOnAModelWithoutTheirSetsLeaveThosePanelsOutAndSaySo)
+{
+    connect(true, true);
+    ASSERT_NE(session->getRoot(), nullptr);
+    EXPECT_TRUE(session->getRoot()->getParameterSets().empty());
+    testsupport::LogCapture log;
+    remote::ArcadeMainFlightCase arcade(*session);
+    remote::SimulationMainFlightCase simulation(*session);
+    remote::UserIRMainFlightCase userIR(*session);
+    const auto text = log.text();
+    for (remote::FlightCase* flightCase : std::initializer_list<remote::FlightCase*>{&arcade, &simulation, &userIR})
+    {
+        EXPECT_EQ(flightCase->getBounds(), juce::Rectangle<int>(0, 0, 818, 1490));
+        ASSERT_NE(flightCase->getTopPanel(), nullptr);
+        EXPECT_EQ(flightCase->getTopPanel()->getPosition(), juce::Point<int>(59, 58));
+    }
+    EXPECT_EQ(simulation.getStrip(0), nullptr);
+    EXPECT_EQ(simulation.getSecondStripCover(), nullptr);
+    // One line per panel left out: the arcade's four stacked panels and its input monitor; each
+    // other case's three effect panels, input, two strips, preset level and master volume.
+    EXPECT_EQ(guitest::countLines(text, "no parameter set \"arcade\""), 4) << text;
+    for (const auto* path : {"arcade/monitors/input", "simulation/power-amp", "simulation/miking/mic-2",
+                             "user-ir/reverb", "user-ir/user-ir/user-ir-1", "user-ir/monitors/output", "user-ir"})
+        EXPECT_EQ(guitest::countLines(text, "no parameter set \"" + juce::String(path) + "\""), 1) << path;
+    EXPECT_EQ(guitest::countLines(text, ": its panel is left out"), 5 + 8 + 8) << text;
+    EXPECT_EQ(guitest::countLines(text, "no integer parameter \"speaker_mode\""), 2) << text;
 }

@@ -5,11 +5,16 @@
 #include "GuiTestSupport.h"
 #include "HandlerRig.h"
 
+#include "calvora/symbolic/IndexTable.h"
+#include "ecosystemgui/UserIRStrip.h"
 #include "gui/Button.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/IntParameterSwitchableScreen.h"
+#include "gui/ThresholdedImage.h"
 #include "remote/panels/DefaultIRPopupMenu.h"
+#include "remote/panels/FlightCases.h"
 #include "remote/panels/PresetAndIRPanel.h"
+#include "units/UnitReports.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +163,54 @@ TEST_F(IRPanelOnAUnit, TheMenuListsTheBanksAndSendsTheChoiceWhileTheIRsAreOn)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return menus.shown.size() == 3u; }));
     testsupport::pumpFor(50);
     EXPECT_EQ(rig.parameterWrites().size(), writes.size());
+}
+
+// While a file is previewed on one slot the unit plays that slot only: when the unit reports
+// its preview mode the cover lies over the other slot's strip; it goes when the unit reports
+// that it is back on its banks.
+TEST_F(IRPanelOnAUnit, TheCaseCoversTheStripOfTheSlotAPreviewDisables)
+{
+    auto& handler = *rig.session.getUserIRHandler();
+    remote::UserIRMainFlightCase flightCase(rig.session);
+    auto* cover = flightCase.getSecondStripCover();
+    ASSERT_NE(cover, nullptr);
+    ASSERT_NE(flightCase.getStrip(0), nullptr);
+    ASSERT_NE(flightCase.getStrip(1), nullptr);
+    const auto first = flightCase.getStrip(0)->getBounds();
+    const auto second = flightCase.getStrip(1)->getBounds();
+    EXPECT_EQ(cover->getBounds(), second);
+    EXPECT_FALSE(cover->isVisible());
+
+    const auto* table = rig.session.getUnit()->getHardwareDescription().parameterTable;
+    ASSERT_NE(table, nullptr);
+    const int previewWire = table->find("PARAM_SIMUHP_PREVIEW").value_or(-1);
+    auto& speakerMode = rig.parameter("speaker_mode");
+    auto unitReports = [&](int mode)
+    {
+        rig.simulated->reply(sim::UnitReports::parameter(previewWire, mode));
+        return testsupport::pumpUntil([&] { return speakerMode.toString() == juce::String(mode); }, 10000);
+    };
+    rig.script.leaveOpen();
+    const struct
+    {
+        int slot;
+        juce::Rectangle<int> covered;
+    } previews[] = {{1, first}, {0, second}};
+    for (const auto& p : previews)
+    {
+        SCOPED_TRACE(p.slot);
+        handler.selectFile(p.slot, *rig.entries[0]);
+        // The previewed slot's strip names the file once the unit plays it.
+        auto& strip = dynamic_cast<ecosystemgui::UserIRStrip&>(*flightCase.getStrip(p.slot));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return strip.getScreen()->getLabel().getText() == "Plate Hall"; }))
+            << strip.getScreen()->getLabel().getText();
+        EXPECT_EQ(handler.getPreviewSlot(), p.slot);
+        ASSERT_TRUE(unitReports(1));
+        EXPECT_EQ(cover->getBounds(), p.covered);
+        EXPECT_TRUE(cover->isVisible());
+        ASSERT_TRUE(unitReports(0));
+        EXPECT_EQ(handler.getPreviewSlot(), -1);
+        EXPECT_EQ(cover->getBounds(), second);
+        EXPECT_FALSE(cover->isVisible());
+    }
 }

@@ -34,33 +34,45 @@ model::ParameterSet* FlightCase::set(const juce::String& path) const
 {
     auto* found = getChildParameterSet(path);
     if (found == nullptr)
-        VQ_LOG_ERROR("The unit's model has no parameter set \"" + path + "\"");
+        VQ_LOG_ERROR("The unit's model has no parameter set \"" + path + "\": its panel is left out");
+    return found;
+}
+
+model::NumericalParameter<int>* FlightCase::intParameter(const juce::String& path) const
+{
+    auto* found = getIntParameter(path);
+    if (found == nullptr)
+        VQ_LOG_ERROR("The unit's model has no integer parameter \"" + path + "\": its control is left out");
     return found;
 }
 
 ArcadeMainFlightCase::ArcadeMainFlightCase(UnitSession& s) : FlightCase(s)
 {
     auto* root = getParameterSet();
-    topPanel = addChild<PresetAndCabinetPanel>(left, top, session, root, getIntParameter("arcade/miking-on-off"), false,
+    topPanel = addChild<PresetAndCabinetPanel>(left, top, session, root, intParameter("arcade/miking-on-off"), false,
                                                getResourcePath(topPanelFolder));
-    auto* arcade = set("arcade");
+    // Each panel 3 pixels below the one above, the first 6 below the top panel.
     int bottom = topPanel->getBottom() + gap;
     auto stack = [&](juce::Component* panel)
     {
+        if (panel == nullptr)
+            return;
         panel->setTopLeftPosition(panel->getX() + left, panel->getY() + bottom + gap);
         bottom = panel->getBottom();
     };
-    stack(createChild<gui::arcade::PowerAmplifier>(arcade, getResourcePath("arcade-flightcase/power-amp")));
-    stack(createChild<gui::arcade::ToneSelector>(arcade, getResourcePath("arcade-flightcase/tone")));
-    stack(createChild<gui::arcade::DistancePanel>(arcade, getResourcePath("arcade-flightcase/distance")));
-    stack(createChild<gui::arcade::Contour>(arcade, getResourcePath("arcade-flightcase/contour")));
+    stack(addOnSet<gui::arcade::PowerAmplifier>(0, 0, "arcade", getResourcePath("arcade-flightcase/power-amp")));
+    stack(addOnSet<gui::arcade::ToneSelector>(0, 0, "arcade", getResourcePath("arcade-flightcase/tone")));
+    stack(addOnSet<gui::arcade::DistancePanel>(0, 0, "arcade", getResourcePath("arcade-flightcase/distance")));
+    stack(addOnSet<gui::arcade::Contour>(0, 0, "arcade", getResourcePath("arcade-flightcase/contour")));
 
     const int rackY = bottom + gap;
     addChild<gui::BackgroundImage>(left, rackY, getResourcePath("arcade-flightcase/mixer_rack.png"));
-    auto* input = addChild<gui::arcade::InputMonitor>(106, rackY, set("arcade/monitors/input"),
-                                                      getResourcePath("arcade-flightcase/input"));
-    auto* presetLevel = addChild<gui::arcade::PresetLevel>(input->getRight() + gap, rackY, root,
-                                                           getResourcePath("arcade-flightcase/preset-level"));
+    int x = 106;
+    if (auto* input = addOnSet<gui::arcade::InputMonitor>(x, rackY, "arcade/monitors/input",
+                                                          getResourcePath("arcade-flightcase/input")))
+        x = input->getRight() + gap;
+    auto* presetLevel =
+        addChild<gui::arcade::PresetLevel>(x, rackY, root, getResourcePath("arcade-flightcase/preset-level"));
     addChild<gui::arcade::MasterLevel>(presetLevel->getRight() + gap, rackY, root,
                                        getResourcePath("arcade-flightcase/level"));
 }
@@ -74,50 +86,84 @@ SimulationMainFlightCase::SimulationMainFlightCase(UnitSession& s, bool userIR) 
     if (userIR)
         topPanel = addChild<PresetAndIRPanel>(left, top, session, root, getResourcePath(topPanelFolder));
     else
-        topPanel =
-            addChild<PresetAndCabinetPanel>(left, top, session, root, getIntParameter("simulation/miking/on-off"), true,
-                                            getResourcePath(topPanelFolder));
+        topPanel = addChild<PresetAndCabinetPanel>(left, top, session, root, intParameter("simulation/miking/on-off"),
+                                                   true, getResourcePath(topPanelFolder));
 
-    auto* amp = addChild<gui::simulation::PowerAmplifier>(left, topPanel->getBottom() + gap, set(mode + "power-amp"),
-                                                          getResourcePath("common_flightcase/power-amp"));
-    auto* eq = addChild<gui::Equalizer>(left, amp->getBottom() + gap, set(mode + "eq"),
-                                        getResourcePath("common_flightcase/eq"));
-    auto* reverb = addChild<gui::Reverb>(left, eq->getBottom() + gap, set(mode + "reverb"),
-                                         getResourcePath("common_flightcase/reverb"));
-    auto* rack = addChild<gui::BackgroundImage>(left, reverb->getBottom() + gap,
-                                                getResourcePath("common_flightcase/mixer_rack.png"));
+    // The effect panels one below the other, 3 pixels apart; a panel left out leaves no gap.
+    int y = topPanel->getBottom() + gap;
+    auto below = [&y](juce::Component* panel)
+    {
+        if (panel != nullptr)
+            y = panel->getBottom() + gap;
+    };
+    below(addOnSet<gui::simulation::PowerAmplifier>(left, y, mode + "power-amp",
+                                                    getResourcePath("common_flightcase/power-amp")));
+    below(addOnSet<gui::Equalizer>(left, y, mode + "eq", getResourcePath("common_flightcase/eq")));
+    below(addOnSet<gui::Reverb>(left, y, mode + "reverb", getResourcePath("common_flightcase/reverb")));
+    auto* rack = addChild<gui::BackgroundImage>(left, y, getResourcePath("common_flightcase/mixer_rack.png"));
+
+    // The mixer rack's row from left to right.
     const int rackY = rack->getY();
-    auto* input = addChild<gui::MonoInputMonitor>(rack->getX() + 43, rackY, set(mode + "monitors/input"),
-                                                  getResourcePath("common_flightcase/input-monitor"));
-    juce::Component* first = nullptr;
-    juce::Component* second = nullptr;
+    int x = rack->getX() + 43;
+    auto next = [&x](juce::Component* strip, int spacing)
+    {
+        if (strip != nullptr)
+            x = strip->getRight() + spacing;
+        return strip;
+    };
+    next(addOnSet<gui::MonoInputMonitor>(x, rackY, mode + "monitors/input",
+                                         getResourcePath("common_flightcase/input-monitor")),
+         0);
     if (userIR)
     {
         const auto stripFolder = getResourcePath("user-ir/mic-ir-track");
         auto* handler = session.getUserIRHandler();
-        first = addChild<ecosystemgui::UserIRStrip>(input->getRight(), rackY, set("user-ir/user-ir/user-ir-1"),
-                                                    stripFolder, handler);
-        second = addChild<ecosystemgui::UserIRStrip>(first->getRight(), rackY, set("user-ir/user-ir/user-ir-2"),
-                                                     stripFolder, handler);
+        strips[0] =
+            next(addOnSet<ecosystemgui::UserIRStrip>(x, rackY, "user-ir/user-ir/user-ir-1", stripFolder, handler), 0);
+        strips[1] =
+            next(addOnSet<ecosystemgui::UserIRStrip>(x, rackY, "user-ir/user-ir/user-ir-2", stripFolder, handler), 0);
     }
     else
     {
         const auto stripFolder = getResourcePath("simulation-flightcase/mic-strip");
         ecosystemgui::CabinetHandler* handler = session.getCabinetHandler();
-        first = addChild<ecosystemgui::MicStrip>(input->getRight(), rackY, 0, set("simulation/miking/mic-1"),
-                                                 stripFolder, handler);
-        second = addChild<ecosystemgui::MicStrip>(first->getRight(), rackY, 1, set("simulation/miking/mic-2"),
-                                                  stripFolder, handler);
+        auto micStrip = [&](int microphone, const juce::String& path) -> juce::Component*
+        {
+            auto* microphoneSet = set(path);
+            return microphoneSet != nullptr
+                       ? addChild<ecosystemgui::MicStrip>(x, rackY, microphone, microphoneSet, stripFolder, handler)
+                       : nullptr;
+        };
+        strips[0] = next(micStrip(0, "simulation/miking/mic-1"), 0);
+        strips[1] = next(micStrip(1, "simulation/miking/mic-2"), 0);
     }
-    if (auto* speakerMode = getIntParameter("speaker_mode"))
+    auto* speakerMode = intParameter("speaker_mode");
+    if (strips[1] != nullptr && speakerMode != nullptr)
         cover = addChild<gui::IntParameterThresholdedImage>(
-            second->getBounds(), *speakerMode, 1,
+            strips[1]->getBounds(), *speakerMode, 1,
             getResourcePath("simulation-flightcase/mic-strip/background_disabled.png"));
-    auto* presetLevel = addChild<gui::PresetLevel>(second->getRight() + 2, rackY, set(mode.dropLastCharacters(1)),
-                                                   getResourcePath("common_flightcase/preset-level"));
-    addChild<gui::MasterVolume>(presetLevel->getRight() + 2, rackY, set(mode + "monitors/output"),
-                                getResourcePath("common_flightcase/master-volume"));
+    x += 2;
+    next(addOnSet<gui::PresetLevel>(x, rackY, mode.dropLastCharacters(1),
+                                    getResourcePath("common_flightcase/preset-level")),
+         2);
+    next(addOnSet<gui::MasterVolume>(x, rackY, mode + "monitors/output",
+                                     getResourcePath("common_flightcase/master-volume")),
+         2);
 }
 
-UserIRMainFlightCase::UserIRMainFlightCase(UnitSession& s) : SimulationMainFlightCase(s, true) {}
+UserIRMainFlightCase::UserIRMainFlightCase(UnitSession& s)
+    : SimulationMainFlightCase(s, true), previewObserver([this](const auto&) { placeCover(); })
+{
+    if (auto* handler = session.getUserIRHandler())
+        handler->getUserIRChangedSubject().addObserver(&previewObserver);
+    placeCover();
+}
+
+void UserIRMainFlightCase::placeCover()
+{
+    auto* handler = session.getUserIRHandler();
+    auto* covered = strips[handler != nullptr && handler->getDisabledSlot() == 0 ? 0 : 1];
+    if (cover != nullptr && covered != nullptr)
+        cover->setBounds(covered->getBounds());
+}
 } // namespace remote

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ecosystemgui/UserIRHandler.h"
 #include "gui/ParameterSetComponent.h"
+
+#include <array>
 
 namespace gui
 {
@@ -29,8 +32,18 @@ public:
 protected:
     explicit FlightCase(UnitSession& session);
 
-    // The set the path names from the root; logged when missing.
+    // The set or integer parameter the path names from the root; null, with an error line,
+    // when the unit's model lacks it (its templates are incomplete).
     model::ParameterSet* set(const juce::String& path) const;
+    model::NumericalParameter<int>* intParameter(const juce::String& path) const;
+
+    // A child built on the set the path names, (set, args...), moved by (dx, dy); left out
+    // (null) when the model lacks the set.
+    template <typename T, typename... Args> T* addOnSet(int dx, int dy, const juce::String& path, Args&&... args)
+    {
+        auto* found = set(path);
+        return found != nullptr ? addChild<T>(dx, dy, found, std::forward<Args>(args)...) : nullptr;
+    }
 
     UnitSession& session;
     juce::Component* topPanel = nullptr;
@@ -53,19 +66,29 @@ public:
     explicit SimulationMainFlightCase(UnitSession& session);
 
     gui::IntParameterThresholdedImage* getSecondStripCover() const { return cover; }
+    // The two strips of the mixer rack (null when left out).
+    juce::Component* getStrip(int index) const { return index == 0 || index == 1 ? strips[(size_t) index] : nullptr; }
 
 protected:
     // The effect panels, strips and mixer rack on the sets of the mode ("simulation" or
     // "user-ir").
     SimulationMainFlightCase(UnitSession& session, bool userIR);
 
-private:
+    std::array<juce::Component*, 2> strips{};
     gui::IntParameterThresholdedImage* cover = nullptr;
 };
 
+// The user-IR mode's case. While a computer file is previewed on one slot the other is
+// disabled: the cover lies over the strip of the disabled slot (the second one unless the
+// preview plays on the second slot).
 class UserIRMainFlightCase : public SimulationMainFlightCase
 {
 public:
     explicit UserIRMainFlightCase(UnitSession& session);
+
+private:
+    void placeCover();
+
+    common::ObserverFunction<ecosystemgui::UserIRHandler::UserIRChangedEvent> previewObserver;
 };
 } // namespace remote

@@ -42,7 +42,7 @@ PresetAndCabinetPanel::PresetAndCabinetPanel(UnitSession& s, model::ParameterSet
                                              model::NumericalParameter<int>* onOffParameter, bool showOnOff,
                                              const juce::String& folder)
     : gui::ParameterSetComponent(root, folder), session(s), handler(s.getCabinetHandler()), onOff(onOffParameter),
-      cabinetObserver([this](const auto&) { refreshCabinet(); }),
+      cabinetChoice(handler, folder), cabinetObserver([this](const auto&) { refreshCabinet(); }),
       filterObserver([this](const auto& event) { refreshStatus(event); })
 {
     auto* background = addChild<gui::BackgroundImage>(0, 0, getResourcePath("box_vaz.png"));
@@ -175,7 +175,6 @@ void PresetAndCabinetPanel::openCabinetChoice()
         return;
     // The choice opens beside the screen wherever the window is: its area on the desktop.
     const auto area = cabinetScreen->localAreaToGlobal(cabinetScreen->getLocalBounds());
-    if (showCabinetChoice)
-        showCabinetChoice(*handler, area);
+    cabinetChoice.show(area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }
 } // namespace remote

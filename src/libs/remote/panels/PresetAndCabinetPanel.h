@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ecosystemgui/CabinetHandler.h"
+#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "gui/ParameterSetComponent.h"
 
 #include <array>
-#include <functional>
 
 namespace gui
 {
@@ -53,10 +53,9 @@ public:
     gui::IntParameterMultiStateKnob* getSourceBox(int source) const;
     gui::ClickableLabel* getSourceLabel(int source) const;
 
-    // Opens the cabinet choice over the cabinet screen, unless the cabinet simulation is off.
+    // Opens the cabinet choice over the cabinet screen (where it is on the desktop), unless the
+    // cabinet simulation is off.
     void openCabinetChoice();
-    // How the cabinet choice is shown for the handler at the area (screen coordinates).
-    std::function<void(ecosystemgui::CabinetHandler& handler, juce::Rectangle<int> area)> showCabinetChoice;
 
     // The status line's text for a filter event state and the number of cabinets it leaves.
     static juce::String filterStatusText(int state, int count);
@@ -77,6 +76,7 @@ private:
     juce::Component* onOffSwitch = nullptr;
     std::array<gui::IntParameterMultiStateKnob*, 3> sourceBoxes{};
     std::array<gui::ClickableLabel*, 3> sourceLabels{};
+    ecosystemgui::CabinetSelectionDialog cabinetChoice;
     common::ObserverFunction<ecosystemgui::CabinetHandler::CabinetChangedEvent> cabinetObserver;
     common::ObserverFunction<ecosystemgui::CabinetHandler::CabinetFilterChanged> filterObserver;
 };
