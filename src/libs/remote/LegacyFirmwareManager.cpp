@@ -1,6 +1,7 @@
 #include "remote/LegacyFirmwareManager.h"
 
 #include "remote/CabinetTransferCommands.h"
+#include "remote/FirmwareUpdateManager.h"
 #include "remote/ModalExecutionContext.h"
 #include "remote/ProgressCategories.h"
 #include "remote/SendCalvoraPresetCommand.h"
@@ -276,6 +277,62 @@ void LegacyFirmwareManager::launch(Commands commands, const model::ExecutionCont
     ModalExecutionContext::execute<model::CommandBatch>(
         std::move(context), options, ModalExecutionContext::CompletionHandler<model::CommandBatch>(completion),
         std::move(commands), false);
+}
+
+void LegacyFirmwareManager::upgradeFrom3To4(const juce::File& firmwareFolder,
+                                            const model::ExecutionContextOptions& options, Callback callback)
+{
+    const auto* unit = description();
+    if (unit == nullptr)
+        return;
+    auto* parent = options.parentComponent;
+
+    if (unit->code != userMode)
+    {
+        const common::UserMessageScope notBooted("Dialogs/CalvoraBackup/NotBooted");
+        gui::boxseam::showAsync(gui::boxicon::warning, notBooted.getString("Title"), notBooted.getString("Message"),
+                                okOnly(), parent, {});
+        return;
+    }
+
+    const common::UserMessageScope texts(upgradeMessages);
+    auto refuse = [&texts, parent](const char* key)
+    {
+        gui::boxseam::showAsync(gui::boxicon::warning, texts.getString("Title"), texts.getString(key), okOnly(), parent,
+                                {});
+    };
+
+    backupFolder = backupFolderFor(legacyBackupsFolder, unit->serialNumber, juce::Time::getCurrentTime());
+    if (!BackupDetails(backupFolder).create(*unit))
+    {
+        VQ_LOG_ERROR("Cannot create the legacy backup " + backupFolder.getFullPathName());
+        refuse("CreationError");
+        return;
+    }
+    if (!addCabinetsToBackup())
+    {
+        VQ_LOG_ERROR("Cannot record the cabinets in the legacy backup " + backupFolder.getFullPathName());
+        refuse("CabinetError");
+        return;
+    }
+
+    // The newest firmware of generation 4 at least as new as the unit's: a package of the unit's
+    // own generation would leave it where it is while the flow reported the change done.
+    FirmwareUpdateManager firmwareManager(session);
+    firmwareManager.setFirmwareFolder(firmwareFolder);
+    auto firmware =
+        firmwareManager.getNewFirmware([](const common::VersionNumber& candidate, const common::VersionNumber& bar)
+                                       { return candidate.getMajor() >= 4 && candidate >= bar; });
+    if (!firmware.isValid())
+        VQ_LOG_WARNING("No generation-4 firmware for the unit in " + firmwareFolder.getFullPathName());
+    const auto name = firmware.isValid() ? UpgradeFirmwareCommand::describeTarget(firmware) : juce::String();
+    Commands installation;
+    addInstallation(installation, std::move(firmware), false, name);
+    auto commands = upgradeCommands(nullptr);
+    // The preset backup first, then the installation and its check, then the user IRs.
+    commands.insert(commands.begin() + 1, std::make_move_iterator(installation.begin()),
+                    std::make_move_iterator(installation.end()));
+    launch(std::move(commands), options, std::move(callback), false);
 }
 
 void LegacyFirmwareManager::downgradeFrom4To3(const juce::File& legacyFirmwareFolder,

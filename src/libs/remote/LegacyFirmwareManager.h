@@ -69,6 +69,12 @@ public:
     explicit LegacyFirmwareManager(UnitSession& session);
     ~LegacyFirmwareManager();
 
+    // Backs the unit up into a new legacy backup folder, installs the newest generation-4
+    // firmware of the folder and reads the user IRs back into the backup. A unit outside its own
+    // software, a backup folder that cannot be made and a cabinet list that cannot be recorded
+    // stop it with a box before anything runs. The callback (may be empty) gets the finished batch.
+    void upgradeFrom3To4(const juce::File& firmwareFolder, const model::ExecutionContextOptions& options,
+                         Callback callback = {});
     // Installs the two generation-3 firmware files of the folder, then restores the unit's newest
     // legacy backup. Missing files stop it with a box; the questions (no backup, the confirmation,
     // an unusable backup, cabinets the computer lacks) are modal and "No" stops it.

@@ -178,7 +178,7 @@ TEST_F(RecordingSetTest, BuildsItsChildrenInOrderAndTheZoneFromTheCabinet)
     EXPECT_EQ(cabinet.getImage().getBounds(), juce::Rectangle<int>(0, 0, 341, 360));
     EXPECT_EQ(cabinet.getNameLabel().getBounds(), cabinet.getLocalBounds());
     EXPECT_EQ(cabinet.getNameLabel().getLabel().getText(), "Left 1x12");
-    EXPECT_EQ(cabinet.getNameLabel().getLabel().getAlpha(), 0.0f); // not shown until the pointer comes
+    EXPECT_FALSE(cabinet.getNameLabel().getLabel().isVisible()); // not shown until the pointer comes
     EXPECT_EQ(cabinet.getNameLabel().getLabel().getFont().getHeight(), 64.0f);
 
     // The other cabinet's speaker is right of 175: the zone turns right, the stands mirror.

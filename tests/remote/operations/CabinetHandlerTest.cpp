@@ -23,6 +23,7 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
+#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "ecosystemgui/MicStrip.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/IntParameterSwitchableScreen.h"
@@ -875,4 +876,51 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     ecosystemgui::CabinetSelectionDialog::setShower(previousShower);
     guitest::writeSnapshot(flightCase, "simulation-flight-case");
     window.removeChildComponent(&flightCase);
+}
+
+// Without a replacement the panel's choice is the cabinet menu of the handler's list: the
+// unit's cabinets carry no instrument or size record, so they come under the last group; the
+// chosen one is selected on the unit.
+TEST_F(CabinetHandlerTest, TheCabinetPanelsChoiceIsTheCabinetMenuAndSelectsOnTheUnit)
+{
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})});
+    ScopedTemplates resources;
+    gui::DefaultResourceLoaderFallbackService::registerDefault();
+    auto* onOff = unitParameter("simulation/miking/on-off");
+    ASSERT_NE(onOff, nullptr);
+    onOff->setValue(1);
+    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+
+    std::vector<juce::String> shown;
+    int quillItem = 0;
+    const auto previous = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu& menu, juce::Rectangle<int>, const juce::String& title)
+        {
+            shown.push_back(title);
+            std::function<void(const juce::PopupMenu&, const juce::String&)> walk =
+                [&](const juce::PopupMenu& level, const juce::String& path)
+            {
+                for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+                {
+                    const auto& item = it.getItem();
+                    if (item.subMenu != nullptr)
+                        walk(*item.subMenu, path + item.text + "/");
+                    else
+                    {
+                        shown.push_back(path + item.text + (item.isTicked ? " (ticked)" : ""));
+                        if (item.text == "Quill")
+                            quillItem = item.itemID;
+                    }
+                }
+            };
+            walk(menu, "");
+            return quillItem;
+        });
+    panel.openCabinetChoice();
+    ecosystemgui::CabinetSelectionDialog::setShower(previous);
+    EXPECT_EQ(shown,
+              (std::vector<juce::String>{"Choose a cabinet", "Other/Other/Marrow (ticked)", "Other/Other/Quill"}));
+    EXPECT_EQ(quillItem, named("Quill")->getId() + 1);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return handler().getCurrentCabinet() == named("Quill"); }));
 }

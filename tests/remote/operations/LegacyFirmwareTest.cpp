@@ -40,10 +40,10 @@ constexpr const char* serial = "LGC00003";
 struct SessionUnit
 {
     SessionUnit(const std::string& serialNumber, int type, std::vector<sim::StoredCabinet> cabinets,
-                std::map<int, std::vector<sim::StoredUserIR>> userIRs = {})
+                std::map<int, std::vector<sim::StoredUserIR>> userIRs = {}, sim::Version firmware = {4, 13})
     {
         auto description = sim::UnitDescription::forType(type, serialNumber);
-        description.firmware = {4, 13};
+        description.firmware = firmware;
         simulated = sim::UnitBus::instance().plug(description);
         if (simulated == nullptr)
             return;
@@ -122,9 +122,11 @@ protected:
     }
 
     SessionUnit& plug(const std::string& serialNumber, std::vector<sim::StoredCabinet> cabinets = {},
-                      std::map<int, std::vector<sim::StoredUserIR>> userIRs = {}, int type = 3)
+                      std::map<int, std::vector<sim::StoredUserIR>> userIRs = {}, int type = 3,
+                      sim::Version firmware = {4, 13})
     {
-        units.push_back(std::make_unique<SessionUnit>(serialNumber, type, std::move(cabinets), std::move(userIRs)));
+        units.push_back(
+            std::make_unique<SessionUnit>(serialNumber, type, std::move(cabinets), std::move(userIRs), firmware));
         return *units.back();
     }
 
@@ -157,6 +159,25 @@ protected:
             const auto file = firmwareFolder().getChildFile("Calvora_" + word + "_v3_" + juce::String(minor) + ".kvf");
             ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
         }
+    }
+
+    // A loose generation-4 set for a type-3 unit (main part and DSP add-on) in the firmware folder.
+    juce::File writeGeneration4(int minor)
+    {
+        const auto target = folder.get().getChildFile("Firmware");
+        EXPECT_TRUE(target.createDirectory().wasOk());
+        const auto stem = "Calvora_Arvo_4_" + juce::String(minor);
+        sim::fixtures::FirmwarePartSpec spec;
+        spec.major = 4;
+        spec.minor = minor;
+        spec.bodySize = 700;
+        for (const auto& [suffix, code] : {std::pair<const char*, int>{"_MCU.kvf", 3}, {"_DSP.kvf", 12}})
+        {
+            spec.targetCode = code;
+            const auto bytes = sim::fixtures::firmwarePart(spec);
+            EXPECT_TRUE(target.getChildFile(stem + suffix).replaceWithData(bytes.data(), bytes.size()));
+        }
+        return target;
     }
 
     // A unit that goes into its boot loader whenever the editor restarts it (as before a
@@ -751,4 +772,220 @@ TEST_F(LegacyFirmware, AnInstallationThatSentNothingEndsTheDowngradeFailed)
             EXPECT_EQ(messages, juce::StringArray{installation.getString("IncompatiblePackage")});
         EXPECT_EQ(script.getUnexpectedCount(), 0);
     }
+}
+
+// The upgrade needs a unit running its own software and a backup folder with the cabinet list
+// recorded: each refusal is a box over the parent, and nothing is queued.
+TEST_F(LegacyFirmware, TheUpgradeRefusesBeforeAnythingRuns)
+{
+    const common::UserMessageScope texts(LegacyFirmwareManager::upgradeMessages);
+    const common::UserMessageScope notBooted("Dialogs/CalvoraBackup/NotBooted");
+    const auto firmware = writeGeneration4(20);
+    auto& unit = plug(serial, {cabinet(0, "Marrow")}, {}, 3, {3, 32});
+    ASSERT_TRUE(unit.ready());
+    auto ok = [](gui::ModalBox& box) { box.pressButtonWithResult(0); };
+
+    {
+        SCOPED_TRACE("the backups folder cannot be made");
+        ASSERT_TRUE(legacyFolder().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE(legacyFolder().replaceWithText("a file in the way"));
+        gui::BoxScript script;
+        script.then(ok);
+        manager(unit).upgradeFrom3To4(firmware, {texts.getString("Title"), nullptr}, {});
+        testsupport::pumpUntil([&] { return script.isFinished(); }, 5000);
+        ASSERT_EQ(script.getShown().size(), 1u);
+        EXPECT_EQ(script.getShown()[0].message, texts.getString("CreationError"));
+        ASSERT_TRUE(legacyFolder().deleteFile());
+    }
+    {
+        SCOPED_TRACE("the unit runs its boot loader");
+        auto& loader = plug("LGCL0003", {cabinet(0, "Marrow")}, {}, 3, {3, 32});
+        ASSERT_TRUE(loader.ready());
+        auto faults = loader.simulated->faults();
+        faults.upgradeModeAfterReboot = true;
+        faults.rebootDownMs = 0;
+        loader.simulated->setFaults(faults);
+        loader.session.reset();
+        loader.simulated->reboot();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return loader.simulated->isPresent(); }, 5000));
+        loader.session = std::make_unique<remote::UnitSession>();
+        loader.session->useMessageManagerNotifier(sim::openBusChannel("LGCL0003"));
+        ASSERT_EQ(loader.unit().getHardwareDescription().code, 1);
+
+        gui::BoxScript script;
+        script.then(ok);
+        manager(loader).upgradeFrom3To4(firmware, {texts.getString("Title"), nullptr}, {});
+        testsupport::pumpUntil([&] { return script.isFinished(); }, 5000);
+        ASSERT_EQ(script.getShown().size(), 1u);
+        EXPECT_EQ(script.getShown()[0].title, notBooted.getString("Title"));
+        EXPECT_EQ(script.getShown()[0].message, notBooted.getString("Message"));
+        EXPECT_FALSE(legacyFolder().exists());
+        EXPECT_EQ(firmwarePartsReceived(loader), 0);
+    }
+    EXPECT_EQ(unit.session->getModel()->getNumExecutionContexts(), 0u);
+    EXPECT_EQ(firmwarePartsReceived(unit), 0);
+}
+
+// Without generation-4 firmware in the folder (only the unit's own generation there) the
+// presets and cabinets are in the backup, the installation fails and no user IR is read; the
+// end is "Error" with the installation's text.
+TEST_F(LegacyFirmware, WithoutGeneration4FirmwareTheUpgradeEndsAfterThePresetBackup)
+{
+    const common::UserMessageScope texts(LegacyFirmwareManager::upgradeMessages);
+    const auto firmware = folder.get().getChildFile("Firmware");
+    ASSERT_TRUE(firmware.createDirectory().wasOk());
+    sim::fixtures::FirmwarePartSpec spec;
+    spec.major = 3;
+    spec.minor = 32;
+    for (const auto& [suffix, code] : {std::pair<const char*, int>{"_MCU.kvf", 3}, {"_DSP.kvf", 12}})
+    {
+        spec.targetCode = code;
+        const auto bytes = sim::fixtures::firmwarePart(spec);
+        ASSERT_TRUE(firmware.getChildFile(juce::String("Calvora_Arvo_3_32") + suffix)
+                        .replaceWithData(bytes.data(), bytes.size()));
+    }
+    auto& unit = plug(serial, {cabinet(0, "Marrow")}, {{1, {userIR(0, "Hall")}}}, 3, {3, 32});
+    ASSERT_TRUE(unit.ready());
+
+    gui::BoxScript script;
+    script.leaveOpen().then([](gui::ModalBox& box) { box.pressButtonWithResult(0); });
+    auto legacy = manager(unit);
+    const auto end =
+        runFlow(unit,
+                [&](LegacyFirmwareManager::Callback callback) {
+                    legacy.upgradeFrom3To4(firmware, {texts.getString("Title"), nullptr}, std::move(callback));
+                });
+
+    ASSERT_EQ(end.calls, 1);
+    EXPECT_EQ(end.status, Status::failed);
+    EXPECT_EQ(end.finished, 1u) << "the preset backup";
+    ASSERT_EQ(script.getShown().size(), 2u);
+    EXPECT_EQ(script.getShown()[1].message, texts.format("Error", end.error));
+    EXPECT_EQ(script.getShown()[1].icon, gui::boxicon::warning);
+    EXPECT_EQ(firmwarePartsReceived(unit), 0);
+    remote::BackupDetails details(legacy.getBackupFolder());
+    ASSERT_TRUE(details.load());
+    EXPECT_TRUE(details.belongsTo(unit.unit().getHardwareDescription()));
+    EXPECT_FALSE(details.getPresets(unit.unit().getHardwareDescription()).empty());
+    EXPECT_NE(details.getRoot()->getChildByName("cabinets"), nullptr);
+    EXPECT_TRUE(details.getUserIRFiles().empty());
+}
+
+// A type-3 unit on 3.32 with presets, cabinets and user IRs goes to generation 4 with its content
+// in the legacy backup; its content then goes (as a firmware change may leave it), and the
+// downgrade brings back 3.32 and the content, compared with what the unit held at the start.
+TEST_F(LegacyFirmware, AUnitGoesToGeneration4AndBackWithItsContent)
+{
+    const common::UserMessageScope upgradeTexts(LegacyFirmwareManager::upgradeMessages);
+    const common::UserMessageScope downgradeTexts(LegacyFirmwareManager::downgradeMessages);
+    const auto firmware = writeGeneration4(20);
+    writeLegacyFirmware(3, "Arvo");
+    auto& unit = plug(serial, {cabinet(0, "Marrow"), cabinet(1, "Quill")},
+                      {{1, {userIR(0, "Hall"), userIR(1, "Room")}}, {4, {userIR(2, "Plate")}}}, 3, {3, 32});
+    ASSERT_TRUE(unit.ready());
+    for (const auto& [position, name] : std::vector<std::pair<int, std::string>>{{0, "ALPHA"}, {2, "BRAVO"}})
+    {
+        auto preset = unit.content->preset(position);
+        preset.name = name;
+        preset.parameters[7] = 50 + position;
+        ASSERT_TRUE(unit.content->setPreset(position, preset));
+    }
+    const auto presetsBefore = [&]
+    {
+        std::vector<sim::StoredPreset> presets;
+        for (int position = 0; position < unit.content->lastListedPosition(); ++position)
+            presets.push_back(unit.content->preset(position));
+        return presets;
+    }();
+    const auto hallBefore = unit.transfers->stored(1, 0);
+    ASSERT_TRUE(hallBefore.has_value());
+    restartIntoBootLoader(*unit.simulated);
+    auto ok = [](gui::ModalBox& box) { box.pressButtonWithResult(0); };
+
+    // Up: no question; the progress window, then "Done".
+    juce::File backup;
+    {
+        gui::BoxScript script;
+        script.leaveOpen().then(ok);
+        auto legacy = manager(unit);
+        const auto end = runFlow(
+            unit,
+            [&](LegacyFirmwareManager::Callback callback) {
+                legacy.upgradeFrom3To4(firmware, {upgradeTexts.getString("Title"), nullptr}, std::move(callback));
+            });
+        backup = legacy.getBackupFolder();
+        ASSERT_EQ(end.calls, 1);
+        ASSERT_EQ(end.status, Status::done) << end.error;
+        ASSERT_EQ(script.getShown().size(), 2u);
+        EXPECT_EQ(script.getShown()[1].message, upgradeTexts.getString("Done"));
+        EXPECT_EQ(unit.simulated->description().firmware.majorNumber, 4);
+        EXPECT_EQ(unit.unit().getHardwareDescription().firmwareVersion, common::VersionNumber(4, 20, 0));
+    }
+    EXPECT_EQ(backup.getParentDirectory(), legacyFolder());
+    EXPECT_TRUE(backup.getFileName().startsWith(juce::String(serial) + "-"));
+    EXPECT_TRUE(backup.getFileName().endsWith(".kvl"));
+    {
+        remote::BackupDetails details(backup);
+        ASSERT_TRUE(details.load());
+        EXPECT_TRUE(details.belongsTo(unit.unit().getHardwareDescription()));
+        const auto banks = details.getUserIRFiles();
+        ASSERT_EQ(banks.size(), 2u);
+        EXPECT_EQ(banks.at(1).size(), 2);
+        EXPECT_EQ(banks.at(4).size(), 1);
+        EXPECT_TRUE(backup.getChildFile("Presets").getNumberOfChildFiles(juce::File::findFiles, "*.kvp") > 0);
+    }
+
+    // What the firmware change leaves of the content.
+    unit.banks->setCabinets({});
+    unit.transfers = sim::UnitTransfers::create(unit.banks);
+    unit.transfers->install(*unit.simulated);
+    for (int position = 0; position < 3; ++position)
+    {
+        auto preset = unit.content->preset(position);
+        preset.name = "USER";
+        ASSERT_TRUE(unit.content->setPreset(position, preset));
+    }
+    library.add("Marrow");
+    library.add("Quill");
+
+    // Down: the confirmation, the progress window, then "Success".
+    {
+        gui::BoxScript script;
+        script.press(1).leaveOpen().then(ok);
+        auto legacy = manager(unit);
+        const auto end =
+            runFlow(unit,
+                    [&](LegacyFirmwareManager::Callback callback) {
+                        legacy.downgradeFrom4To3(firmwareFolder(), {downgradeTexts.getString("Title"), nullptr},
+                                                 std::move(callback));
+                    });
+        ASSERT_EQ(end.calls, 1);
+        ASSERT_EQ(end.status, Status::done) << end.error;
+        EXPECT_EQ(legacy.getBackupFolder(), backup);
+        ASSERT_EQ(script.getShown().size(), 3u);
+        EXPECT_EQ(script.getShown()[2].message, downgradeTexts.getString("Success"));
+    }
+    EXPECT_EQ(unit.unit().getHardwareDescription().firmwareVersion, common::VersionNumber(3, 32, 0));
+
+    juce::StringArray cabinets;
+    for (const auto& entry : unit.banks->cabinets())
+        cabinets.add(entry.name);
+    EXPECT_EQ(cabinets, (juce::StringArray{"Marrow", "Quill"}));
+    for (const auto& [bank, slot, name] :
+         std::vector<std::tuple<int, int, std::string>>{{1, 0, "Hall"}, {1, 1, "Room"}, {4, 0, "Plate"}})
+    {
+        SCOPED_TRACE(name);
+        const auto restored = unit.transfers->stored(bank, slot);
+        ASSERT_TRUE(restored.has_value());
+        EXPECT_EQ(restored->name, name);
+        EXPECT_EQ(restored->record.size(), sim::wire::userIRVersion2Bytes);
+    }
+    EXPECT_EQ(unit.transfers->stored(1, 0)->samples, hallBefore->samples);
+    for (size_t position = 0; position < presetsBefore.size(); ++position)
+    {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(unit.content->preset((int) position).name, presetsBefore[position].name);
+        EXPECT_EQ(unit.content->preset((int) position).parameters[7], presetsBefore[position].parameters[7]);
+    }
+    EXPECT_TRUE(unit.simulated->violations().empty());
 }
