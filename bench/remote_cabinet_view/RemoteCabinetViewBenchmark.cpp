@@ -111,11 +111,10 @@ struct Backdrop : juce::Component
 };
 
 // What the window shows after a change, drawn at once rather than when the system asks: the
-// whole window, or only the area that changed.
-void paintNow(juce::Component& window, juce::Rectangle<int> area = {})
+// whole window, or only the area that changed, into one backing picture as a window keeps.
+void paintNow(juce::Component& window, juce::Image& backing, juce::Rectangle<int> area = {})
 {
-    juce::Image image(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
-    juce::Graphics g(image);
+    juce::Graphics g(backing);
     if (!area.isEmpty())
         g.reduceClipRegion(area);
     window.paintEntireComponent(g, false);
@@ -169,6 +168,7 @@ int main(int argc, char** argv)
             window.addAndMakeVisible(*view);
         window.addToDesktop(0);
         window.setVisible(true);
+        juce::Image backing(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
         auto& cache = ecosystemgui::CabinetPictureCache::getInstance();
         cache.clear();
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         {
             handler.makeCurrent(cabinets[(size_t) next]);
             next = next % (cabinetCount - 1) + 1;
-            paintNow(window);
+            paintNow(window, backing);
         };
         const double cold = bench::medianMilliseconds(runs,
                                                       [&]
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
                                                       {
                                                           handler.makeCurrent(cabinets[(size_t) warmNext]);
                                                           warmNext = (warmNext + 1) % 4;
-                                                          paintNow(window);
+                                                          paintNow(window, backing);
                                                       });
         const int warmLoads = cache.getLoadCount() - loadsBefore;
         const double changeOnly = bench::medianMilliseconds(runs,
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
                                                                 handler.makeCurrent(cabinets[(size_t) warmNext]);
                                                                 warmNext = (warmNext + 1) % 4;
                                                             });
-        const double paintOnly = bench::medianMilliseconds(runs, [&] { paintNow(window); });
+        const double paintOnly = bench::medianMilliseconds(runs, [&] { paintNow(window, backing); });
 
         // One drag move of the first stand, back and forth inside the zone.
         auto* set = dynamic_cast<ecosystemgui::simulation::RecordingSet*>(views.front().get());
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
                                           const float dx = (step++ % 2 == 0) ? -30.0f : 30.0f;
                                           frame.mouseDown(event(from, from, false));
                                           frame.mouseDrag(event(from + juce::Point<float>(dx, 20.0f), from, true));
-                                          paintNow(window);
+                                          paintNow(window, backing);
                                       });
         frame.mouseUp(event(from, from, true));
 
