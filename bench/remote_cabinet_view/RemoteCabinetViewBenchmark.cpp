@@ -6,14 +6,21 @@
 //   warm (the cabinets visited again, their pictures shared from the cache). Goal: under 30 ms.
 // - one drag move of a microphone stand: the constrained point mapped to "distance" and
 //   "center", both written, the stand placed, and the window painted. Goal: under 2 ms.
-// Views that follow the handler are listed in makeViews; each is built once over the handler.
+// Views that follow the handler are listed in makeViews (the simulation view, the flip, the
+// upload shortcut, both selectors and the microphone strips); each is built once over the
+// handler.
 #include "MedianTiming.h"
 #include "QuietX11.h"
 
 #include "cabinets/CabinetHandlerStandIn.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystemgui/CabinetPictureCache.h"
+#include "ecosystemgui/CabinetSelector.h"
+#include "ecosystemgui/CartActionsComponent.h"
 #include "ecosystemgui/EcosystemGuiModule.h"
+#include "ecosystemgui/FlipCabinetComponent.h"
+#include "ecosystemgui/MicSelector.h"
+#include "ecosystemgui/MicStrip.h"
 #include "ecosystemgui/simulation/MicPlacement.h"
 #include "ecosystemgui/simulation/RecordingSet.h"
 #include "gui/GuiModule.h"
@@ -53,6 +60,9 @@ std::unique_ptr<model::ParameterSet> simulationModel()
         mic->addParameter(intParameter("position", 1, 1));
         mic->addParameter(intParameter("distance", 160, 40));
         mic->addParameter(intParameter("center", 100, 30));
+        mic->addParameter(intParameter("mute", 1, 0));
+        mic->addParameter(intParameter("phase", 1, 0));
+        mic->addParameter(intParameter("level", 127, 100));
         miking->addParameterSet(std::move(mic));
     }
     simulation->addParameterSet(std::move(miking));
@@ -67,6 +77,30 @@ std::vector<std::unique_ptr<juce::Component>> makeViews(model::ParameterSet& roo
     std::vector<std::unique_ptr<juce::Component>> views;
     views.push_back(std::make_unique<ecosystemgui::simulation::RecordingSet>(
         &root, "ui/default/simulation-mic-placement", &handler));
+    // The pickers and shortcuts over the picture, at the places of the arcade and simulation
+    // pages scaled into the window, and the microphone strips of the flight case.
+    auto* simulation = root.getParameterSet("simulation");
+    auto flip = std::make_unique<ecosystemgui::FlipCabinetComponent>(simulation, "ui/default/simulation-mic-placement",
+                                                                     &handler);
+    flip->setTopLeftPosition(900, 560 - flip->getHeight());
+    views.push_back(std::move(flip));
+    auto upload = std::make_unique<ecosystemgui::PreviewVazActionsComponent>("ui/default", &handler);
+    upload->setTopLeftPosition(900, 600);
+    views.push_back(std::move(upload));
+    auto selector = std::make_unique<ecosystemgui::CabinetSelector>(".", &handler);
+    selector->setTopLeftPosition(0, 80);
+    views.push_back(std::move(selector));
+    auto microphone = std::make_unique<ecosystemgui::MicSelector>("ui/default/arcade-vaz-and-mic", 0, &handler);
+    microphone->setTopLeftPosition(600, 560);
+    views.push_back(std::move(microphone));
+    const char* strips[] = {"simulation/miking/mic-1", "simulation/miking/mic-2"};
+    for (int index : {0, 1})
+    {
+        auto strip = std::make_unique<ecosystemgui::MicStrip>(index, root.getParameterSet(strips[index]),
+                                                              "ui/default/simulation-flightcase/mic-strip", &handler);
+        strip->setTopLeftPosition(1200 - 2 * strip->getWidth() + index * strip->getWidth(), 0);
+        views.push_back(std::move(strip));
+    }
     return views;
 }
 
