@@ -251,7 +251,7 @@ int main(int argc, char** argv)
                 "worst %.1f ms; chosen %s\n",
                 runs, scanMedian, scans.back(), chosen.toRawUTF8());
 
-    // The upgrade's package: a 256 KB main part and add-ons of 64 KB and 32 KB.
+    // The upgrade's package: a 256 KB main part and two add-ons of 128 KB.
     const auto packageFile = folder.getChildFile("upgrade.vqfc");
     writeFile(packageFile, packageBytes(4, 20, 512 * 1024, 9000));
     calvora::FirmwarePackage source(packageFile);
