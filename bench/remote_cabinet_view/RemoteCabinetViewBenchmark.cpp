@@ -6,14 +6,21 @@
 //   warm (the cabinets visited again, their pictures shared from the cache). Goal: under 30 ms.
 // - one drag move of a microphone stand: the constrained point mapped to "distance" and
 //   "center", both written, the stand placed, and the window painted. Goal: under 2 ms.
-// Views that follow the handler are listed in makeViews; each is built once over the handler.
+// Views that follow the handler are listed in makeViews (the simulation view, the flip, the
+// upload shortcut, both selectors and the microphone strips); each is built once over the
+// handler.
 #include "MedianTiming.h"
 #include "QuietX11.h"
 
 #include "cabinets/CabinetHandlerStandIn.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystemgui/CabinetPictureCache.h"
+#include "ecosystemgui/CabinetSelector.h"
+#include "ecosystemgui/CartActionsComponent.h"
 #include "ecosystemgui/EcosystemGuiModule.h"
+#include "ecosystemgui/FlipCabinetComponent.h"
+#include "ecosystemgui/MicSelector.h"
+#include "ecosystemgui/MicStrip.h"
 #include "ecosystemgui/simulation/MicPlacement.h"
 #include "ecosystemgui/simulation/RecordingSet.h"
 #include "gui/GuiModule.h"
@@ -53,6 +60,9 @@ std::unique_ptr<model::ParameterSet> simulationModel()
         mic->addParameter(intParameter("position", 1, 1));
         mic->addParameter(intParameter("distance", 160, 40));
         mic->addParameter(intParameter("center", 100, 30));
+        mic->addParameter(intParameter("mute", 1, 0));
+        mic->addParameter(intParameter("phase", 1, 0));
+        mic->addParameter(intParameter("level", 127, 100));
         miking->addParameterSet(std::move(mic));
     }
     simulation->addParameterSet(std::move(miking));
@@ -67,6 +77,30 @@ std::vector<std::unique_ptr<juce::Component>> makeViews(model::ParameterSet& roo
     std::vector<std::unique_ptr<juce::Component>> views;
     views.push_back(std::make_unique<ecosystemgui::simulation::RecordingSet>(
         &root, "ui/default/simulation-mic-placement", &handler));
+    // The pickers and shortcuts over the picture, at the places of the arcade and simulation
+    // pages scaled into the window, and the microphone strips of the flight case.
+    auto* simulation = root.getParameterSet("simulation");
+    auto flip = std::make_unique<ecosystemgui::FlipCabinetComponent>(simulation, "ui/default/simulation-mic-placement",
+                                                                     &handler);
+    flip->setTopLeftPosition(900, 560 - flip->getHeight());
+    views.push_back(std::move(flip));
+    auto upload = std::make_unique<ecosystemgui::PreviewVazActionsComponent>("ui/default", &handler);
+    upload->setTopLeftPosition(900, 600);
+    views.push_back(std::move(upload));
+    auto selector = std::make_unique<ecosystemgui::CabinetSelector>(".", &handler);
+    selector->setTopLeftPosition(0, 80);
+    views.push_back(std::move(selector));
+    auto microphone = std::make_unique<ecosystemgui::MicSelector>("ui/default/arcade-vaz-and-mic", 0, &handler);
+    microphone->setTopLeftPosition(600, 560);
+    views.push_back(std::move(microphone));
+    const char* strips[] = {"simulation/miking/mic-1", "simulation/miking/mic-2"};
+    for (int index : {0, 1})
+    {
+        auto strip = std::make_unique<ecosystemgui::MicStrip>(index, root.getParameterSet(strips[index]),
+                                                              "ui/default/simulation-flightcase/mic-strip", &handler);
+        strip->setTopLeftPosition(1200 - 2 * strip->getWidth() + index * strip->getWidth(), 0);
+        views.push_back(std::move(strip));
+    }
     return views;
 }
 
@@ -77,11 +111,10 @@ struct Backdrop : juce::Component
 };
 
 // What the window shows after a change, drawn at once rather than when the system asks: the
-// whole window, or only the area that changed.
-void paintNow(juce::Component& window, juce::Rectangle<int> area = {})
+// whole window, or only the area that changed, into one backing picture as a window keeps.
+void paintNow(juce::Component& window, juce::Image& backing, juce::Rectangle<int> area = {})
 {
-    juce::Image image(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
-    juce::Graphics g(image);
+    juce::Graphics g(backing);
     if (!area.isEmpty())
         g.reduceClipRegion(area);
     window.paintEntireComponent(g, false);
@@ -135,6 +168,7 @@ int main(int argc, char** argv)
             window.addAndMakeVisible(*view);
         window.addToDesktop(0);
         window.setVisible(true);
+        juce::Image backing(juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
         auto& cache = ecosystemgui::CabinetPictureCache::getInstance();
         cache.clear();
 
@@ -144,7 +178,7 @@ int main(int argc, char** argv)
         {
             handler.makeCurrent(cabinets[(size_t) next]);
             next = next % (cabinetCount - 1) + 1;
-            paintNow(window);
+            paintNow(window, backing);
         };
         const double cold = bench::medianMilliseconds(runs,
                                                       [&]
@@ -162,7 +196,7 @@ int main(int argc, char** argv)
                                                       {
                                                           handler.makeCurrent(cabinets[(size_t) warmNext]);
                                                           warmNext = (warmNext + 1) % 4;
-                                                          paintNow(window);
+                                                          paintNow(window, backing);
                                                       });
         const int warmLoads = cache.getLoadCount() - loadsBefore;
         const double changeOnly = bench::medianMilliseconds(runs,
@@ -171,7 +205,7 @@ int main(int argc, char** argv)
                                                                 handler.makeCurrent(cabinets[(size_t) warmNext]);
                                                                 warmNext = (warmNext + 1) % 4;
                                                             });
-        const double paintOnly = bench::medianMilliseconds(runs, [&] { paintNow(window); });
+        const double paintOnly = bench::medianMilliseconds(runs, [&] { paintNow(window, backing); });
 
         // One drag move of the first stand, back and forth inside the zone.
         auto* set = dynamic_cast<ecosystemgui::simulation::RecordingSet*>(views.front().get());
@@ -194,7 +228,7 @@ int main(int argc, char** argv)
                                           const float dx = (step++ % 2 == 0) ? -30.0f : 30.0f;
                                           frame.mouseDown(event(from, from, false));
                                           frame.mouseDrag(event(from + juce::Point<float>(dx, 20.0f), from, true));
-                                          paintNow(window);
+                                          paintNow(window, backing);
                                       });
         frame.mouseUp(event(from, from, true));
 

@@ -306,9 +306,12 @@ TEST_F(RecordingSetTest, OnlyADynamicMicrophoneTurnsWithItsOffset)
     mic(0, "center").setValue(centreMaximum / 3); // 33 x 45 / 100, whole degrees
     EXPECT_EQ(stand.getMicrophoneAngle(), 14);
 
+    auto picture = stand.getMicrophone().getImage().getPixelData();
     for (int type : {2, 0})
     {
         handler.setMicrophoneType(0, type);
+        EXPECT_NE(stand.getMicrophone().getImage().getPixelData(), picture) << type; // another kind's picture
+        picture = stand.getMicrophone().getImage().getPixelData();
         mic(0, "center").setValue(centreMaximum);
         EXPECT_EQ(stand.getMicrophoneType(), type);
         EXPECT_EQ(stand.getMicrophoneAngle(), 0) << type;

@@ -792,9 +792,10 @@ TEST_F(CabinetHandlerOperations, APreviewEndingAfterItsHandlerWasReplacedReaches
 
 } // namespace
 
-// The cabinet top panel on the handler: the screen names the current cabinet, the wheel steps
-// through what the filters let through (also with the cabinet simulation off), the status
-// line counts the filtered cabinets, and the choice opens only while the simulation is on.
+// The simulation flight case's top panel on the handler: the screen names the current cabinet,
+// the wheel steps through what the filters let through (also with the cabinet simulation off),
+// the status line counts the filtered cabinets, and the choice opens only while the simulation
+// is on.
 TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets)
 {
     computerCabinets = {{"Ashbourne", {"D57"}}, {"Brindle", {"R121"}}};
@@ -803,7 +804,8 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     gui::DefaultResourceLoaderFallbackService::registerDefault();
     auto* onOff = unitParameter("simulation/miking/on-off");
     ASSERT_NE(onOff, nullptr);
-    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    remote::SimulationMainFlightCase flightCase(*session);
+    auto& panel = dynamic_cast<remote::PresetAndCabinetPanel&>(*flightCase.getTopPanel());
     // The choice answers with the cabinet named in `pick` (nothing when empty).
     std::vector<juce::Rectangle<int>> choices;
     juce::String pick;
@@ -854,15 +856,16 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     // On: the choice opens over the screen, where it is on the desktop.
     onOff->setValue(1);
     juce::Component window;
-    window.setBounds(140, 90, 800, 400);
+    window.setBounds(140, 90, 900, 1600);
     window.addToDesktop(0);
-    window.addAndMakeVisible(panel);
-    panel.setTopLeftPosition(20, 10);
+    window.addAndMakeVisible(flightCase);
+    flightCase.setTopLeftPosition(20, 10);
     screen.onClick();
     static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
     for (const auto& area : choices)
-        EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+        EXPECT_EQ(area,
+                  juce::Rectangle<int>(140 + 20 + 59 + 208, 90 + 10 + 58 + 181, screen.getWidth(), screen.getHeight()));
     EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow")) << "nothing chosen";
     // A cabinet chosen is played by the unit.
     pick = "Quill";
@@ -871,7 +874,8 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
     ecosystemgui::CabinetSelectionDialog::setShower(previousShower);
-    window.removeChildComponent(&panel);
+    guitest::writeSnapshot(flightCase, "simulation-flight-case");
+    window.removeChildComponent(&flightCase);
 }
 
 // Without a replacement the panel's choice is the cabinet menu of the handler's list: the
