@@ -7,7 +7,9 @@
 # with its Help menu open (main-window-menu.png), then, once both units are racked and connected,
 # with the rack in front of their windows (rack.png). A second start then logs in by itself with
 # the remembered login and shows the main window without the form (main-window-remembered.png);
-# both units connect and open their windows (unit-window-ARVO0001.png, unit-window-VM000001.png).
+# both units connect and open their windows (unit-window-ARVO0001.png, unit-window-VM000001.png);
+# the first unit's window then shows its arcade, simulation and user-IR pages (arcade-page.png,
+# simulation-page.png, user-ir-page.png).
 # BUILD_DIR names the build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -120,7 +122,27 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     sleep 1
     grab "$unit" "unit-window-$serial.png"
   done
+  # The three mode pages of the first unit, chosen on the navigation bar (the page scales with
+  # the window'"'"'s width, below its menu bar of 24 pixels).
+  unit=$(xdotool search --sync --onlyvisible --name "#ARVO0001" | head -1)
+  xdotool windowsize "$unit" 1200 740
+  xdotool windowraise "$unit"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$unit")"
+  tab() { xdotool mousemove $(( X + WIDTH * $1 / 2412 )) $(( Y + 24 + WIDTH * 24 / 2412 )) click 1; }
+  for page in "835 Arcade arcade-page" "990 Simulation simulation-page" "1140 User IR user-ir-page"; do
+    set -- $page
+    x=$1; file=${@: -1}; title=${page#* }; title=${title% *}
+    tab "$x"
+    for _ in $(seq 50); do
+      xdotool search --onlyvisible --name "ARVO0001 - $title\$" >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    xdotool mousemove 0 0
+    sleep 1
+    grab "$unit" "$file.png"
+  done
   stop
   [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
 ' _ "$build/bin/CalvoraRemote" "$preload" "$out" "$work"
-ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png "$out"/unit-window-*.png
+ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png "$out"/unit-window-*.png "$out"/*-page.png

@@ -38,6 +38,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -220,40 +221,64 @@ bool optimize(BenchUnit& bench, const juce::File& base, std::array<Span, phaseCo
     return true;
 }
 
-// The editor's own disk side of a run alone: the backup written (files and index), read and
-// checked, and removed; the records are those the unit holds.
-double fileWorkSeconds(const juce::File& folder, BenchUnit& bench, int irs)
+// The editor's own disk side of a run alone, in ms: the backup written (files and index), read
+// and checked, and removed; the records are those the unit holds.
+struct FileWork
+{
+    double write = 0, check = 0, remove = 0;
+    double total() const { return write + check + remove; }
+};
+
+bool timeFileWork(const juce::File& folder, const calvora::HardwareDescription& unit, int irs, FileWork& work)
 {
     std::vector<remote::UserIRBackupFile::Record> records;
     for (int i = 0; i < irs; ++i)
         records.push_back({bank, 3 * i + 1, "Space " + juce::String(i + 1), decaying(i, irSamples)});
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    const auto start = now();
     remote::BackupDetails written(folder);
-    if (!written.create(bench.unit->getHardwareDescription()))
-        return -1;
+    if (!written.create(unit))
+        return false;
     for (const auto& record : records)
         if (!remote::UserIRBackupFile::write(written.addUserIR(bank, record.slot, record.name), record))
-            return -1;
+            return false;
     if (!written.save())
-        return -1;
+        return false;
+    const auto saved = now();
+
     remote::BackupDetails read(folder);
     if (!read.load())
-        return -1;
+        return false;
     const auto files = read.getUserIRFiles();
     if (files.count(bank) == 0)
-        return -1;
+        return false;
     size_t matched = 0;
     for (const auto& file : files.at(bank))
     {
         remote::UserIRBackupFile::Record record;
         if (!remote::UserIRBackupFile::read(file, record))
-            return -1;
+            return false;
         for (const auto& original : records)
             matched += original.name == record.name && original.slot == record.slot ? 1 : 0;
     }
+    const auto checked = now();
     if (matched != records.size() || !folder.deleteRecursively())
-        return -1;
-    return (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        return false;
+    work = {saved - start, checked - saved, now() - checked};
+    return true;
+}
+
+// The median of five runs (by their totals): the machine is shared, the disk with it.
+bool medianFileWork(const juce::File& folder, const calvora::HardwareDescription& unit, int irs, FileWork& median)
+{
+    std::vector<FileWork> runs(5);
+    for (auto& run : runs)
+        if (!timeFileWork(folder, unit, irs, run))
+            return false;
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.total() < b.total(); });
+    median = runs[runs.size() / 2];
+    return true;
 }
 } // namespace
 
@@ -276,18 +301,20 @@ int main(int argc, char** argv)
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("defragmentation", "");
     std::array<Span, phaseCount> phases;
     Span whole;
-    double fileWork = -1;
+    FileWork fileWork;
+    bool filesTimed = false;
     bool optimized = false;
     {
         BenchUnit bench(irs);
         if (bench.ready())
         {
             optimized = optimize(bench, folder.getChildFile("base"), phases, whole);
-            fileWork = fileWorkSeconds(folder.getChildFile("again"), bench, irs);
+            filesTimed =
+                medianFileWork(folder.getChildFile("again"), bench.unit->getHardwareDescription(), irs, fileWork);
         }
     }
     folder.deleteRecursively();
-    if (!optimized || fileWork < 0)
+    if (!optimized || !filesTimed)
         return 1;
 
     const double over = (whole.seconds / whole.bound() - 1.0) * 100.0;
@@ -298,8 +325,10 @@ int main(int argc, char** argv)
                     phases[(size_t) p].seconds, phases[(size_t) p].bound(), phases[(size_t) p].longer());
     std::printf("  %-12s %8.3f s, bound %8.3f s (%6d reports): %+.2f %% of the bound\n", "total", whole.seconds,
                 whole.bound(), whole.longer(), over);
-    std::printf("  the editor's own file work and checks alone %.1f ms\n", fileWork * 1000.0);
-    const bool met = over <= 5.0 && fileWork < 0.1;
+    std::printf("  the editor's own file work and checks alone (median of 5) %.1f ms: writing the backup %.1f ms, "
+                "reading and checking it %.1f ms, removing it %.1f ms\n",
+                fileWork.total(), fileWork.write, fileWork.check, fileWork.remove);
+    const bool met = over <= 5.0 && fileWork.total() < 100.0;
     std::printf("Goals: within 5 %% of the bound, file work under 100 ms: %s\n", met ? "met" : "missed");
     return met ? 0 : 1;
 }

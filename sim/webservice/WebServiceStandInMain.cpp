@@ -151,15 +151,19 @@ void addDemoData(sim::WebServiceStandIn& standIn)
     standIn.addAccount({"demo@example.com", "standin", sim::WebServiceStandIn::AccountState::active, {2}});
     standIn.addAccount({"pending@example.com", "standin", sim::WebServiceStandIn::AccountState::notActivated, {}});
     standIn.addAccount({"banned@example.com", "standin", sim::WebServiceStandIn::AccountState::banned, {}});
+    // Cabinets of their real heights on the pictures' 341 x 360 canvas, standing on row 340, the
+    // miked speaker at (micX, micY).
     struct Demo
     {
         const char* name;
         int size, instrument, open;
         std::uint32_t colour;
+        int heightInCm, top, margin;
+        float micX, micY;
     };
-    const Demo demos[] = {{"Brit 4x12 Vintage", 6, 0, 0, 0x6a4a3a},
-                          {"Open 2x12 Blackface", 4, 0, 1, 0x2e3440},
-                          {"Bass 8x10 Classic", 9, 1, 0, 0x3b4a5a}};
+    const Demo demos[] = {{"Brit 4x12 Vintage", 6, 0, 0, 0x6a4a3a, 76, 40, 25, 110.0f, 120.0f},
+                          {"Open 2x12 Blackface", 4, 0, 1, 0x2e3440, 50, 150, 45, 118.0f, 245.0f},
+                          {"Bass 8x10 Classic", 9, 1, 0, 0x3b4a5a, 120, 20, 50, 232.0f, 110.0f}};
     int id = 1;
     for (const auto& demo : demos)
     {
@@ -169,6 +173,16 @@ void addDemoData(sim::WebServiceStandIn& standIn)
         file.instrument = demo.instrument;
         file.open = demo.open;
         file.colour = demo.colour;
+        file.cabinetShape = true;
+        file.pictureWidth = 341;
+        file.pictureHeight = 360;
+        file.yOffset = 340;
+        file.heightInCm = demo.heightInCm;
+        file.heightInPx = 340 - demo.top;
+        file.cabinetTop = demo.top;
+        file.cabinetMargin = demo.margin;
+        file.micX = file.micBackX = demo.micX;
+        file.micY = file.micBackY = demo.micY;
         const auto cabinet = sim::makeDemoStoreCabinet(file, id++);
         standIn.addStoreCabinet(cabinet);
     }

@@ -166,4 +166,16 @@ inline int countLogLines(const juce::String& text, const juce::String& function,
     }
     return count;
 }
+
+// Writes what the component draws to screenshots/remote/<name>.png under the working folder,
+// for a person to look at after the run.
+inline void writeSnapshot(juce::Component& component, const juce::String& name)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("screenshots/remote");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()), out);
+}
 } // namespace guitest

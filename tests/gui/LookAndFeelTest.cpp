@@ -40,6 +40,9 @@ TEST(SarnetLookAndFeel, AlertFontsInPointsFromTheResourceFont)
     EXPECT_NEAR(gui::Theme::getInstance().getFont().getHeightInPoints(), 16.0f, 0.01f);
     EXPECT_EQ(gui::Theme::getInstance().getAccentColour(), juce::Colour(0xff746192));
     EXPECT_EQ(&gui::Theme::getInstance().getLookAndFeel(), &gui::Theme::getInstance().getLookAndFeel());
+    // The theme's look finds the box pictures in the resources' one look from the start.
+    EXPECT_EQ(gui::Theme::getInstance().getLookAndFeel().getResourcePath("dialogs/common"),
+              "ui/default/dialogs/common");
 }
 
 TEST(SarnetLookAndFeel, OneWarningLinePerWarningBox)

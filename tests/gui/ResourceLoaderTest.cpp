@@ -178,6 +178,19 @@ TEST(ResourceLoader, RemembersResolvedPathsUntilTheCacheIsCleared)
     EXPECT_EQ(gui::ResourceLoader::loadImage("panel/knob.png").getWidth(), 6);
 }
 
+TEST(ResourceLoader, AStoreSetToOtherResourcesGetsItsOwnPicturesAtTheSamePaths)
+{
+    int widths[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ScopedResources resources; // a new folder each time
+        resources.addPng("panel/rack.png", 3 + i, 3, juce::Colours::red);
+        widths[i] = gui::ResourceLoader::loadImage("panel/rack.png").getWidth();
+    }
+    EXPECT_EQ(widths[0], 3);
+    EXPECT_EQ(widths[1], 4);
+}
+
 TEST(ResourceLoader, MissingOrUndecodablePicturesAreNullAndNotServedFromTheCache)
 {
     ScopedResources resources;

@@ -1,5 +1,6 @@
 #include "TestCommands.h"
 
+#include "model/CommandBatch.h"
 #include "model/CommandQueueTransaction.h"
 #include "model/ModelCommandRunner.h"
 
@@ -118,6 +119,37 @@ TEST(ModelCommandRunner, ASliceEndsAfterAStepThatWaitsForTheMessageLoop)
     pointer->answered = true;
     runner.runSlice();
     EXPECT_EQ(pointer->steps, 8u);
+}
+
+TEST(ModelCommandRunner, ABatchWaitsForTheMessageLoopWhileItsCurrentMemberDoes)
+{
+    modeltest::TestModel model;
+    model::ModelCommandRunner runner(model);
+    runner.enable();
+    FakeClock clock;
+    runner.setClock(clock.get());
+
+    std::vector<std::unique_ptr<model::Command>> members;
+    members.push_back(std::make_unique<AwaitingCommand>(std::vector<Status>{Status::pending, Status::done}));
+    members.push_back(std::make_unique<ScriptedCommand>(std::vector<Status>(20, Status::pending)));
+    auto* first = static_cast<AwaitingCommand*>(members[0].get());
+    auto* second = static_cast<ScriptedCommand*>(members[1].get());
+    auto batch = std::make_unique<model::CommandBatch>(std::move(members), false);
+    auto* pointer = batch.get();
+    queue(model, std::move(batch));
+
+    EXPECT_TRUE(pointer->awaitsMessageLoop()); // the first member's answer, before any step
+    runner.runSlice();
+    EXPECT_EQ(first->steps, 1u); // not stepped in vain for the whole slice
+    EXPECT_EQ(second->steps, 0u);
+
+    // Answered, the first member ends; the second waits for nothing and is stepped for the rest
+    // of the slice.
+    first->answered = true;
+    runner.runSlice();
+    EXPECT_EQ(first->steps, 2u);
+    EXPECT_GT(second->steps, 1u);
+    EXPECT_FALSE(pointer->awaitsMessageLoop());
 }
 
 TEST(ModelCommandRunner, ASliceGoesOnToTheNextCommandAndStopsWhenTheQueueIsEmpty)

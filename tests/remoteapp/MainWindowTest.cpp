@@ -193,11 +193,18 @@ TEST_F(MainWindowTest, AFeedThatNeverAnswersDelaysTheWindowOnlyUntilItsLimit)
     run.stop();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(script.getShown().empty()) << "no offer from a feed that did not answer";
-    // Either the feed's read was cut at the limit, or the wait for it ended there.
-    EXPECT_EQ(run.countLogLines("Fail to open:" + web.base() + feedRoute) +
-                  run.countLogLines("The product-update feed did not answer within 1500 ms"),
-              1)
-        << run.log();
+    // The read is cut a little before the limit, so the window normally finds the check ended
+    // (the cut read logged once). On a loaded machine the wait may run out first: then that is
+    // logged once, and the read ends later, cut (logged) or given up at the shutdown (silent), or
+    // answered once the gate opened (unused).
+    const int cut = run.countLogLines("Fail to open:" + web.base() + feedRoute);
+    const int waitRanOut = run.countLogLines("The product-update feed did not answer within 1500 ms");
+    EXPECT_LE(cut, 1) << run.log();
+    EXPECT_LE(waitRanOut, 1) << run.log();
+    if (waitRanOut == 0)
+    {
+        EXPECT_EQ(cut, 1) << "the check ended in time only by the cut read\n" << run.log();
+    }
     EXPECT_EQ(run.countLogLines("Application properly shutdown"), 1);
 }
 

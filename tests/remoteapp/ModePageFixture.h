@@ -91,6 +91,20 @@ protected:
         return *p;
     }
 
+    // With VQ_SCREENSHOT_DIR set, the component as drawn, at half its size, goes to NAME.png there
+    // for people to look at.
+    static void keep(juce::Component& component, const juce::String& name)
+    {
+        const auto folder = juce::SystemStats::getEnvironmentVariable("VQ_SCREENSHOT_DIR", {});
+        if (folder.isEmpty())
+            return;
+        const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 0.5f);
+        const auto file = juce::File(folder).getChildFile(name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+
     vq::TabNavigation navigation() const { return vq::TabNavigation(activeMenu, tabs); }
 
     common::ScopedServiceScope scope;

@@ -114,6 +114,7 @@ TEST_F(ModePages, TheSimulationRoomTurnsGreyWhileTheSimulationReverbIsOff)
     const auto cryptGrey = picture->getOverlay().getImage().getPixelAt(1615, 700);
     EXPECT_NE(cryptGrey, loftGrey);
     EXPECT_EQ(cryptGrey.getRed(), cryptGrey.getGreen());
+    keep(page, "simulation-page-reverb-off");
 
     // A room the unit reports outside the eight: no picture, an empty grey copy.
     room.setValue(183);

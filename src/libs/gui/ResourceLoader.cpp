@@ -119,7 +119,11 @@ juce::Image ResourceLoader::loadImage(const juce::String& path)
             return it->second;
 
     const ResourceLoader root;
-    const auto key = root.getRealPath(path);
+    // A path inside the store is the same for every source: the picture is cached under the
+    // source as well, so a store set to other resources never gets another source's picture.
+    auto key = root.getRealPath(path);
+    if (key.isNotEmpty() && !juce::File::isAbsolutePath(key))
+        key = common::ResourceStore::getInstance().getSourcePath() + "\n" + key;
     if (auto it = cache.find(key); it != cache.end() && it->second.isValid())
     {
         if (request.isNotEmpty() && key.isNotEmpty())

@@ -16,6 +16,9 @@ Theme& Theme::getInstance()
 
 Theme::Theme() : lookAndFeel(std::make_unique<SarnetLookAndFeel>())
 {
+    // The one look the resources hold: boxes shown before (or without) a program setting it
+    // find their pictures there, instead of under "/dialogs/...".
+    lookAndFeel->setResourceFolder(defaultResourceFolder);
     font = SarnetLookAndFeel::loadResourceFont(16.0f);
 }
 

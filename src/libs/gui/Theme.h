@@ -11,6 +11,8 @@ namespace gui
 class Theme : private juce::DeletedAtShutdown
 {
 public:
+    static constexpr const char* defaultResourceFolder = "ui/default";
+
     static Theme& getInstance();
 
     SarnetLookAndFeel& getLookAndFeel() { return *lookAndFeel; }

@@ -18,6 +18,9 @@ public:
 
     Status execute(Model* model, common::ProgressBarProvider* progress) override;
     bool supersedes(const Command&) const override { return false; }
+    // A batch waits for what its current member waits for: without this, a member waiting for a
+    // unit's answer was stepped in vain for whole slices before the answer could be delivered.
+    bool awaitsMessageLoop() const override { return !remaining.empty() && remaining.front()->awaitsMessageLoop(); }
 
     size_t getNumRemaining() const { return remaining.size(); }
     const std::vector<std::unique_ptr<Command>>& getFinished() const { return finished; }

@@ -415,6 +415,6 @@ bool drawAll(const juce::File& resourcesRoot, const Context& base)
         drawMainRack([&write](const juce::String& path, const juce::Image& image) { write(path, image); }, c);
         ok = write.ok && ok;
     }
-    return ok;
+    return drawPlaceholderCabinets(resourcesRoot.getChildFile("cabinets")) && ok;
 }
 } // namespace artwork

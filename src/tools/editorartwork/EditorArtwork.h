@@ -113,6 +113,9 @@ void drawCabinetPickers(const WriteImage& write, const Context& context);
 // The cabinet simulation view: the microphone stand's parts, the microphones and the arrows
 // that step through the cabinets, in "simulation-mic-placement".
 void drawSimulationViews(const WriteImage& write, const Context& context);
+// The pictures of a cabinet whose own have not arrived ("default_front.png", "default_back.png",
+// "default_thumbnail.png") into the folder of the resources' cabinet pictures.
+bool drawPlaceholderCabinets(const juce::File& folder);
 
 // The eight rooms of the reverb behind the mode pages, in "rooms", one size only (the pages'
 // 2412 x 1357).

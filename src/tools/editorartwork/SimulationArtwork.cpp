@@ -167,7 +167,67 @@ juce::Image cabinetArrow(const Context& c, bool right, int state)
     g.strokePath(chevron, juce::PathStrokeType(4.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     return image;
 }
+// The picture of a cabinet whose own pictures have not arrived, on the canvas of cabinet
+// pictures (341 x 360, drawn at twice that), matching the values a cabinet has before its
+// files are read: the floor on row 257, the speaker round (172, 134) at the front and
+// (168, 134) at the rear.
+juce::Image placeholderCabinet(bool back, int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale((float) width / 341.0f, (float) height / 360.0f));
+    const juce::Rectangle<float> box(40.0f, 40.0f, 261.0f, 217.0f);
+    const juce::Point<float> speaker = back ? juce::Point<float>(168.0f, 134.0f) : juce::Point<float>(172.0f, 134.0f);
+    // The tolex box, lit from above, with its corners and handle.
+    g.setGradientFill(vertical(juce::Colour(0xff3d3c42), juce::Colour(0xff1f1e22), box));
+    g.fillRoundedRectangle(box, 6.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.drawRoundedRectangle(box.reduced(0.5f), 6.0f, 1.0f);
+    g.setColour(palette::outline.withAlpha(0.5f));
+    for (auto corner : {box.getTopLeft(), box.getTopRight().translated(-14.0f, 0.0f),
+                        box.getBottomLeft().translated(0.0f, -14.0f), box.getBottomRight().translated(-14.0f, -14.0f)})
+        g.fillRoundedRectangle(juce::Rectangle<float>(corner.x, corner.y, 14.0f, 14.0f), 3.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.7f));
+    g.fillRoundedRectangle(juce::Rectangle<float>(140.0f, 30.0f, 61.0f, 12.0f), 5.0f);
+    const auto inner = box.reduced(16.0f);
+    if (back)
+    {
+        // An open back: the inside, a panel across the top and the speaker's magnet.
+        g.setColour(juce::Colour(0xff121114));
+        g.fillRect(inner);
+        g.setGradientFill(vertical(juce::Colour(0xff34333a), juce::Colour(0xff26252a), inner.withHeight(52.0f)));
+        g.fillRect(inner.withHeight(52.0f));
+        g.setColour(juce::Colour(0xff2c2b30));
+        g.fillEllipse(juce::Rectangle<float>(150.0f, 150.0f).withCentre(speaker));
+        g.setGradientFill(
+            vertical(palette::outline, chromeDark, juce::Rectangle<float>(60.0f, 60.0f).withCentre(speaker)));
+        g.fillEllipse(juce::Rectangle<float>(60.0f, 60.0f).withCentre(speaker));
+    }
+    else
+    {
+        // The grille cloth with a faint weave and the speaker behind it.
+        g.setGradientFill(vertical(juce::Colour(0xff4a4750), juce::Colour(0xff34323a), inner));
+        g.fillRect(inner);
+        g.setColour(juce::Colours::black.withAlpha(0.12f));
+        for (float y = inner.getY(); y < inner.getBottom(); y += 3.0f)
+            g.fillRect(inner.getX(), y, inner.getWidth(), 1.0f);
+        g.setColour(juce::Colours::black.withAlpha(0.25f));
+        g.fillEllipse(juce::Rectangle<float>(150.0f, 150.0f).withCentre(speaker));
+        g.setColour(juce::Colours::black.withAlpha(0.3f));
+        g.fillEllipse(juce::Rectangle<float>(40.0f, 40.0f).withCentre(speaker));
+        g.setColour(palette::accentLight.withAlpha(0.55f));
+        g.fillRect(juce::Rectangle<float>(box.getRight() - 70.0f, box.getBottom() - 14.0f, 40.0f, 4.0f));
+    }
+    return image;
+}
 } // namespace
+
+bool drawPlaceholderCabinets(const juce::File& folder)
+{
+    bool ok = writePng(placeholderCabinet(false, 682, 720), folder.getChildFile("default_front.png"));
+    ok = writePng(placeholderCabinet(true, 682, 720), folder.getChildFile("default_back.png")) && ok;
+    return writePng(placeholderCabinet(false, 170, 180), folder.getChildFile("default_thumbnail.png")) && ok;
+}
 
 void drawSimulationViews(const WriteImage& write, const Context& c)
 {

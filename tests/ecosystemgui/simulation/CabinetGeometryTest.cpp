@@ -192,7 +192,7 @@ TEST_F(CabinetGeometryTest, EachPictureIsLoadedOncePerCabinetAndSideAndShared)
     // A picture rewritten in place (a cabinet downloaded again) is read again.
     v.name = "Second";
     v.margin = 60;
-    handler.writePicture(*second, ecosystem::FrontImage, v, v.front);
+    ASSERT_TRUE(handler.writePicture(*second, ecosystem::FrontImage, v, v.front));
     handler.pictureFile(*second, ecosystem::FrontImage)
         .setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(5));
     const CabinetGeometry renewed(handler, *second, false);

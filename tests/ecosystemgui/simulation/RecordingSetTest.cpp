@@ -178,7 +178,7 @@ TEST_F(RecordingSetTest, BuildsItsChildrenInOrderAndTheZoneFromTheCabinet)
     EXPECT_EQ(cabinet.getImage().getBounds(), juce::Rectangle<int>(0, 0, 341, 360));
     EXPECT_EQ(cabinet.getNameLabel().getBounds(), cabinet.getLocalBounds());
     EXPECT_EQ(cabinet.getNameLabel().getLabel().getText(), "Left 1x12");
-    EXPECT_EQ(cabinet.getNameLabel().getLabel().getAlpha(), 0.0f); // not shown until the pointer comes
+    EXPECT_FALSE(cabinet.getNameLabel().getLabel().isVisible()); // not shown until the pointer comes
     EXPECT_EQ(cabinet.getNameLabel().getLabel().getFont().getHeight(), 64.0f);
 
     // The other cabinet's speaker is right of 175: the zone turns right, the stands mirror.
@@ -306,9 +306,12 @@ TEST_F(RecordingSetTest, OnlyADynamicMicrophoneTurnsWithItsOffset)
     mic(0, "center").setValue(centreMaximum / 3); // 33 x 45 / 100, whole degrees
     EXPECT_EQ(stand.getMicrophoneAngle(), 14);
 
+    auto picture = stand.getMicrophone().getImage().getPixelData();
     for (int type : {2, 0})
     {
         handler.setMicrophoneType(0, type);
+        EXPECT_NE(stand.getMicrophone().getImage().getPixelData(), picture) << type; // another kind's picture
+        picture = stand.getMicrophone().getImage().getPixelData();
         mic(0, "center").setValue(centreMaximum);
         EXPECT_EQ(stand.getMicrophoneType(), type);
         EXPECT_EQ(stand.getMicrophoneAngle(), 0) << type;

@@ -23,6 +23,7 @@
 #include "ecosystem/CabinetConversion.h"
 #include "ecosystem/DefaultMicrophoneLibrary.h"
 #include "ecosystem/UserSession.h"
+#include "ecosystemgui/CabinetSelectionDialog.h"
 #include "ecosystemgui/MicStrip.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/IntParameterSwitchableScreen.h"
@@ -791,9 +792,10 @@ TEST_F(CabinetHandlerOperations, APreviewEndingAfterItsHandlerWasReplacedReaches
 
 } // namespace
 
-// The cabinet top panel on the handler: the screen names the current cabinet, the wheel steps
-// through what the filters let through (also with the cabinet simulation off), the status
-// line counts the filtered cabinets, and the choice opens only while the simulation is on.
+// The simulation flight case's top panel on the handler: the screen names the current cabinet,
+// the wheel steps through what the filters let through (also with the cabinet simulation off),
+// the status line counts the filtered cabinets, and the choice opens only while the simulation
+// is on.
 TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets)
 {
     computerCabinets = {{"Ashbourne", {"D57"}}, {"Brindle", {"R121"}}};
@@ -802,7 +804,8 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     gui::DefaultResourceLoaderFallbackService::registerDefault();
     auto* onOff = unitParameter("simulation/miking/on-off");
     ASSERT_NE(onOff, nullptr);
-    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+    remote::SimulationMainFlightCase flightCase(*session);
+    auto& panel = dynamic_cast<remote::PresetAndCabinetPanel&>(*flightCase.getTopPanel());
     // The choice answers with the cabinet named in `pick` (nothing when empty).
     std::vector<juce::Rectangle<int>> choices;
     juce::String pick;
@@ -853,15 +856,16 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     // On: the choice opens over the screen, where it is on the desktop.
     onOff->setValue(1);
     juce::Component window;
-    window.setBounds(140, 90, 800, 400);
+    window.setBounds(140, 90, 900, 1600);
     window.addToDesktop(0);
-    window.addAndMakeVisible(panel);
-    panel.setTopLeftPosition(20, 10);
+    window.addAndMakeVisible(flightCase);
+    flightCase.setTopLeftPosition(20, 10);
     screen.onClick();
     static_cast<juce::Button*>(panel.getSelectButton())->triggerClick();
     ASSERT_TRUE(testsupport::pumpUntil([&] { return choices.size() == 2; }));
     for (const auto& area : choices)
-        EXPECT_EQ(area, juce::Rectangle<int>(140 + 20 + 208, 90 + 10 + 181, screen.getWidth(), screen.getHeight()));
+        EXPECT_EQ(area,
+                  juce::Rectangle<int>(140 + 20 + 59 + 208, 90 + 10 + 58 + 181, screen.getWidth(), screen.getHeight()));
     EXPECT_EQ(handler().getCurrentCabinet(), named("Marrow")) << "nothing chosen";
     // A cabinet chosen is played by the unit.
     pick = "Quill";
@@ -870,5 +874,53 @@ TEST_F(CabinetHandlerTest, TheCabinetPanelNamesStepsAndCountsTheHandlersCabinets
     EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return screen.getLabel().getText() == "Quill"; }));
     ecosystemgui::CabinetSelectionDialog::setShower(previousShower);
-    window.removeChildComponent(&panel);
+    guitest::writeSnapshot(flightCase, "simulation-flight-case");
+    window.removeChildComponent(&flightCase);
+}
+
+// Without a replacement the panel's choice is the cabinet menu of the handler's list: the
+// unit's cabinets carry no instrument or size record, so they come under the last group; the
+// chosen one is selected on the unit.
+TEST_F(CabinetHandlerTest, TheCabinetPanelsChoiceIsTheCabinetMenuAndSelectsOnTheUnit)
+{
+    connect({stored(0, "Marrow", {"D57"}), stored(1, "Quill", {"C414"})});
+    ScopedTemplates resources;
+    gui::DefaultResourceLoaderFallbackService::registerDefault();
+    auto* onOff = unitParameter("simulation/miking/on-off");
+    ASSERT_NE(onOff, nullptr);
+    onOff->setValue(1);
+    remote::PresetAndCabinetPanel panel(*session, session->getRoot(), onOff, true, "ui/default/vaz-preset-panel");
+
+    std::vector<juce::String> shown;
+    int quillItem = 0;
+    const auto previous = ecosystemgui::CabinetSelectionDialog::setShower(
+        [&](const juce::PopupMenu& menu, juce::Rectangle<int>, const juce::String& title)
+        {
+            shown.push_back(title);
+            std::function<void(const juce::PopupMenu&, const juce::String&)> walk =
+                [&](const juce::PopupMenu& level, const juce::String& path)
+            {
+                for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+                {
+                    const auto& item = it.getItem();
+                    if (item.subMenu != nullptr)
+                        walk(*item.subMenu, path + item.text + "/");
+                    else
+                    {
+                        shown.push_back(path + item.text + (item.isTicked ? " (ticked)" : ""));
+                        if (item.text == "Quill")
+                            quillItem = item.itemID;
+                    }
+                }
+            };
+            walk(menu, "");
+            return quillItem;
+        });
+    panel.openCabinetChoice();
+    ecosystemgui::CabinetSelectionDialog::setShower(previous);
+    EXPECT_EQ(shown,
+              (std::vector<juce::String>{"Choose a cabinet", "Other/Other/Marrow (ticked)", "Other/Other/Quill"}));
+    EXPECT_EQ(quillItem, named("Quill")->getId() + 1);
+    EXPECT_TRUE(unitParameterBecomes(speakerWire, 1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return handler().getCurrentCabinet() == named("Quill"); }));
 }

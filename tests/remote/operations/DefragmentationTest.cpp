@@ -14,6 +14,7 @@
 #include "calvora/UserIRBankManager.h"
 #include "common/DefaultProgressBarProvider.h"
 #include "common/ResourceStore.h"
+#include "common/RuntimeEnvironment.h"
 #include "gui/BoxScript.h"
 #include "support/LogCapture.h"
 
@@ -342,6 +343,31 @@ TEST_F(Defragmentation, WithoutABaseFolderTheUserIsAskedAndNoChangesNothing)
     EXPECT_EQ(boxes.getMismatchCount(), 0);
     EXPECT_EQ(receivedCount(), before);
     EXPECT_EQ(onUnit(bank), fragmented);
+}
+
+// "Yes" to the same question runs in the application data folder.
+TEST_F(Defragmentation, WithoutABaseFolderYesWorksInTheApplicationDataFolder)
+{
+    auto& environment = common::RuntimeEnvironment::getInstance();
+    const auto dataRoot = environment.getApplicationDataRoot(), documentsRoot = environment.getDocumentsRoot();
+    testsupport::TempFolder data;
+    environment.setRootDirectories(data.get(), documentsRoot);
+    holdOnUnit(bank, fragmented);
+    gui::BoxScript boxes;
+    boxes.press(yesAnswer);
+    const auto outcome = run(command(false));
+    environment.setRootDirectories(dataRoot, documentsRoot);
+
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, Status::done) << outcome.error;
+    EXPECT_EQ(boxes.getShown().size(), 1u);
+    EXPECT_TRUE(outcome.folder.isAChildOf(data.get())) << outcome.folder.getFullPathName();
+    EXPECT_EQ(outcome.folder.getFullPathName()
+                  .fromFirstOccurrenceOf(data.get().getFullPathName(), false, false)
+                  .fromFirstOccurrenceOf("/Defragmentation/", true, false),
+              "/Defragmentation/DEFRAG01/bank_2");
+    EXPECT_FALSE(outcome.folder.exists());
+    EXPECT_EQ(onUnit(bank), compacted(fragmented));
 }
 
 // The serial number names a folder: whatever it holds, the folder stays inside the base.

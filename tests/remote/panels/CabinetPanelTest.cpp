@@ -158,6 +158,15 @@ TEST_F(CabinetPanelTest, SourceBoxesOnlyOnALinkThatCarriesAPreviewElseTheUnitAlo
                 EXPECT_EQ(source.getValue(), expected);
             }
         }
+        if (preview)
+        {
+            // The arcade case: the same panel on top, without the switch.
+            remote::ArcadeMainFlightCase arcade(*session);
+            auto& arcadeTop = dynamic_cast<PresetAndCabinetPanel&>(*arcade.getTopPanel());
+            EXPECT_EQ(arcadeTop.getOnOffSwitch(), nullptr);
+            EXPECT_NE(arcadeTop.getSourceBox(2), nullptr);
+            guitest::writeSnapshot(arcade, "arcade-flight-case");
+        }
         top.reset();
         session.reset();
         sim::UnitBus::instance().clear();

@@ -375,3 +375,65 @@ TEST_F(PresetSave, SavesThatCannotHappenAreToldAndSendNothing)
     EXPECT_FALSE(folder.file("Plain/Mine.kvp").exists());
     EXPECT_EQ(folder.file("Plain").loadFileAsString(), "a file, not a folder");
 }
+
+namespace
+{
+// Acts once on the first modal window of type W that the message loop shows, then lets the
+// modal loop end by itself; a window that never comes is noted and any modal state ended, so
+// that the test cannot hang.
+template <typename W> class OnModalWindow : private juce::Timer
+{
+public:
+    explicit OnModalWindow(std::function<void(W&)> what) : action(std::move(what)) { startTimer(20); }
+    ~OnModalWindow() override { stopTimer(); }
+
+    bool acted() const { return done; }
+
+private:
+    void timerCallback() override
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        if (auto* window = dynamic_cast<W*>(modal))
+        {
+            stopTimer();
+            done = true;
+            action(*window);
+        }
+        else if (++ticks > 500)
+        {
+            stopTimer();
+            if (modal != nullptr)
+                modal->exitModalState(0);
+        }
+    }
+
+    std::function<void(W&)> action;
+    bool done = false;
+    int ticks = 0;
+};
+} // namespace
+
+TEST_F(PresetSave, EscapeClosesTheSaveWindowAndSavesNothing)
+{
+    gui::BoxScript boxes;
+    juce::Component window;
+    window.setBounds(40, 40, 700, 300);
+    window.addToDesktop(0);
+    window.addAndMakeVisible(*panel);
+    juce::String title;
+    OnModalWindow<juce::DialogWindow> escape(
+        [&](juce::DialogWindow& dialog)
+        {
+            title = dialog.getName();
+            static_cast<juce::Component&>(dialog).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        });
+    const auto before = rig->getSimulatedUnit()->receivedMessages().size();
+    panel->savePreset();
+    EXPECT_TRUE(escape.acted());
+    EXPECT_EQ(title, "Save presets");
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    testsupport::pumpFor(100);
+    EXPECT_TRUE(boxes.getShown().empty());
+    EXPECT_EQ(rig->getSimulatedUnit()->receivedMessages().size(), before);
+    window.removeChildComponent(panel.get());
+}

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 using namespace userirtest;
@@ -38,6 +40,62 @@ juce::StringArray describe(const juce::PopupMenu& menu, const juce::String& inde
             lines.add(indent + item.text);
     }
     return lines;
+}
+
+// What the menu looks like when shown: the menu window JUCE opens for it, drawn into an image
+// at once (the window itself closes when the test's process has no focus).
+juce::Image pictureOf(const juce::PopupMenu& menu)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    std::set<juce::Component*> before;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        before.insert(desktop.getComponent(i));
+    auto shown = menu;
+    shown.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({200, 200, 350, 40}));
+    juce::Image picture;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); before.count(window) == 0)
+            picture = window->createComponentSnapshot(window->getLocalBounds());
+    juce::PopupMenu::dismissAllActiveMenus();
+    return picture;
+}
+
+// The sub-menu of that title.
+const juce::PopupMenu* subMenu(const juce::PopupMenu& menu, const juce::String& title)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().subMenu != nullptr && it.getItem().text == title)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+// The menu with the sub-menus along the titles opened beside it, as one picture.
+void writeCascade(const juce::PopupMenu& menu, const juce::StringArray& titles, const juce::String& name)
+{
+    std::vector<juce::Image> pictures{pictureOf(menu)};
+    const juce::PopupMenu* level = &menu;
+    for (const auto& title : titles)
+        if ((level = level != nullptr ? subMenu(*level, title) : nullptr) != nullptr)
+            pictures.push_back(pictureOf(*level));
+    int width = 0, height = 0;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        width += pictures[i].getWidth(), height = std::max(height, pictures[i].getHeight() + (int) i * 22);
+    if (width == 0)
+        return;
+    juce::Image cascade(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(cascade);
+    int x = 0;
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        g.drawImageAt(pictures[i], x, (int) i * 22);
+        x += pictures[i].getWidth() - 4;
+    }
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("screenshots/remote");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(cascade, out);
 }
 
 // Answers each menu shown with the id of the entry of that text (0 when none), recording the
@@ -134,6 +192,9 @@ TEST_F(IRPanelOnAUnit, TheMenuListsTheBanksAndSendsTheChoiceWhileTheIRsAreOn)
                                          "  Bank 3:",  "    Fjord", "    Glacier"};
     panel->getScreen(0)->onClick();
     ASSERT_EQ(menus.shown.size(), 1u);
+    remote::DefaultIRPopupMenu forPicture(rig.session.getUserIRHandler(), false);
+    writeCascade(forPicture.rebuild(), {"Calvora", "Bank 3"}, "ir-menu-unit");
+    writeCascade(forPicture.rebuild(), {"Computer"}, "ir-menu-computer");
     auto withComputer = unitBanks;
     withComputer.addArray({"Computer:", "  Plate Hall", "  Spring Box", "  Studio B"});
     EXPECT_EQ(menus.shown[0], withComputer) << menus.shown[0].joinIntoString("\n");
@@ -180,6 +241,8 @@ TEST_F(IRPanelOnAUnit, TheCaseCoversTheStripOfTheSlotAPreviewDisables)
     const auto second = flightCase.getStrip(1)->getBounds();
     EXPECT_EQ(cover->getBounds(), second);
     EXPECT_FALSE(cover->isVisible());
+    rig.set(remote::PresetAndIRPanel::onOffPath, 1);
+    guitest::writeSnapshot(flightCase, "user-ir-flight-case");
 
     const auto* table = rig.session.getUnit()->getHardwareDescription().parameterTable;
     ASSERT_NE(table, nullptr);

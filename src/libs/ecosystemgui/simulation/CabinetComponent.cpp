@@ -16,6 +16,7 @@ CabinetComponent::CabinetComponent(const juce::String& resourceFolder, CabinetHa
     label->setFont(juce::Font(nameFontHeight, juce::Font::bold));
     label->getLabel().setColour(juce::Label::textColourId, juce::Colours::white);
     label->setBounds(getLocalBounds());
+    label->getLabel().setVisible(false);
     if (handler != nullptr)
         handler->getCabinetChangedSubject().addObserver(this);
     update();
@@ -52,9 +53,15 @@ void CabinetComponent::update()
     // The name flashes up on a change the user sees; set while the view is not on screen (at
     // construction, on another page) it would stay up until the pointer first passes over it.
     if (label->isShowing())
+    {
         label->setText(cabinet->getName());
+    }
     else
+    {
+        // Hidden, not merely transparent: its shadow would be drawn on every paint.
         label->getLabel().setText(cabinet->getName(), juce::dontSendNotification);
+        label->getLabel().setVisible(false);
+    }
 }
 
 void CabinetComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -9,6 +9,7 @@ MicStandComponent::MicStandComponent(model::ParameterSet* parameterSet, const ju
     middle = createChild<gui::BackgroundImage>(getResourcePath("micstand-middle.png"));
     bottom = createChild<gui::BackgroundImage>(getResourcePath("micstand-bottom.png"));
     microphone = createChild<gui::BackgroundImage>(getResourcePath("mic_cond.png"));
+    microphoneType = 0;
     top->setTopLeftPosition(0, 0);
     middle->setTopLeftPosition(0, top->getHeight());
     bottom->setTopLeftPosition(0, top->getHeight());
@@ -41,11 +42,17 @@ void MicStandComponent::setPoleHeight(int height)
 
 void MicStandComponent::setMicrophone(int type, int angle)
 {
+    // A drag turns a dynamic microphone at every step: the picture is looked up only when the
+    // kind changes.
+    const bool newKind = type != microphoneType || !microphone->getImage().isValid();
     microphoneType = type;
     microphoneAngle = angle;
-    const char* name = type == 1 ? "mic_dyn.png" : type == 2 ? "mic_ribbon.png" : "mic_cond.png";
     microphone->setTransform({});
-    microphone->setImage(getResourcePath(name), true);
+    if (newKind)
+        microphone->setImage(getResourcePath(type == 1   ? "mic_dyn.png"
+                                             : type == 2 ? "mic_ribbon.png"
+                                                         : "mic_cond.png"),
+                             true);
     if (angle != 0)
     {
         const auto centre = microphone->getBounds().toFloat().getCentre();
