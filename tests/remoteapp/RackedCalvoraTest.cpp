@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "ResourcePack.h"
 
+#include "cabinets/CabinetFileGenerator.h"
 #include "calvora/CabinetBankManager.h"
 #include "calvora/PresetManager.h"
 #include "calvoramodel/CalvoramodelModule.h"
@@ -14,6 +15,7 @@
 #include "common/Configuration.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
+#include "ecosystem/Cabinet.h"
 #include "ecosystem/UserSession.h"
 #include "gui/BoxScript.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
@@ -30,6 +32,7 @@
 #include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
+#include "units/UnitTransfers.h"
 #include "usb/USBDeviceScanner.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +53,8 @@ struct Holding
 {
     bool cabinets = true;
     bool userPreset = true;
-    int irsPerBank = 0; // in each of the four user-IR banks
+    int irsPerBank = 0;          // in each of the four user-IR banks
+    bool takesTransfers = false; // records sent to the unit are stored (transfers)
 };
 
 class RackedUnit : public ::testing::Test
@@ -109,6 +113,11 @@ protected:
             banks->setUserIRs(bank, irs);
         }
         banks->install(*unit);
+        if (holding.takesTransfers)
+        {
+            transfers = sim::UnitTransfers::create(banks);
+            transfers->install(*unit);
+        }
         return unit;
     }
 
@@ -148,6 +157,7 @@ protected:
     model::ParameterSetModel rackModel;
     model::ModelCommandRunner runner{rackModel};
     sim::BusScope bus;
+    std::shared_ptr<sim::UnitTransfers> transfers; // of the last unit plugged with them
     juce::OwnedArray<RackedCalvora> racked;
 };
 } // namespace
@@ -342,6 +352,50 @@ TEST_F(RackedUnit, AnEmptyUnitGetsTheFactoryInstallationUnderTheTitleOfWhatItLac
         EXPECT_TRUE(script.getShown()[2].message.contains(juce::String("(") + row.serial + ")"))
             << script.getShown()[2].message;
     }
+}
+
+TEST_F(RackedUnit, TheFactoryInstallationTakesTheFactoryCabinetsFromTheSessionsLibrary)
+{
+    // A unit with presets and no cabinets: asked to install the factory cabinets.
+    ASSERT_NE(plug(3, "RCK01103", -1, {false, true, 0, true}), nullptr);
+    auto& unit = rack("RCK01103");
+    testsupport::TempFolder folder;
+    const juce::StringArray factoryCabinets{"Brit 4x12 Vintage", "Open 2x12 Blackface", "Bass 8x10 Classic"};
+    gui::BoxScript script;
+    script.leaveOpen().leaveOpen().then(
+        [&](gui::ModalBox& box)
+        {
+            // Meanwhile the computer's library has the factory cabinets ready.
+            auto& library = unit.getUnitSession().getCabinetLibrary();
+            for (const auto& name : factoryCabinets)
+            {
+                sim::CabinetFileDescription description;
+                description.name = name.toStdString();
+                description.withPictures = false;
+                const auto meta = sim::CabinetFileGenerator::makeFile(description);
+                const auto lusk = sim::CabinetFileGenerator::makeImpulseSet(description.name, 11);
+                const auto metaFile = folder.file(name + ".cabmeta");
+                const auto luskFile = folder.file(name + ".lusk");
+                ASSERT_TRUE(metaFile.replaceWithData(meta.data(), meta.size()));
+                ASSERT_TRUE(luskFile.replaceWithData(lusk.data(), lusk.size()));
+                auto* cabinet = library.tryToCreateCabinetFromFile(metaFile.getFullPathName());
+                ASSERT_NE(cabinet, nullptr) << name;
+                cabinet->location.setValue(ecosystem::Cabinet::Computer);
+                cabinet->status.setValue(ecosystem::Cabinet::Ready);
+                cabinet->luskUri.setValue(common::URIInfo(juce::URL(luskFile).toString(false)));
+            }
+            box.pressButtonWithResult(1); // install them
+        });
+    ASSERT_TRUE(clickAndConnect(unit));
+    // The three cabinets go to the unit in the archive's order: found in the session's library
+    // (without it every one of them counts as missing and the installation fails at once).
+    ASSERT_NE(transfers, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return transfers->stored(0, 2).has_value(); }, 60000));
+    for (int slot = 0; slot < factoryCabinets.size(); ++slot)
+        EXPECT_TRUE(transfers->stored(0, slot).has_value()) << slot;
+    ASSERT_EQ(script.getShown().size(), 3u); // no box naming missing cabinets
+    EXPECT_EQ(script.getShown()[2].title, "Installing the factory cabinets");
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
 }
 
 TEST_F(RackedUnit, AUnitWithContentOpensWithoutInstallation)

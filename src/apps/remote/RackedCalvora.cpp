@@ -269,8 +269,12 @@ void RackedCalvora::installFactoryContent()
         if (auto* racked = self.get())
             racked->factoryInstallDone(command);
     };
-    remote::ModalExecutionContext::execute<remote::FactoryResetCommand>(std::move(context), options, std::move(done),
-                                                                        std::move(data), scope, 1);
+    // The factory cabinets are looked up in the session's library (without one, every one of
+    // them would count as missing).
+    auto command = std::make_unique<remote::FactoryResetCommand>(std::move(data), scope, 1);
+    command->setCabinetLibrary(&session->getCabinetLibrary());
+    remote::ModalExecutionContext::launch<remote::FactoryResetCommand>(std::move(context), options, std::move(done),
+                                                                       std::move(command));
 }
 
 void RackedCalvora::factoryInstallDone(const remote::FactoryResetCommand& command)

@@ -58,7 +58,15 @@ public:
     static void execute(std::unique_ptr<ModalExecutionContext> context, const model::ExecutionContextOptions& options,
                         CompletionHandler<C> handler, Args&&... args)
     {
-        jassert(context != nullptr && !context->launched);
+        launch<C>(std::move(context), options, std::move(handler), std::make_unique<C>(std::forward<Args>(args)...));
+    }
+
+    // The same for a command the caller has built (and set up beyond its constructor).
+    template <typename C>
+    static void launch(std::unique_ptr<ModalExecutionContext> context, const model::ExecutionContextOptions& options,
+                       CompletionHandler<C> handler, std::unique_ptr<C> command)
+    {
+        jassert(context != nullptr && !context->launched && command != nullptr);
         auto& model = *context->getModel();
         context->options = std::make_unique<model::ExecutionContextOptions>(options);
         context->launched = true;
@@ -73,11 +81,10 @@ public:
                     return;
                 self->completed = true;
                 if (handler)
-                    if (const auto* command = dynamic_cast<const C*>(event.command))
-                        handler(*command);
+                    if (const auto* finished = dynamic_cast<const C*>(event.command))
+                        handler(*finished);
                 self->finish();
             });
-        auto command = std::make_unique<C>(std::forward<Args>(args)...);
         transaction->push(std::move(command), &self->getCompletionObserver());
         model.pushExecutionContext(std::move(context));
         transaction.reset();
