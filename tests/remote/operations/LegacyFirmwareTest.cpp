@@ -798,6 +798,21 @@ TEST_F(LegacyFirmware, TheUpgradeRefusesBeforeAnythingRuns)
         ASSERT_TRUE(legacyFolder().deleteFile());
     }
     {
+        SCOPED_TRACE("the cabinet list does not come");
+        unit.simulated->setHandler(sim::wire::commandMode, sim::wire::bankQueryCommand,
+                                   [](sim::SimulatedUnit&, const sim::Report&) {});
+        gui::BoxScript script;
+        script.then(ok);
+        auto legacy = manager(unit);
+        legacy.upgradeFrom3To4(firmware, {texts.getString("Title"), nullptr}, {});
+        testsupport::pumpUntil([&] { return script.isFinished(); }, 15000);
+        ASSERT_EQ(script.getShown().size(), 1u);
+        EXPECT_EQ(script.getShown()[0].message, texts.getString("CabinetError"));
+        remote::BackupDetails details(legacy.getBackupFolder());
+        ASSERT_TRUE(details.load());
+        EXPECT_EQ(details.getRoot()->getChildByName("cabinets"), nullptr);
+    }
+    {
         SCOPED_TRACE("the unit runs its boot loader");
         auto& loader = plug("LGCL0003", {cabinet(0, "Marrow")}, {}, 3, {3, 32});
         ASSERT_TRUE(loader.ready());
@@ -819,7 +834,7 @@ TEST_F(LegacyFirmware, TheUpgradeRefusesBeforeAnythingRuns)
         ASSERT_EQ(script.getShown().size(), 1u);
         EXPECT_EQ(script.getShown()[0].title, notBooted.getString("Title"));
         EXPECT_EQ(script.getShown()[0].message, notBooted.getString("Message"));
-        EXPECT_FALSE(legacyFolder().exists());
+        EXPECT_TRUE(legacyFolder().findChildFiles(juce::File::findDirectories, false, "LGCL0003*").isEmpty());
         EXPECT_EQ(firmwarePartsReceived(loader), 0);
     }
     EXPECT_EQ(unit.session->getModel()->getNumExecutionContexts(), 0u);

@@ -13,11 +13,14 @@
 #include "calvora/symbolic/ParameterIndex.h"
 #include "calvoramodel/Model.h"
 #include "calvoramodel/PresetFile.h"
+#include "common/FeatureFlagChecker.h"
 #include "common/RuntimeEnvironmentEditor.h"
 #include "common/UserMessageScope.h"
 #include "gui/BoxScript.h"
 #include "gui/BoxSeam.h"
+#include "gui/Button.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/DialogWindow.h"
 #include "panelrig/PanelRig.h"
 #include "units/BusScope.h"
 #include "units/SimulatedUnit.h"
@@ -435,5 +438,44 @@ TEST_F(PresetSave, EscapeClosesTheSaveWindowAndSavesNothing)
     testsupport::pumpFor(100);
     EXPECT_TRUE(boxes.getShown().empty());
     EXPECT_EQ(rig->getSimulatedUnit()->receivedMessages().size(), before);
+    window.removeChildComponent(panel.get());
+}
+
+TEST_F(PresetSave, ThePanelTakesNoClickWhileItsMenuIsOpen)
+{
+    // The menu in a window of its own (the tablet presentation), which stays until closed.
+    common::ScopedServiceScope tablet;
+    auto checker = std::make_unique<common::FileBasedFeatureFlagChecker>();
+    ASSERT_TRUE(checker->loadFromText("<features><feature name='FakeHostType'>tablet</feature></features>"));
+    common::ServiceRegistry::getInstance().registerService<common::FeatureFlagChecker>("common::FeatureFlagChecker",
+                                                                                       checker.release(), true);
+    juce::Component window;
+    window.setBounds(40, 40, 700, 300);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    window.addAndMakeVisible(*panel);
+    panel->setBounds(10, 10, 640, 250); // as the top panels place it
+    const auto atSave = panel->getSaveButton()->getBounds().getCentre() + panel->getPosition();
+    const auto inPanel = [&](juce::Component* found) { return found == panel.get() || panel->isParentOf(found); };
+    ASSERT_TRUE(inPanel(window.getComponentAt(atSave)));
+
+    bool clicksWhileOpen = true;
+    juce::Component* foundWhileOpen = nullptr;
+    OnModalWindow<gui::DialogWindow> whileOpen(
+        [&](gui::DialogWindow& menu)
+        {
+            bool children = true;
+            panel->getInterceptsMouseClicks(clicksWhileOpen, children);
+            foundWhileOpen = window.getComponentAt(atSave);
+            menu.exitModalState(0);
+        });
+    panel->showPresetMenu();
+    ASSERT_TRUE(whileOpen.acted());
+    EXPECT_FALSE(clicksWhileOpen);
+    EXPECT_FALSE(inPanel(foundWhileOpen)) << "a click on the save button reaches the window behind";
+    bool clicks = false, children = false;
+    panel->getInterceptsMouseClicks(clicks, children);
+    EXPECT_TRUE(clicks);
+    EXPECT_TRUE(inPanel(window.getComponentAt(atSave)));
     window.removeChildComponent(panel.get());
 }
