@@ -58,7 +58,10 @@ public:
     static void execute(std::unique_ptr<ModalExecutionContext> context, const model::ExecutionContextOptions& options,
                         CompletionHandler<C> handler, Args&&... args)
     {
-        launch<C>(std::move(context), options, std::move(handler), std::make_unique<C>(std::forward<Args>(args)...));
+        // The command is built inside the launch's transaction, so what its constructor does to
+        // the model is bound to the provider current at the call.
+        start<C>(std::move(context), options, std::move(handler),
+                 [&] { return std::make_unique<C>(std::forward<Args>(args)...); });
     }
 
     // The same for a command the caller has built (and set up beyond its constructor).
@@ -66,7 +69,16 @@ public:
     static void launch(std::unique_ptr<ModalExecutionContext> context, const model::ExecutionContextOptions& options,
                        CompletionHandler<C> handler, std::unique_ptr<C> command)
     {
-        jassert(context != nullptr && !context->launched && command != nullptr);
+        jassert(command != nullptr);
+        start<C>(std::move(context), options, std::move(handler), [&] { return std::move(command); });
+    }
+
+private:
+    template <typename C, typename MakeCommand>
+    static void start(std::unique_ptr<ModalExecutionContext> context, const model::ExecutionContextOptions& options,
+                      CompletionHandler<C> handler, MakeCommand&& makeCommand)
+    {
+        jassert(context != nullptr && !context->launched);
         auto& model = *context->getModel();
         context->options = std::make_unique<model::ExecutionContextOptions>(options);
         context->launched = true;
@@ -85,12 +97,11 @@ public:
                         handler(*finished);
                 self->finish();
             });
-        transaction->push(std::move(command), &self->getCompletionObserver());
+        transaction->push(makeCommand(), &self->getCompletionObserver());
         model.pushExecutionContext(std::move(context));
         transaction.reset();
     }
 
-private:
     gui::ProgressComponent progressComponent;
     std::unique_ptr<model::ProgressProviderRegistration> registration;
     juce::Component::SafePointer<juce::Component> window;
