@@ -41,9 +41,11 @@ juce::String FactoryResetData::extract()
     const juce::String failedToExtract = "Failed to extract the factory reset data";
     if (folder == juce::File())
     {
+        // A name of its own: a counted name picked by another process (or another reset) at the
+        // same moment would be the same folder, which that one's end would delete under this one.
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("factory-reset-", "", false);
-        if (!folder.createDirectory())
+                     .getChildFile("factory-reset-" + juce::Uuid().toString());
+        if (folder.exists() || !folder.createDirectory())
         {
             folder = juce::File();
             return failedToExtract;

@@ -505,15 +505,25 @@ TEST_F(FactoryResetRun, MissingCabinetsAreAwaitedWhileDownloadsArePending)
     downloads.pending = 2;
     gui::BoxScript script;
     script.press(1).press(1).press(1).press(0);
+    // The downloads arrive once the question about them has been asked (however long the reset
+    // took to get there), while the reset waits for them.
     bool arrived = false;
-    juce::Timer::callAfterDelay(1200,
-                                [&]
-                                {
-                                    downloads.deliver();
-                                    library.getCabinetByName(factoryCabinets[2])->location.setValue(Cabinet::Computer);
-                                    downloads.deliver();
-                                    arrived = true;
-                                });
+    struct Delivery : juce::Timer
+    {
+        std::function<void()> check;
+        void timerCallback() override { check(); }
+    } delivery;
+    delivery.check = [&]
+    {
+        if (script.getShown().size() < 3)
+            return;
+        delivery.stopTimer();
+        downloads.deliver();
+        library.getCabinetByName(factoryCabinets[2])->location.setValue(Cabinet::Computer);
+        downloads.deliver();
+        arrived = true;
+    };
+    delivery.startTimer(100);
     const auto outcome = run(menuForm());
     EXPECT_TRUE(arrived);
     EXPECT_EQ(outcome.status, Status::done) << outcome.error;
