@@ -396,8 +396,8 @@ TEST_F(RackedUnit, TheFactoryInstallationTakesTheFactoryCabinetsFromTheSessionsL
     // The installation ends with its notice once the unit's lists were read again.
     auto* unitModel = unit.getUnitSession().getModel();
     ASSERT_NE(unitModel, nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return script.isFinished() && unitModel->getNumExecutionContexts() == 0; },
-                                       60000))
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return script.isFinished() && unitModel->getNumExecutionContexts() == 0; }, 60000))
         << script.getShown().size() << " boxes shown";
     // The three cabinets went to the unit in the archive's order: found in the session's library
     // (without it every one of them counts as missing and the installation fails at once).
