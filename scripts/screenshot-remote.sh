@@ -143,6 +143,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     sleep 1
     grab "$unit" "$file.png"
   done
+  # The presets page, chosen on the user-IR page's bar: it fills the window below the menu bar.
+  tab 1410
+  sleep 1.5
+  xdotool mousemove 0 0
+  sleep 0.5
+  grab "$unit" presets-page.png
   stop
   [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
 ' _ "$build/bin/CalvoraRemote" "$preload" "$out" "$work"
