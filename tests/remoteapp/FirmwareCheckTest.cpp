@@ -74,6 +74,19 @@ struct PluggedUnit
     }
 };
 
+// With VQ_SCREENSHOT_DIR set, a box as the user sees it is written there.
+void writePicture(juce::Component& component, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable("VQ_SCREENSHOT_DIR", {});
+    if (folder.isEmpty())
+        return;
+    const auto file = juce::File(folder).getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(
+                                      component.createComponentSnapshot(component.getLocalBounds()), out));
+}
+
 class FirmwareCheck : public ::testing::Test
 {
 protected:
@@ -314,7 +327,12 @@ TEST_F(FirmwareCheck, Generation3FirmwareIsOfferedTheMoveToGeneration4)
         auto& racked = rack("CHK03321");
         const auto before = unit.requests().size();
         gui::BoxScript script;
-        script.press(0);
+        script.then(
+            [](gui::ModalBox& box)
+            {
+                writePicture(box.getBoxComponent(), "h71-firmware-too-old");
+                EXPECT_TRUE(box.pressButtonWithResult(0));
+            });
         click(racked);
         ASSERT_EQ(script.getShown().size(), 1u);
         const auto& box = script.getShown()[0];

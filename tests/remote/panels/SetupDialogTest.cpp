@@ -266,6 +266,15 @@ TEST_F(SetupDialog, AChoiceReachesTheUnitAsASetupChange)
     EXPECT_TRUE(window->isCurrentlyModal());
     auto* form = formOf(window);
     ASSERT_NE(form, nullptr);
+    const auto folder = juce::SystemStats::getEnvironmentVariable("VQ_SCREENSHOT_DIR", {});
+    if (folder.isNotEmpty())
+    {
+        const auto file = juce::File(folder).getChildFile("h71-setup-dialog.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(
+                                          window->createComponentSnapshot(window->getLocalBounds()), out));
+    }
     auto* channel = form->getList("midi-channel");
     ASSERT_NE(channel, nullptr);
     const int before = rig->unitValue("calvora-setup/midi-channel");
