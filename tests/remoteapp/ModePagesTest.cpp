@@ -5,6 +5,7 @@
 #include "ArcadeComponent.h"
 #include "ModePageFixture.h"
 #include "SimulationComponent.h"
+#include "UserIRComponent.h"
 
 #include "ecosystemgui/CabinetSelector.h"
 #include "ecosystemgui/CartActionsComponent.h"
@@ -15,6 +16,9 @@
 #include "gui/RoomSelector.h"
 #include "remote/CabinetHandler.h"
 #include "remote/panels/FlightCases.h"
+#include "remote/panels/PresetAndCabinetPanel.h"
+#include "remote/panels/PresetAndIRPanel.h"
+#include "remote/panels/PresetPanel.h"
 #include "remote/panels/RoomComponent.h"
 
 namespace
@@ -26,13 +30,19 @@ using vq::SimulationComponent;
 class ModePages : public ModePageFixture
 {
 protected:
-    static void expectPlacement(const vq::ModePage& page, bool right)
+    // widest: the widest view of the column under the cart, which keeps 24 pixels to the
+    // page's right edge; 0 for none.
+    static void expectPlacement(const vq::ModePage& page, bool right, int widest = 0)
     {
         auto* flightCase = page.getFlightCase();
         ASSERT_NE(flightCase, nullptr);
-        const int caseWidth = flightCase->getWidth();
-        EXPECT_EQ(flightCase->getBottom(), page.getHeight());
-        EXPECT_EQ(flightCase->getX(), right ? page.getWidth() - caseWidth + 236 : 0);
+        // Taller than the page below the bar, so shown scaled down to the bar's lower edge.
+        const auto shown = modepagetest::shownBounds(page, *flightCase);
+        const int caseWidth = shown.getWidth();
+        EXPECT_EQ(shown.getY(), 48);
+        EXPECT_EQ(shown.getBottom(), page.getHeight());
+        EXPECT_EQ(caseWidth, juce::roundToInt(flightCase->getWidth() * 1309.0 / flightCase->getHeight()));
+        EXPECT_EQ(shown.getX(), right ? page.getWidth() - caseWidth + 236 : 0);
         EXPECT_EQ(page.getContent()->getBounds(),
                   right ? juce::Rectangle<int>(0, 0, page.getWidth() - caseWidth, page.getHeight())
                         : juce::Rectangle<int>(caseWidth, 0, page.getWidth() - caseWidth, page.getHeight()));
@@ -47,8 +57,9 @@ protected:
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(cart->getParentComponent(), page.getContent());
         EXPECT_EQ(preview->getParentComponent(), page.getContent());
-        // At x 1400, or further left so that it stays inside the content area.
-        const int cartX = std::min(1400, page.getContent()->getWidth() - 237);
+        // At x 1400, or further left so that the column stays inside the content area.
+        const int contentWidth = page.getContent()->getWidth();
+        const int cartX = std::min({1400, contentWidth - 237, widest > 0 ? contentWidth - widest - 24 : 1400});
         EXPECT_EQ(cart->getPosition(), juce::Point<int>(cartX, 900));
         EXPECT_LE(cart->getRight(), page.getContent()->getWidth());
         EXPECT_EQ(cart->getWidth(), 237);
@@ -76,7 +87,8 @@ TEST_F(ModePages, TheSimulationPagePlacesItsFrontPanelAndItsViewsByTheFeature)
         SimulationComponent page(*session, navigation());
         EXPECT_EQ(page.getBounds(), juce::Rectangle<int>(0, 0, 2412, 1357));
         EXPECT_TRUE(page.isVisible());
-        expectPlacement(page, c.right);
+        ASSERT_NE(page.getFlip(), nullptr);
+        expectPlacement(page, c.right, page.getFlip()->getWidth());
         EXPECT_NE(dynamic_cast<remote::SimulationMainFlightCase*>(page.getFlightCase()), nullptr);
         auto* recordingSet = page.getRecordingSet();
         ASSERT_NE(recordingSet, nullptr);
@@ -87,7 +99,62 @@ TEST_F(ModePages, TheSimulationPagePlacesItsFrontPanelAndItsViewsByTheFeature)
         EXPECT_EQ(flip->getParentComponent(), page.getContent());
         EXPECT_EQ(flip->getPosition(),
                   juce::Point<int>(page.getPreviewActions()->getX(), page.getPreviewActions()->getBottom() + 50));
+        EXPECT_LE(flip->getRight(), page.getContent()->getWidth() - 24);
         EXPECT_FALSE(flip->isVisible()); // no cabinet played
+    }
+}
+
+// The whole front panel shows between the bar and the page's lower edge, and the preset display
+// at its top is the first thing under the pointer there: nothing covers it.
+TEST_F(ModePages, EveryPageShowsTheWholeFrontPanelWithItsPresetDisplayBelowTheBar)
+{
+    const juce::Rectangle<int> belowTheBar(0, 48, 2412, 1357 - 48);
+    auto presetPanelOf = [](remote::FlightCase& flightCase) -> remote::PresetPanel*
+    {
+        if (auto* cabinets = dynamic_cast<remote::PresetAndCabinetPanel*>(flightCase.getTopPanel()))
+            return cabinets->getPresetPanel();
+        if (auto* irs = dynamic_cast<remote::PresetAndIRPanel*>(flightCase.getTopPanel()))
+            return irs->getPresetPanel();
+        return nullptr;
+    };
+    auto check = [&](vq::ModePage& page)
+    {
+        auto* flightCase = page.getFlightCase();
+        ASSERT_NE(flightCase, nullptr);
+        EXPECT_TRUE(belowTheBar.contains(modepagetest::shownBounds(page, *flightCase)));
+        auto* presetPanel = presetPanelOf(*flightCase);
+        ASSERT_NE(presetPanel, nullptr);
+        for (juce::Component* part : std::initializer_list<juce::Component*>{
+                 presetPanel->getSlotScreen(), presetPanel->getNameScreen(), presetPanel->getSaveButton()})
+        {
+            ASSERT_NE(part, nullptr);
+            const auto shown = modepagetest::shownBounds(page, *part);
+            EXPECT_TRUE(belowTheBar.contains(shown)) << shown.toString();
+            // The slot screen lets the clicks through to the panel under it.
+            auto* taker = part == presetPanel->getSlotScreen() ? static_cast<juce::Component*>(presetPanel) : part;
+            auto* hit = page.getComponentAt(shown.getCentre());
+            EXPECT_TRUE(hit == taker || taker->isParentOf(hit)) << (hit != nullptr ? hit->getName() : "nothing");
+        }
+    };
+    setFlightCasePosition("");
+    plug(3);
+    {
+        SCOPED_TRACE("arcade");
+        ArcadeComponent page(*session, navigation());
+        check(page);
+    }
+    {
+        SCOPED_TRACE("simulation");
+        SimulationComponent page(*session, navigation());
+        check(page);
+    }
+    session.reset();
+    rig.reset();
+    plug(7);
+    {
+        SCOPED_TRACE("user IR");
+        vq::UserIRComponent page(*session, navigation());
+        check(page);
     }
 }
 
