@@ -29,6 +29,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "units/BusScope.h"
+#include "units/PresetStore.h"
 #include "units/UnitBanks.h"
 #include "units/UnitBus.h"
 #include "units/UnitContent.h"
@@ -93,6 +94,8 @@ protected:
         if (holding.userPreset)
             content->setPreset(0, {0, "Crunch Lead", {}, {}});
         content->install(*unit);
+        // The unit takes what changes its presets and confirms the end of a batch.
+        sim::PresetStore::create(content)->install(*unit);
         auto banks = sim::UnitBanks::create();
         if (holding.cabinets)
         {
@@ -357,7 +360,8 @@ TEST_F(RackedUnit, AnEmptyUnitGetsTheFactoryInstallationUnderTheTitleOfWhatItLac
 TEST_F(RackedUnit, TheFactoryInstallationTakesTheFactoryCabinetsFromTheSessionsLibrary)
 {
     // A unit with presets and no cabinets: asked to install the factory cabinets.
-    ASSERT_NE(plug(3, "RCK01103", -1, {false, true, 0, true}), nullptr);
+    auto simUnit = plug(3, "RCK01103", -1, {false, true, 0, true});
+    ASSERT_NE(simUnit, nullptr);
     auto& unit = rack("RCK01103");
     testsupport::TempFolder folder;
     const juce::StringArray factoryCabinets{"Brit 4x12 Vintage", "Open 2x12 Blackface", "Bass 8x10 Classic"};
@@ -386,16 +390,37 @@ TEST_F(RackedUnit, TheFactoryInstallationTakesTheFactoryCabinetsFromTheSessionsL
             }
             box.pressButtonWithResult(1); // install them
         });
+    script.press(0); // the end notice
+    testsupport::LogCapture log;
     ASSERT_TRUE(clickAndConnect(unit));
-    // The three cabinets go to the unit in the archive's order: found in the session's library
+    // The installation ends with its notice once the unit's lists were read again.
+    auto* unitModel = unit.getUnitSession().getModel();
+    ASSERT_NE(unitModel, nullptr);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return script.isFinished() && unitModel->getNumExecutionContexts() == 0; }, 60000))
+        << script.getShown().size() << " boxes shown";
+    // The three cabinets went to the unit in the archive's order: found in the session's library
     // (without it every one of them counts as missing and the installation fails at once).
     ASSERT_NE(transfers, nullptr);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return transfers->stored(0, 2).has_value(); }, 60000));
     for (int slot = 0; slot < factoryCabinets.size(); ++slot)
         EXPECT_TRUE(transfers->stored(0, slot).has_value()) << slot;
-    ASSERT_EQ(script.getShown().size(), 3u); // no box naming missing cabinets
+    EXPECT_FALSE(transfers->stored(0, factoryCabinets.size()).has_value());
+    ASSERT_EQ(script.getShown().size(), 4u); // no box naming missing cabinets
     EXPECT_EQ(script.getShown()[2].title, "Installing the factory cabinets");
+    EXPECT_EQ(script.getShown()[3].kind, "alert");
+    EXPECT_EQ(script.getShown()[3].icon, gui::boxicon::information);
+    EXPECT_EQ(script.getShown()[3].message, "The factory content is installed.");
     EXPECT_EQ(script.getUnexpectedCount(), 0);
+    EXPECT_EQ(script.getMismatchCount(), 0);
+    // The unit took every report (its end of batch confirmed) and the editor's copy of its
+    // cabinet list holds what was sent.
+    EXPECT_TRUE(simUnit->unhandled().empty());
+    EXPECT_TRUE(simUnit->violations().empty());
+    EXPECT_FALSE(log.text().contains("RESOURCE NOT FOUND")) << "every text of the progress bars is there";
+    const auto& onUnit = unit.getUnit()->getCabinetBankManager().getCabinets();
+    ASSERT_EQ((int) onUnit.size(), factoryCabinets.size());
+    for (int slot = 0; slot < factoryCabinets.size(); ++slot)
+        EXPECT_EQ(onUnit[(size_t) slot].name, factoryCabinets[slot]) << slot;
 }
 
 TEST_F(RackedUnit, AUnitWithContentOpensWithoutInstallation)
