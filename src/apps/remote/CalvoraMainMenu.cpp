@@ -103,11 +103,7 @@ void CalvoraMainMenu::createMenus()
 
 void CalvoraMainMenu::showSetup()
 {
-    auto& session = window.getSession();
-    const auto* unit = unitOf(session);
-    if (unit == nullptr)
-        return;
-    remote::SetupComponent::showDialog(unit->getHardwareDescription(), session.getRoot(), &window);
+    remote::SetupComponent::showDialog(window.getSession(), &window);
 }
 
 void CalvoraMainMenu::backupPresets()
