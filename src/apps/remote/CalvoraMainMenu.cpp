@@ -28,25 +28,25 @@ namespace vq
 {
 namespace
 {
-constexpr const char* factoryResetScope = "Dialogs/FactoryReset";
+constexpr const char* menuFactoryResetScope = "Dialogs/FactoryReset";
 
 // The window's unit: the model's (also there for a session that borrows its model); null without
 // one.
-calvora::Calvora* unitOf(remote::UnitSession& session)
+calvora::Calvora* menuUnitOf(remote::UnitSession& session)
 {
     if (auto* model = session.getModel())
         return &model->getCalvora();
     return session.getUnit();
 }
 
-juce::String word(const char* id)
+juce::String menuWord(const char* id)
 {
     return common::UserMessageScope("Words").getString(id);
 }
 
 // The rack of the main window, which the box about missing firmware belongs to; null without
 // a main window.
-juce::Component* rackView()
+juce::Component* menuRackView()
 {
     if (auto* app = CalvoraRemoteApplication::getInstance())
         if (auto* main = app->getMainWindow())
@@ -81,7 +81,7 @@ void CalvoraMainMenu::createMenus()
                   item(backup, "Full", [this] { backupFull(); })}});
     }
 
-    const auto* unit = unitOf(window.getSession());
+    const auto* unit = menuUnitOf(window.getSession());
     if (unit == nullptr)
         return;
     const auto& description = unit->getHardwareDescription();
@@ -135,8 +135,8 @@ void CalvoraMainMenu::upgradeFirmware()
         return;
     }
     const common::UserMessageScope none("Dialogs/FirmwareUpgrade/NoNewFirmware");
-    gui::boxseam::show(gui::boxicon::information, none.getString("Title"), none.getString("Message"), {word("Ok")},
-                       rackView());
+    gui::boxseam::show(gui::boxicon::information, none.getString("Title"), none.getString("Message"), {menuWord("Ok")},
+                       menuRackView());
 }
 
 void CalvoraMainMenu::installFromPackage()
@@ -166,7 +166,7 @@ void CalvoraMainMenu::installFromPackage()
         const auto reason = read.failed() ? read.getErrorMessage() : juce::String("the package holds no firmware");
         VQ_LOG_WARNING("Firmware package " + file.getFullPathName() + " refused: " + reason);
         gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"), texts.format("InvalidPackage", reason),
-                           {word("Ok")}, &window);
+                           {menuWord("Ok")}, &window);
         return;
     }
 
@@ -200,14 +200,14 @@ void CalvoraMainMenu::downgradeFirmware()
 void CalvoraMainMenu::factoryReset()
 {
     auto& session = window.getSession();
-    const auto* unit = unitOf(session);
+    const auto* unit = menuUnitOf(session);
     auto* unitModel = session.getModel();
     if (unit == nullptr || unitModel == nullptr)
         return;
     auto data = remote::FactoryResetCommand::getFactoryResetData(*unit);
     if (data.isEmpty())
         return;
-    const common::UserMessageScope scope(factoryResetScope);
+    const common::UserMessageScope scope(menuFactoryResetScope);
     const model::ExecutionContextOptions options{scope.getString("Title"), nullptr, false, false};
     auto command = std::make_unique<remote::FactoryResetCommand>(std::move(data), scope);
     // The factory cabinets are looked up in the session's library; without it every one of them
