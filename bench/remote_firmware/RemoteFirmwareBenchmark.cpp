@@ -234,21 +234,24 @@ int main(int argc, char** argv)
     unit.firmwareVersion = common::VersionNumber(4, 13, 0);
     unit.hasBuildDate = true;
     std::vector<double> scans;
+    double firstScan = 0;
     juce::String chosen;
     for (int i = 0; i < runs + 1; ++i)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto found = remote::FirmwareUpdateManager::findNewFirmwareForCalvora(folder.getChildFile("scan"), unit);
         const double ms = juce::Time::getMillisecondCounterHiRes() - start;
-        if (i > 0) // the first run warms the file cache
+        if (i > 0) // the first run warms the file cache and reads every package
             scans.push_back(ms);
+        else
+            firstScan = ms;
         chosen = found.isValid() ? found.getFile().getFileName() + " " + found.getVersion().toShortString() : "none";
     }
     std::sort(scans.begin(), scans.end());
     const double scanMedian = scans[scans.size() / 2];
     std::printf("Folder scan, 100 loose sets and 20 packages of 1 MB (%d runs after a warm-up): median %.1f ms, "
-                "worst %.1f ms; chosen %s\n",
-                runs, scanMedian, scans.back(), chosen.toRawUTF8());
+                "worst %.1f ms; chosen %s; the warm-up, the program's first scan, %.1f ms\n",
+                runs, scanMedian, scans.back(), chosen.toRawUTF8(), firstScan);
 
     // The upgrade's package: a 256 KB main part and two add-ons of 128 KB.
     const auto packageFile = folder.getChildFile("upgrade.vqfc");

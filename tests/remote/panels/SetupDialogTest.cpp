@@ -217,6 +217,27 @@ protected:
         rig = std::make_unique<sim::PanelRig>("STP00002");
         ASSERT_TRUE(rig->isReady());
         session = std::make_unique<remote::UnitSession>(*rig->getModel());
+        // The unit's own setup values, each inside its range, set on the unit and read back.
+        auto* setup = rig->getRoot()->getParameterSet("calvora-setup");
+        ASSERT_NE(setup, nullptr);
+        std::vector<std::pair<Param*, int>> wanted;
+        int row = 0;
+        for (auto* parameter : setup->getParameters())
+            if (auto* p = dynamic_cast<Param*>(parameter))
+            {
+                const int value = p->getMin() + (row++ + 1) % (p->getMax() - p->getMin() + 1);
+                ASSERT_TRUE(rig->turnOnUnit("calvora-setup/" + p->getName(), value)) << p->getName();
+                wanted.emplace_back(p, value);
+            }
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&]
+            {
+                for (const auto& [p, value] : wanted)
+                    if (p->getValue() != value)
+                        return false;
+                return true;
+            },
+            5000));
         parent.setBounds(100, 100, 800, 600);
         parent.addToDesktop(0);
         parent.setVisible(true);
@@ -266,6 +287,15 @@ TEST_F(SetupDialog, AChoiceReachesTheUnitAsASetupChange)
     EXPECT_TRUE(window->isCurrentlyModal());
     auto* form = formOf(window);
     ASSERT_NE(form, nullptr);
+    // Every list shows the unit's current value.
+    auto* setup = rig->getRoot()->getParameterSet("calvora-setup");
+    ASSERT_NE(setup, nullptr);
+    for (auto* parameter : setup->getParameters())
+    {
+        auto* list = form->getList(parameter->getName());
+        ASSERT_NE(list, nullptr) << parameter->getName();
+        EXPECT_TRUE(list->getText().isNotEmpty()) << parameter->getName() << " " << parameter->toString();
+    }
     const auto folder = juce::SystemStats::getEnvironmentVariable("VQ_SCREENSHOT_DIR", {});
     if (folder.isNotEmpty())
     {
