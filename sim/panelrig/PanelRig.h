@@ -34,6 +34,8 @@ public:
     // The unit's model; null when the rig is not ready.
     calvoramodel::Model* getModel() const { return session.getModel(); }
     SimulatedUnit* getSimulatedUnit() const { return simulated.get(); }
+    // What the simulated unit holds (its presets, values and setup).
+    const std::shared_ptr<UnitContent>& getContent() const { return content; }
 
     // A parameter or setup value changed on the unit's own front panel: stored in the unit
     // and reported to the editor. False for a path that names no unit value.

@@ -53,7 +53,7 @@ TEST_F(EditorArtwork, PicturesAreWhereTheWidgetsLookForThem)
         {"ui/default/arcade-flightcase/level/vu_frame_on.png", 247, 176},
         {"ui/default/arcade-flightcase/level/common/simu_red_led.png", 24, 10},
         // The flight cases: the case, the top panels and their pieces, the strips, the trash.
-        {"ui/default/common_flightcase/flightcase.png", 818, 1490},
+        {"ui/default/common_flightcase/flightcase.png", 818, 1466},
         {"ui/default/common_flightcase/mixer_rack.png", 700, 640},
         {"ui/default/common_flightcase/eq/background_bass.png", 700, 220},
         {"ui/default/common_flightcase/master-volume/background.png", 126, 640},

@@ -94,6 +94,47 @@ TEST(ListModelBase, DescribesDraggedRowsByNameAndAscendingNumbers)
     EXPECT_EQ(model.getColumnAutoSizeWidth(5), 150);
 }
 
+TEST(ListModelBase, ADragDescribesOnlyItsDraggableRowsAndNoneOfThemNoDrag)
+{
+    // The last of five rows takes drops only.
+    struct WithDropRow : Rows
+    {
+        WithDropRow() : Rows("MemorySlot", 5) {}
+        bool isRowDraggable(int row) const override { return row < 4; }
+    } model;
+    EXPECT_EQ(model.getDragSourceDescription(rowSet({1, 4, 2})).toString(), juce::String("MemorySlot:1, 2"));
+    EXPECT_TRUE(model.getDragSourceDescription(rowSet({4})).isVoid());
+    EXPECT_TRUE(model.getDragSourceDescription({}).isVoid());
+    Rows plain("MemorySlot", 5);
+    EXPECT_TRUE(plain.isRowDraggable(4));
+    EXPECT_EQ(plain.getDragSourceDescription(rowSet({4})).toString(), juce::String("MemorySlot:4"));
+}
+
+TEST(ListModelBase, ReadsTheRowsOfADescriptionSkippingPiecesThatAreNotWholeNumbers)
+{
+    const struct
+    {
+        const char* description;
+        std::vector<int> rows;
+    } cases[] = {
+        {"MemorySlot:0, 3, 4", {0, 3, 4}},
+        {"MemorySlot:7", {7}},
+        {"MemorySlot:", {}},
+        {"", {}},
+        {"MemorySlot:x, 2, , 3a, 1.5, 0x1, 5", {2, 5}},
+        {"MemorySlot: +6 ,-1, 00012", {6, -1, 12}},
+        {"MemorySlot:2147483647, 2147483648, -2147483648, -2147483649, 99999999999999999999",
+         {2147483647, -2147483648}},
+        // Every "MemorySlot:" goes, wherever it stands.
+        {"MemorySlot:1, MemorySlot:2", {1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(gui::ListModelBase::parseRows(c.description, "MemorySlot"), c.rows);
+    }
+}
+
 TEST(TableListBoxBase, BuildsOneUnsortableColumnPerNameSizedByTheModel)
 {
     Rows model("MemorySlot", 3);

@@ -124,8 +124,13 @@ protected:
             tab = holder->getContent();
         if (tab != nullptr)
             for (auto* child : tab->getChildren())
+            {
+                // A page may hold its bar in a scaling holder of its own.
+                if (auto* holder = dynamic_cast<gui::ResizableComponent*>(child))
+                    child = holder->getContent();
                 if (auto* bar = dynamic_cast<gui::IntParameterMenubar*>(child))
                     return bar;
+            }
         return nullptr;
     }
 

@@ -25,6 +25,12 @@
 
 namespace modepagetest
 {
+// Where a child shows in the page, its transform applied, to the nearest pixel.
+inline juce::Rectangle<int> shownBounds(const juce::Component& page, const juce::Component& child)
+{
+    return page.getLocalArea(&child, child.getLocalBounds().toFloat()).toNearestInt();
+}
+
 class ModePageFixture : public ::testing::Test
 {
 protected:

@@ -5,6 +5,7 @@
 #include "ArcadeComponent.h"
 #include "ModePageFixture.h"
 #include "SimulationComponent.h"
+#include "UserIRComponent.h"
 
 #include "ecosystemgui/CabinetSelector.h"
 #include "ecosystemgui/CartActionsComponent.h"
@@ -15,6 +16,9 @@
 #include "gui/RoomSelector.h"
 #include "remote/CabinetHandler.h"
 #include "remote/panels/FlightCases.h"
+#include "remote/panels/PresetAndCabinetPanel.h"
+#include "remote/panels/PresetAndIRPanel.h"
+#include "remote/panels/PresetPanel.h"
 #include "remote/panels/RoomComponent.h"
 
 namespace
@@ -30,9 +34,13 @@ protected:
     {
         auto* flightCase = page.getFlightCase();
         ASSERT_NE(flightCase, nullptr);
-        const int caseWidth = flightCase->getWidth();
-        EXPECT_EQ(flightCase->getBottom(), page.getHeight());
-        EXPECT_EQ(flightCase->getX(), right ? page.getWidth() - caseWidth + 236 : 0);
+        // Taller than the page below the bar, so shown scaled down to the bar's lower edge.
+        const auto shown = modepagetest::shownBounds(page, *flightCase);
+        const int caseWidth = shown.getWidth();
+        EXPECT_EQ(shown.getY(), 48);
+        EXPECT_EQ(shown.getBottom(), page.getHeight());
+        EXPECT_EQ(caseWidth, juce::roundToInt(flightCase->getWidth() * 1309.0 / flightCase->getHeight()));
+        EXPECT_EQ(shown.getX(), right ? page.getWidth() - caseWidth + 236 : 0);
         EXPECT_EQ(page.getContent()->getBounds(),
                   right ? juce::Rectangle<int>(0, 0, page.getWidth() - caseWidth, page.getHeight())
                         : juce::Rectangle<int>(caseWidth, 0, page.getWidth() - caseWidth, page.getHeight()));
@@ -88,6 +96,60 @@ TEST_F(ModePages, TheSimulationPagePlacesItsFrontPanelAndItsViewsByTheFeature)
         EXPECT_EQ(flip->getPosition(),
                   juce::Point<int>(page.getPreviewActions()->getX(), page.getPreviewActions()->getBottom() + 50));
         EXPECT_FALSE(flip->isVisible()); // no cabinet played
+    }
+}
+
+// The whole front panel shows between the bar and the page's lower edge, and the preset display
+// at its top is the first thing under the pointer there: nothing covers it.
+TEST_F(ModePages, EveryPageShowsTheWholeFrontPanelWithItsPresetDisplayBelowTheBar)
+{
+    const juce::Rectangle<int> belowTheBar(0, 48, 2412, 1357 - 48);
+    auto presetPanelOf = [](remote::FlightCase& flightCase) -> remote::PresetPanel*
+    {
+        if (auto* cabinets = dynamic_cast<remote::PresetAndCabinetPanel*>(flightCase.getTopPanel()))
+            return cabinets->getPresetPanel();
+        if (auto* irs = dynamic_cast<remote::PresetAndIRPanel*>(flightCase.getTopPanel()))
+            return irs->getPresetPanel();
+        return nullptr;
+    };
+    auto check = [&](vq::ModePage& page)
+    {
+        auto* flightCase = page.getFlightCase();
+        ASSERT_NE(flightCase, nullptr);
+        EXPECT_TRUE(belowTheBar.contains(modepagetest::shownBounds(page, *flightCase)));
+        auto* presetPanel = presetPanelOf(*flightCase);
+        ASSERT_NE(presetPanel, nullptr);
+        for (juce::Component* part : std::initializer_list<juce::Component*>{
+                 presetPanel->getSlotScreen(), presetPanel->getNameScreen(), presetPanel->getSaveButton()})
+        {
+            ASSERT_NE(part, nullptr);
+            const auto shown = modepagetest::shownBounds(page, *part);
+            EXPECT_TRUE(belowTheBar.contains(shown)) << shown.toString();
+            // The slot screen lets the clicks through to the panel under it.
+            auto* taker = part == presetPanel->getSlotScreen() ? static_cast<juce::Component*>(presetPanel) : part;
+            auto* hit = page.getComponentAt(shown.getCentre());
+            EXPECT_TRUE(hit == taker || taker->isParentOf(hit)) << (hit != nullptr ? hit->getName() : "nothing");
+        }
+    };
+    setFlightCasePosition("");
+    plug(3);
+    {
+        SCOPED_TRACE("arcade");
+        ArcadeComponent page(*session, navigation());
+        check(page);
+    }
+    {
+        SCOPED_TRACE("simulation");
+        SimulationComponent page(*session, navigation());
+        check(page);
+    }
+    session.reset();
+    rig.reset();
+    plug(7);
+    {
+        SCOPED_TRACE("user IR");
+        vq::UserIRComponent page(*session, navigation());
+        check(page);
     }
 }
 

@@ -39,9 +39,11 @@ TEST_F(UserIRPage, TakesTheRoomsSizeAndPlacesTheFrontPanelByTheFeature)
 
         auto* flightCase = page.getFlightCase();
         ASSERT_NE(flightCase, nullptr);
-        const int caseWidth = flightCase->getWidth();
-        EXPECT_EQ(flightCase->getBottom(), 1357);
-        EXPECT_EQ(flightCase->getX(), c.right ? 2412 - caseWidth + 236 : 0);
+        const auto shown = modepagetest::shownBounds(page, *flightCase);
+        const int caseWidth = shown.getWidth();
+        EXPECT_EQ(shown.getY(), 48);
+        EXPECT_EQ(shown.getBottom(), 1357);
+        EXPECT_EQ(shown.getX(), c.right ? 2412 - caseWidth + 236 : 0);
         const auto content = page.getContent()->getBounds();
         EXPECT_EQ(content, c.right ? juce::Rectangle<int>(0, 0, 2412 - caseWidth, 1357)
                                    : juce::Rectangle<int>(caseWidth, 0, 2412 - caseWidth, 1357));

@@ -30,7 +30,7 @@ FlightCasesPage::FlightCasesPage() : PanelRigHolder("FLC0")
         cases[2] = std::make_unique<remote::UserIRMainFlightCase>(*session);
     }
     const int caseWidth = juce::roundToInt(818 * caseScale);
-    const int caseHeight = juce::roundToInt(1490 * caseScale);
+    const int caseHeight = juce::roundToInt(1466 * caseScale);
     caseHolder.setBounds(pageMargin, pageTop, caseWidth, caseHeight);
     addAndMakeVisible(caseHolder);
     for (auto& flightCase : cases)

@@ -1,6 +1,7 @@
 #include "CalvoraWindow.h"
 
 #include "ArcadeComponent.h"
+#include "PresetManager.h"
 #include "SimulationComponent.h"
 #include "UnitPageStandIn.h"
 #include "UserIRComponent.h"
@@ -127,8 +128,7 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
         simulationBounds = modePage(simulationPage, new SimulationComponent(session, navigation));
     if (userIR)
         content.addTab<gui::ResizableComponent>(userIRPage, new UserIRComponent(session, navigation));
-    content.addTab<UnitPageStandIn>(presetManagerPage, texts.getString("PresetManager/Name"), managerWidth,
-                                    managerHeight, navigation);
+    content.addTab<PresetManager>(presetManagerPage, session, navigation);
     content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,
                                     managerHeight, navigation);
     if (userIR)

@@ -19,18 +19,39 @@ bool isFlightCaseOnTheRight()
     return common::FeatureFlagChecker::getFeatureValue(flightCasePositionFeature).equalsIgnoreCase("right");
 }
 
+float flightCaseScale(const juce::Component& page, const juce::Component& flightCase)
+{
+    const int room = page.getHeight() - navigationBarHeight;
+    if (flightCase.getHeight() <= room || flightCase.getHeight() <= 0)
+        return 1.0f;
+    return room > 0 ? (float) room / (float) flightCase.getHeight() : 1.0f;
+}
+
 juce::Rectangle<int> placeFlightCase(const juce::Component& page, juce::Component& flightCase)
 {
     const int width = page.getWidth(), height = page.getHeight();
-    const int caseWidth = flightCase.getWidth();
-    const int y = height - flightCase.getHeight();
+    const float scale = flightCaseScale(page, flightCase);
+    // What the page shows of the panel: exactly the height below the bar when scaled.
+    const int caseWidth =
+        scale == 1.0f ? flightCase.getWidth() : juce::roundToInt((float) flightCase.getWidth() * scale);
+    const int caseHeight =
+        scale == 1.0f ? flightCase.getHeight() : juce::roundToInt((float) flightCase.getHeight() * scale);
+    const int y = height - caseHeight;
     const int beside = juce::jmin(width, caseWidth);
-    if (isFlightCaseOnTheRight())
+    const bool right = isFlightCaseOnTheRight();
+    const int x = right ? width - caseWidth + rightOverhang : 0;
+    if (scale == 1.0f)
     {
-        flightCase.setTopLeftPosition(width - caseWidth + rightOverhang, y);
-        return {0, 0, width - beside, height};
+        flightCase.setTransform({});
+        flightCase.setTopLeftPosition(x, y);
     }
-    flightCase.setTopLeftPosition(0, y);
+    else
+    {
+        flightCase.setTopLeftPosition(0, 0);
+        flightCase.setTransform(juce::AffineTransform::scale(scale).translated((float) x, (float) y));
+    }
+    if (right)
+        return {0, 0, width - beside, height};
     return {beside, 0, width - beside, height};
 }
 

@@ -34,13 +34,21 @@ constexpr int rightOverhang = 236;
 // The size of a mode page, which its room picture also has.
 constexpr int pageWidth = 2412;
 constexpr int pageHeight = 1357;
+// The navigation bar across the page's top, which the front panel stays below.
+constexpr int navigationBarHeight = 48;
 
 // Whether the feature's value is "right", in any letter case.
 bool isFlightCaseOnTheRight();
 
-// Places the front panel at its own size in the page: at the page's bottom-left corner, or,
-// with the feature set to "right", at its bottom-right corner and then further right. Returns
-// the part of the page beside it, as high as the page, where the page's own components go.
+// The factor the front panel is shown at so that all of it fits between the navigation bar and
+// the page's bottom edge: 1 for a panel that fits at its own size.
+float flightCaseScale(const juce::Component& page, const juce::Component& flightCase);
+
+// Places the front panel in the page, at its own size or scaled down to fit below the
+// navigation bar (the panel keeps its own size and layout; a transform shrinks it): at the
+// page's bottom-left corner, or, with the feature set to "right", at its bottom-right corner
+// and then further right. Returns the part of the page beside it, as high as the page, where
+// the page's own components go.
 juce::Rectangle<int> placeFlightCase(const juce::Component& page, juce::Component& flightCase);
 
 // The integer parameter the path names from the page's set; null, with an error logged, when
@@ -91,7 +99,7 @@ protected:
     // The cart and upload shortcuts in the content area, on the session's cabinet handler and
     // the registered store.
     void addStoreActions();
-    // Keeps the navigation bar on top: a front panel taller than the page reaches under it.
+    // Keeps the navigation bar on top of everything and shows the page.
     void finish();
 
     remote::UnitSession& session;

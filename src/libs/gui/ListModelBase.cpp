@@ -2,6 +2,8 @@
 
 #include "gui/Theme.h"
 
+#include <limits>
+
 namespace gui
 {
 namespace
@@ -54,11 +56,26 @@ int ListModelBase::getColumnAutoSizeWidth(int columnId)
     return columnId == 1 ? 30 : 150;
 }
 
+bool ListModelBase::isRowDraggable(int) const
+{
+    return true;
+}
+
 juce::var ListModelBase::getDragSourceDescription(const juce::SparseSet<int>& selectedRows)
 {
     if (name.isEmpty())
         return {};
-    return describeRows(name, selectedRows);
+    juce::SparseSet<int> rows;
+    for (int i = 0; i < selectedRows.getNumRanges(); ++i)
+    {
+        const auto range = selectedRows.getRange(i);
+        for (int row = range.getStart(); row < range.getEnd(); ++row)
+            if (isRowDraggable(row))
+                rows.addRange({row, row + 1});
+    }
+    if (rows.isEmpty())
+        return {};
+    return describeRows(name, rows);
 }
 
 void ListModelBase::setDropHighlight(int row, bool insert)
@@ -78,5 +95,38 @@ juce::String ListModelBase::describeRows(const juce::String& name, const juce::S
             numbers.add(juce::String(row));
     }
     return name + ":" + numbers.joinIntoString(", ");
+}
+
+std::vector<int> ListModelBase::parseRows(const juce::String& description, const juce::String& name)
+{
+    juce::StringArray pieces;
+    pieces.addTokens(name.isEmpty() ? description : description.replace(name + ":", ""), ",", "");
+    std::vector<int> rows;
+    for (const auto& piece : pieces)
+    {
+        const auto text = piece.trim();
+        const bool negative = text.startsWithChar('-');
+        const auto digits = negative || text.startsWithChar('+') ? text.substring(1) : text;
+        if (digits.isEmpty() || !digits.containsOnly("0123456789"))
+            continue;
+        // Digit by digit, so that a number out of the int range is left out rather than wrapped.
+        juce::int64 value = 0;
+        bool inRange = true;
+        for (auto c : digits)
+        {
+            value = value * 10 + (c - '0');
+            if (value > (juce::int64) std::numeric_limits<int>::max() + 1)
+            {
+                inRange = false;
+                break;
+            }
+        }
+        if (negative)
+            value = -value;
+        if (!inRange || value > std::numeric_limits<int>::max())
+            continue;
+        rows.push_back((int) value);
+    }
+    return rows;
 }
 } // namespace gui

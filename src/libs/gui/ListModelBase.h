@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace gui
 {
 // The base of every table model of the editor: rows and cells drawn in one style, the
@@ -22,6 +24,11 @@ public:
 
     virtual juce::String getCellText(int row, int columnId) = 0;
 
+    // Whether a row can be dragged. A drag describes only the draggable rows among those
+    // selected; with none of them, nothing is dragged. A model whose last row only takes drops
+    // answers false for it.
+    virtual bool isRowDraggable(int row) const;
+
     // Where a drag over the table points: onto the row, or (insert) between it and the row
     // above. Row -1 means no drag.
     void setDropHighlight(int row, bool insert);
@@ -32,6 +39,10 @@ public:
 
     // The text that describes the rows of a model of that name: "name:0, 3, 4".
     static juce::String describeRows(const juce::String& name, const juce::SparseSet<int>& rows);
+    // The row numbers of a description of rows of that name, in its order: every "name:" is
+    // removed and the rest is read at the commas. A piece that is not a whole number within
+    // the int range (empty, "x", "3a", "1.5") is left out, never read as row 0.
+    static std::vector<int> parseRows(const juce::String& description, const juce::String& name);
 
 private:
     int highlightRow = -1;

@@ -8,6 +8,8 @@
 #include "common/ProgressBarProvider.h"
 #include "ecosystem/Cabinet.h"
 
+#include <utility>
+
 namespace remote
 {
 namespace
@@ -101,7 +103,7 @@ SendCabinetsToCalvoraCommand::SendCabinetsToCalvoraCommand(const common::UserMes
 
 bool SendCabinetsToCalvoraCommand::awaitsMessageLoop() const
 {
-    return task.isRunning() || CabinetBankChangeCommand::awaitsMessageLoop();
+    return task->isRunning() || CabinetBankChangeCommand::awaitsMessageLoop();
 }
 
 model::Command::Status SendCabinetsToCalvoraCommand::start()
@@ -122,16 +124,19 @@ model::Command::Status SendCabinetsToCalvoraCommand::extractNext()
         detail->setMessage(scope.format("CabinetProgress/Extract", currentName));
     if (current == nullptr)
     {
-        task.clear();
+        task->clear();
         return dataReady();
     }
-    task.startFullSet(*current);
-    return task.poll(*this, [this] { return dataReady(); });
+    if (std::exchange(upcomingStarted, false))
+        std::swap(task, upcoming); // converted, or being converted, while the one before travelled
+    else
+        task->startFullSet(*current);
+    return task->poll(*this, [this] { return dataReady(); });
 }
 
 model::Command::Status SendCabinetsToCalvoraCommand::dataReady()
 {
-    if (!task.getData().isEmpty())
+    if (!task->getData().isEmpty())
     {
         if (auto* overall = bar(progress::overall()))
             overall->increment();
@@ -157,24 +162,34 @@ model::Command::Status SendCabinetsToCalvoraCommand::transfer()
         detail->setMessage(scope.format("CabinetProgress/Sending", currentName));
     const int slot = nextSlot++;
     VQ_LOG_INFO("Sending " + currentName + " cabinet to slot " + juce::String(slot));
-    return postAudioData(timeoutMs, task.getData(), cabinetBank, slot, calvora::protocol::SendAudioDataCommand::cabinet,
-                         bar(progress::detail()))
-        .then(
-            [this](const auto&)
-            {
-                if (changeError.isNotEmpty())
-                    return failAfterChange(changeError);
-                ++written;
-                if (auto* overall = bar(progress::overall()))
-                    overall->increment();
-                return cabinets.empty() ? endOfBatch() : extractNext();
-            });
+    auto& sent = postAudioData(timeoutMs, task->getData(), cabinetBank, slot,
+                               calvora::protocol::SendAudioDataCommand::cabinet, bar(progress::detail()));
+    // The message holds its own reports: the data may go, and the next cabinet's conversion
+    // can run while this record travels.
+    task->clear();
+    if (!cabinets.empty() && cabinets.front() != nullptr)
+    {
+        upcoming->startFullSet(*cabinets.front());
+        upcomingStarted = true;
+    }
+    return sent.then(
+        [this](const auto&)
+        {
+            if (changeError.isNotEmpty())
+                return failAfterChange(changeError);
+            ++written;
+            if (auto* overall = bar(progress::overall()))
+                overall->increment();
+            return cabinets.empty() ? endOfBatch() : extractNext();
+        });
 }
 
 model::Command::Status SendCabinetsToCalvoraCommand::endOfBatch()
 {
     current = nullptr;
-    task.clear();
+    task->clear();
+    upcoming->clear();
+    upcomingStarted = false;
     if (auto* overall = bar(progress::overall()))
         overall->setMessage(scope.getString("OverallProgress/WaitingCalvora"));
     return closeBatchThenReadList(scope.getString("OverallProgress/RefreshingRemote"));

@@ -7,6 +7,7 @@
 #include "common/UserMessageScope.h"
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace ecosystem
@@ -56,8 +57,9 @@ protected:
 
 // Writes cabinets of the computer's library into free slots of the unit's cabinet bank, one
 // after the other from the first free slot given, each converted into the unit's record layout
-// on a worker (polled; the message thread is held at most 10 ms at a time). Then closes the
-// batch and reads the unit's cabinet list, which publishes it.
+// on a worker (polled; the message thread is held at most 10 ms at a time). The next cabinet is
+// converted while the one before it travels, so the link does not wait for the conversion. Then
+// closes the batch and reads the unit's cabinet list, which publishes it.
 //
 // Bars: "overall" from 0 to 2n + 2 (extraction and transfer of each cabinet, the closing
 // exchange), "detail" for the cabinet under way. A cabinet without usable data fails the
@@ -90,7 +92,11 @@ private:
     ecosystem::Cabinet* current = nullptr;
     juce::String currentName;
     int written = 0;
-    CabinetDataTask task;
+    // The cabinet whose data is taken next, and the conversion of the cabinet after it, started
+    // once the current record is on its way (swapped when that cabinet's turn comes).
+    std::unique_ptr<CabinetDataTask> task = std::make_unique<CabinetDataTask>();
+    std::unique_ptr<CabinetDataTask> upcoming = std::make_unique<CabinetDataTask>();
+    bool upcomingStarted = false;
 };
 
 // Clears slots of the unit's cabinet bank in one message, closes the batch and reads the

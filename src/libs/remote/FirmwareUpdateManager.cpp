@@ -14,8 +14,13 @@
 #include "common/UserMessageScope.h"
 #include "gui/BoxSeam.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace remote
 {
@@ -42,6 +47,108 @@ juce::Array<juce::File> firmwareFilesByName(const juce::File& folder, const juce
               [](const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
     return files;
 }
+
+// What a firmware package holds, as far as the search needs it, remembered by the package file's
+// path and identity (size, modification and change times, file number): reading a package means
+// deciphering and unpacking all of it, and the folder is searched at every connection. Any
+// write to the file changes its change time, so a rewritten package is read again.
+class PackageSummaries
+{
+public:
+    struct Summary
+    {
+        juce::String error; // the read's failure; empty when the package could be read
+        int unitType = 0;
+        bool hasSubType = false;
+        int subType = 0;
+        common::VersionNumber version;
+        juce::int64 buildTime = 0;
+
+        bool fits(const calvora::HardwareDescription& unit) const
+        {
+            return unitType == unit.type && (!hasSubType || subType == unit.subType);
+        }
+    };
+
+    static PackageSummaries& instance()
+    {
+        static PackageSummaries summaries;
+        return summaries;
+    }
+
+    std::optional<Summary> find(const juce::File& file)
+    {
+        const auto identity = identityOf(file);
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = entries.find(file.getFullPathName());
+        if (it == entries.end() || !identity || it->second.identity != *identity)
+            return std::nullopt;
+        return it->second.summary;
+    }
+
+    // Remembers what a read of the package gave (when the file can be identified) and returns it.
+    Summary store(const juce::File& file, const calvora::FirmwarePackage& package, const juce::Result& read)
+    {
+        Summary summary;
+        if (read.failed())
+            summary.error = read.getErrorMessage();
+        else if (!package.isValid())
+            summary.error = "Invalid firmware package";
+        else
+        {
+            summary.unitType = package.getUnitType();
+            summary.hasSubType = package.hasSubType();
+            summary.subType = package.getSubType();
+            summary.version = package.getVersion();
+            summary.buildTime = package.getBuildTime();
+        }
+        const auto identity = identityOf(file);
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!identity)
+            entries.erase(file.getFullPathName());
+        else
+        {
+            // Bounded: a folder of firmware holds tens of packages, not thousands.
+            if (entries.size() >= maxEntries)
+                entries.clear();
+            entries[file.getFullPathName()] = {*identity, summary};
+        }
+        return summary;
+    }
+
+private:
+    static constexpr std::size_t maxEntries = 1024;
+
+    struct Identity
+    {
+        juce::int64 size = 0;
+        juce::int64 modifiedNs = 0;
+        juce::int64 changedNs = 0;
+        juce::int64 fileNumber = 0;
+        bool operator!=(const Identity& other) const
+        {
+            return size != other.size || modifiedNs != other.modifiedNs || changedNs != other.changedNs ||
+                   fileNumber != other.fileNumber;
+        }
+    };
+    struct Entry
+    {
+        Identity identity;
+        Summary summary;
+    };
+
+    static std::optional<Identity> identityOf(const juce::File& file)
+    {
+        struct stat info;
+        if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::nullopt;
+        const auto ns = [](const timespec& t) { return (juce::int64) t.tv_sec * 1000000000 + (juce::int64) t.tv_nsec; };
+        return Identity{(juce::int64) info.st_size, ns(info.st_mtim), ns(info.st_ctim), (juce::int64) info.st_ino};
+    }
+
+    std::mutex mutex;
+    std::map<juce::String, Entry> entries;
+};
 
 calvora::FirmwarePackage searchFirmware(const juce::File& folder, const calvora::HardwareDescription& unit,
                                         const FirmwareTest& passes)
@@ -73,21 +180,52 @@ calvora::FirmwarePackage searchFirmware(const juce::File& folder, const calvora:
 
     calvora::FirmwarePackage result(chosen);
 
+    // Packages never raise the bar: each one passes or not on its own, and the last passing one
+    // in listing order wins. Only that one is read whole (a scan usually reads none: what each
+    // package holds is remembered from earlier scans).
+    std::vector<juce::File> passing;
+    std::optional<calvora::FirmwarePackage> lastRead;
     for (const auto& packageFile :
          firmwareFilesByName(folder, juce::String("*") + calvora::FirmwarePackage::encodedExtension))
     {
-        calvora::FirmwarePackage candidate(packageFile);
-        const auto read = candidate.load();
-        if (read.failed())
+        std::optional<calvora::FirmwarePackage> read;
+        auto summary = PackageSummaries::instance().find(packageFile);
+        if (!summary)
         {
-            VQ_LOG_ERROR("Invalid firmware package " + packageFile.getFileName() + ":" + read.getErrorMessage());
+            read.emplace(packageFile);
+            summary = PackageSummaries::instance().store(packageFile, *read, read->load());
+        }
+        if (summary->error.isNotEmpty())
+        {
+            VQ_LOG_ERROR("Invalid firmware package " + packageFile.getFileName() + ":" + summary->error);
             continue;
         }
-        if (!candidate.isValid() || candidate.getUnitType() != unit.type ||
-            (candidate.hasSubType() && candidate.getSubType() != unit.subType))
+        if (!summary->fits(unit) || !passes(summary->version, summary->buildTime, bar))
             continue;
-        if (passes(candidate.getVersion(), candidate.getBuildTime(), bar))
-            result = std::move(candidate);
+        passing.push_back(packageFile);
+        lastRead = std::move(read);
+    }
+
+    // The winner read whole, unless this scan read it already. A package changed since its
+    // summary was taken is judged again as read now; failing that, the one before it wins.
+    for (auto it = passing.rbegin(); it != passing.rend(); ++it)
+    {
+        std::optional<calvora::FirmwarePackage> candidate;
+        if (it == passing.rbegin() && lastRead.has_value())
+            candidate = std::move(lastRead);
+        else
+        {
+            candidate.emplace(*it);
+            const auto summary = PackageSummaries::instance().store(*it, *candidate, candidate->load());
+            if (summary.error.isNotEmpty())
+            {
+                VQ_LOG_ERROR("Invalid firmware package " + it->getFileName() + ":" + summary.error);
+                continue;
+            }
+            if (!summary.fits(unit) || !passes(summary.version, summary.buildTime, bar))
+                continue;
+        }
+        return std::move(*candidate);
     }
     return result;
 }

@@ -9,9 +9,6 @@
 #include "common/ProgressBarProvider.h"
 #include "gui/BoxSeam.h"
 #include "gui/UserInput.h"
-#include "model/Model.h"
-
-#include <optional>
 
 namespace remote
 {
@@ -92,19 +89,25 @@ model::Command::Status UpgradeFirmwareCommand::begin()
     return sendNextPart();
 }
 
-bool UpgradeFirmwareCommand::unitRunsIn(std::initializer_list<int> modes)
+model::Command::Status UpgradeFirmwareCommand::whenRunningMode(std::function<Status(int)> next)
 {
-    std::optional<model::Model::ExecutionBlocker> blocker;
-    if (auto* m = getModel())
-        blocker.emplace(*m);
-    const auto query = getCalvora()->queryIdentification(identificationMs);
-    const auto* answer = query != nullptr && !query->isFailed() ? query->getResult() : nullptr;
-    if (answer == nullptr)
-        return false;
-    for (const int mode : modes)
-        if (answer->code == mode)
-            return true;
-    return false;
+    return send<calvora::protocol::IdentificationQuery>(identificationMs)
+        .then([next](const auto& answer) { return next(answer.hasResult() ? answer->code : noAnswer); });
+}
+
+void UpgradeFirmwareCommand::messageFailed(const calvora::protocol::OutgoingMessage& message)
+{
+    // An identification without answer: the unit runs none of the modes asked for, which the
+    // continuation decides on.
+    if (dynamic_cast<const calvora::protocol::IdentificationQuery*>(&message) != nullptr)
+        return;
+    if (dynamic_cast<const RebootCommand*>(&message) != nullptr)
+    {
+        VQ_LOG_ERROR("Fail to reboot in upgrade mode");
+        failed("Fail to reboot in upgrade mode");
+        return;
+    }
+    UnitOperationCommand::messageFailed(message);
 }
 
 model::Command::Status UpgradeFirmwareCommand::sendNextPart()
@@ -113,31 +116,32 @@ model::Command::Status UpgradeFirmwareCommand::sendNextPart()
     if (nextPart >= (int) parts.size())
         return reconnect();
 
-    const auto& part = parts[(size_t) nextPart];
-    if (part.partKind == calvora::FirmwareFile::mainPart)
-    {
-        if (!unitRunsIn({upgradeMode}))
-        {
-            std::optional<model::Model::ExecutionBlocker> blocker;
-            if (auto* m = getModel())
-                blocker.emplace(*m);
-            const auto reboot = rebootUnit(rebootMs);
-            if (reboot->isFailed())
+    const auto kind = parts[(size_t) nextPart].partKind;
+    if (kind == calvora::FirmwareFile::mainPart)
+        return whenRunningMode(
+            [this](int mode)
             {
-                VQ_LOG_ERROR("Fail to reboot in upgrade mode");
-                return failed("Fail to reboot in upgrade mode");
-            }
-        }
-    }
-    else if (part.partKind == calvora::FirmwareFile::addOnPart)
-    {
-        if (!unitRunsIn({userMode, dspBootLoaderMode}))
-        {
-            VQ_LOG_ERROR("Fail to reboot in user mode");
-            return failed("Fail to reboot in user mode");
-        }
-    }
+                if (mode == upgradeMode)
+                    return sendPart();
+                // The unit's loop waits for the unit to come back; the progress window goes on.
+                return sendNoResult<RebootCommand>(rebootMs).then([this] { return sendPart(); });
+            });
+    if (kind == calvora::FirmwareFile::addOnPart)
+        return whenRunningMode(
+            [this](int mode)
+            {
+                if (mode == userMode || mode == dspBootLoaderMode)
+                    return sendPart();
+                VQ_LOG_ERROR("Fail to reboot in user mode");
+                return failed("Fail to reboot in user mode");
+            });
+    return sendPart();
+}
 
+model::Command::Status UpgradeFirmwareCommand::sendPart()
+{
+    const auto& parts = package.getParts();
+    const auto& part = parts[(size_t) nextPart];
     if (nextPart == 0)
         setOverallMessage("Sending firmware");
     else
@@ -155,12 +159,16 @@ model::Command::Status UpgradeFirmwareCommand::sendNextPart()
 model::Command::Status UpgradeFirmwareCommand::reconnect()
 {
     reconnectHold.reset();
-    if (!unitRunsIn({userMode}))
-    {
-        VQ_LOG_ERROR("fail to install firmware add-on");
-        return failed("fail to install firmware add-on");
-    }
-    VQ_LOG_INFO("Calvora firmware upgrade done");
-    return done();
+    return whenRunningMode(
+        [this](int mode)
+        {
+            if (mode != userMode)
+            {
+                VQ_LOG_ERROR("fail to install firmware add-on");
+                return failed("fail to install firmware add-on");
+            }
+            VQ_LOG_INFO("Calvora firmware upgrade done");
+            return done();
+        });
 }
 } // namespace remote

@@ -6,7 +6,7 @@
 #include "calvora/FirmwarePackage.h"
 #include "common/UserMessageScope.h"
 
-#include <initializer_list>
+#include <functional>
 #include <memory>
 
 namespace remote
@@ -21,9 +21,11 @@ namespace remote
 // "No" ends done. Both end done with nothing sent: hasSentParts() tells the caller's completion
 // whether anything was installed, so that no success is announced for them.
 //
-// Before each part the unit is asked synchronously who it is (the model's other commands held
-// meanwhile); a unit outside upgrade mode is rebooted into it (synchronously) before a main
-// part; a unit outside user mode before an add-on fails the command. The unit is marked
+// Before each part the unit is asked who it is (the command holds the front of its model's
+// queue, so the model's other commands wait); a unit outside upgrade mode is rebooted into it
+// before a main part; a unit outside user mode before an add-on fails the command. The unit's
+// loop waits for the answers and the reboot: the message thread, and with it the progress
+// window, goes on meanwhile. The unit is marked
 // reconnecting from the first part until the end; the mark goes on every way out (the command's
 // end or its deletion). Texts from "Commands/Zadovo/UpgradeFirmwareCommand" and "Words".
 // Message thread only.
@@ -65,12 +67,18 @@ protected:
     Status start() override;
 
 private:
+    // The mode an identification without answer gives.
+    static constexpr int noAnswer = -1;
+
+    void messageFailed(const calvora::protocol::OutgoingMessage& message) override;
     Status begin();
+    // Checks the unit's mode for the next part (rebooting it when a main part needs it), then
+    // sends the part; after the last, checks the unit is back in user mode.
     Status sendNextPart();
+    Status sendPart();
     Status reconnect();
-    // Asks the unit for its running mode, with the model's other commands held; true when the
-    // answer came and names one of the modes.
-    bool unitRunsIn(std::initializer_list<int> modes);
+    // Asks the unit for its running mode; the continuation gets it, or noAnswer.
+    Status whenRunningMode(std::function<Status(int)> next);
     void setOverallMessage(const juce::String& message) const;
 
     calvora::FirmwarePackage package;

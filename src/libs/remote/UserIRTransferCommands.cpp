@@ -12,6 +12,7 @@
 #include "ecosystem/ImpulseResponse.h"
 
 #include <chrono>
+#include <utility>
 
 namespace remote
 {
@@ -123,6 +124,8 @@ SendUserIRToCalvoraCommand::~SendUserIRToCalvoraCommand()
 {
     if (pendingRead.valid())
         pendingRead.wait();
+    if (upcomingRead.valid())
+        upcomingRead.wait();
 }
 
 bool SendUserIRToCalvoraCommand::awaitsMessageLoop() const
@@ -143,7 +146,7 @@ model::Command::Status SendUserIRToCalvoraCommand::nextItem()
     items.pop_front();
     if (auto* detail = bar(progress::detail()))
         detail->setMessage(scope.format("IRProgress/Extract", item.first));
-    recordData.reset();
+    recordData->reset();
 
     if (sourceKind != computerFiles)
         return prepareBackup(item);
@@ -153,7 +156,15 @@ model::Command::Status SendUserIRToCalvoraCommand::nextItem()
     // Files come from the user's chooser: anything but an absolute path is refused as unreadable.
     if (!juce::File::isAbsolutePath(currentPath))
         return failAfterChange("Failed to read " + currentPath);
-    pendingRead = startUserIRConversion(file, item.second, options.second, options.first, referenceKernel, recordData);
+    if (upcomingRead.valid())
+    {
+        // Converted, or being converted, while the item before it travelled.
+        pendingRead = std::move(upcomingRead);
+        std::swap(recordData, upcomingData);
+    }
+    else
+        pendingRead =
+            startUserIRConversion(file, item.second, options.second, options.first, referenceKernel, *recordData);
     firstPoll = true;
     return poll();
 }
@@ -167,7 +178,7 @@ model::Command::Status SendUserIRToCalvoraCommand::prepareBackup(const Item& ite
 
     const ecosystem::ImpulseResponse named(ecosystem::getDeviceSafeNameOfPath(currentPath));
     const auto built = buildUserIRRecordFromBackup(named, backup.samples, sourceKind == legacyBackups ? 1 : 0,
-                                                   currentPath, recordData);
+                                                   currentPath, *recordData);
     if (!built.succeeded)
         return failAfterChange(built.errorText);
     advanceOverall();
@@ -191,7 +202,7 @@ model::Command::Status SendUserIRToCalvoraCommand::poll()
         VQ_LOG_WARNING(result.errorText);
         return failAfterChange("Failed to read " + currentPath);
     }
-    if (recordData.isEmpty())
+    if (recordData->isEmpty())
         return failAfterChange("Failed to extract " + currentPath);
     advanceOverall();
     return transfer();
@@ -205,21 +216,28 @@ model::Command::Status SendUserIRToCalvoraCommand::transfer()
     VQ_LOG_INFO("Sending " + currentPath + " IR to " + juce::String(bank) + ":" + juce::String(slot));
     const int kind = sourceKind == legacyBackups ? calvora::protocol::SendAudioDataCommand::userIRVersion2
                                                  : calvora::protocol::SendAudioDataCommand::userIR;
-    return postAudioData(messageTimeoutMs, recordData, bank, slot, kind, bar(progress::detail()))
-        .then(
-            [this](const auto&)
-            {
-                if (changeError.isNotEmpty())
-                    return failAfterChange(changeError);
-                advanceOverall();
-                return items.empty() ? closeBatch() : nextItem();
-            });
+    auto& sent = postAudioData(messageTimeoutMs, *recordData, bank, slot, kind, bar(progress::detail()));
+    // The message holds its own reports: the next file is converted while this record travels.
+    if (sourceKind == computerFiles && !items.empty() && juce::File::isAbsolutePath(items.front().first))
+    {
+        upcomingData->reset();
+        upcomingRead = startUserIRConversion(juce::File(items.front().first), items.front().second, options.second,
+                                             options.first, referenceKernel, *upcomingData);
+    }
+    return sent.then(
+        [this](const auto&)
+        {
+            if (changeError.isNotEmpty())
+                return failAfterChange(changeError);
+            advanceOverall();
+            return items.empty() ? closeBatch() : nextItem();
+        });
 }
 
 model::Command::Status SendUserIRToCalvoraCommand::closeBatch()
 {
     currentPath.clear();
-    recordData.reset();
+    recordData->reset();
     if (auto* overall = bar(progress::overall()))
         overall->setMessage(scope.getString("OverallProgress/WaitingCalvora"));
     return sendEndOfBatch(messageTimeoutMs)

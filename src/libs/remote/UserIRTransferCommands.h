@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,8 @@ private:
 //
 // Sources: files of the computer (WAV, or ".kvu" whatever the case of the extension), each
 // converted on a worker thread (polled; the message thread is held at most 10 ms at a time) into
-// the current record layout under the unique name the caller gives; or user-IR backup files,
+// the current record layout under the unique name the caller gives, the next file while the
+// record before it travels; or user-IR backup files,
 // whose samples are sent as they are, as current-format records (length code from the sample
 // count) or as the legacy record.
 //
@@ -117,11 +119,16 @@ private:
     const ConversionOptions options;
     const int sourceKind;
     int nextSlot;
-    juce::MemoryBlock recordData;
+    // The record of the item under way, and the next file's record, converted while the item
+    // before it travels (swapped when its turn comes; the conversion keeps writing where it
+    // began).
+    std::unique_ptr<juce::MemoryBlock> recordData = std::make_unique<juce::MemoryBlock>();
+    std::unique_ptr<juce::MemoryBlock> upcomingData = std::make_unique<juce::MemoryBlock>();
     juce::String currentPath;
     juce::MemoryBlock referenceKernel;
     bool firstPoll = true;
-    // Last: destroyed (and so waited for) before what the conversion writes and reads.
+    // Last: destroyed (and so waited for) before what the conversions write and read.
+    std::future<UserIRConversionResult> upcomingRead;
     std::future<UserIRConversionResult> pendingRead;
 };
 

@@ -199,7 +199,7 @@ juce::Image flightCase(const Context& c, int width, int height)
     g.setColour(juce::Colours::black.withAlpha(0.7f));
     g.fillRoundedRectangle(area((float) width * 0.5f - 90.0f, 14.0f, 180.0f, 24.0f, s), 12.0f * s);
     g.setColour(palette::accent.withAlpha(0.6f));
-    g.fillRect(area((float) width * 0.5f - 60.0f, (float) height - 24.0f, 120.0f, 2.0f, s));
+    g.fillRect(area((float) width * 0.5f - 60.0f, (float) height - 14.0f, 120.0f, 2.0f, s));
     return image;
 }
 
@@ -262,7 +262,7 @@ juce::Image disabledCover(const Context& c)
 
 void drawUnitPanels(const WriteImage& write, const Context& c)
 {
-    write("common_flightcase/flightcase.png", flightCase(c, 818, 1490));
+    write("common_flightcase/flightcase.png", flightCase(c, 818, 1466));
     write("common_flightcase/mixer_rack.png", mixerRack(c, 700, 640));
 
     write(presetPanel + "box_vaz.png", topPanel(c, true));

@@ -243,4 +243,43 @@ TEST(FirmwareSelection, ABrokenPackageIsLoggedOnceAndSkipped)
     // Nothing of the read is left in the folder.
     EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 2);
 }
+
+// What a search remembers of a package belongs to the file as it was: a package rewritten at
+// once under the same name (same size, same second) is read again at the next search, whether
+// it became newer, older or unreadable, and an untouched one beside it keeps its place.
+TEST(FirmwareSelection, APackageRewrittenSinceTheLastSearchIsReadAgain)
+{
+    calvoratest::FirmwareFolder folder;
+    write(folder, package("a.vqfc", 3, 4, 50));
+    write(folder, package("b.vqfc", 3, 4, 30));
+    const auto unit = unitOf(3, 4, 0);
+    const auto search = [&] { return describe(FirmwareUpdateManager::findNewFirmwareForCalvora(folder.get(), unit)); };
+    EXPECT_EQ(search(), "package b.vqfc 4.30");
+    EXPECT_EQ(search(), "package b.vqfc 4.30");
+
+    const struct
+    {
+        const char* name;
+        Entry rewritten;
+        std::string expected;
+        bool logged;
+    } rows[] = {
+        {"b older than the unit: a wins", package("b.vqfc", 3, 3, 90), "package a.vqfc 4.50", false},
+        {"b newer again", package("b.vqfc", 3, 4, 70), "package b.vqfc 4.70", false},
+        {"b broken", {Entry::broken, "b.vqfc", 3, 0, 0}, "package a.vqfc 4.50", true},
+        {"b of another unit type", package("b.vqfc", 4, 4, 80), "package a.vqfc 4.50", false},
+        {"b readable again", package("b.vqfc", 3, 4, 60), "package b.vqfc 4.60", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        write(folder, row.rewritten);
+        for (int search = 0; search < 2; ++search)
+        {
+            testsupport::LogCapture log;
+            EXPECT_EQ(describe(FirmwareUpdateManager::findNewFirmwareForCalvora(folder.get(), unit)), row.expected);
+            EXPECT_EQ(log.text().contains("Invalid firmware package b.vqfc:"), row.logged) << log.text();
+        }
+    }
+}
 } // namespace

@@ -413,6 +413,54 @@ TEST_F(UpgradeFirmware, FailuresEndWithTheirTextAndClearTheMark)
             unit.simulated->finishReboot();
     }
 }
+
+// The unit's loop waits for the reboot into the boot loader: the message loop goes on while the
+// unit is away (the progress window repaints and can be moved), so a message it runs then finds
+// the upgrade still under way and can bring the unit back.
+TEST_F(UpgradeFirmware, TheMessageLoopRunsWhileTheUnitRebootsIntoItsLoader)
+{
+    FirmwareUnit unit("UPR0", 3, {4, 13});
+    ASSERT_TRUE(unit.ready());
+    sim::FaultProfile faults;
+    faults.upgradeModeAfterReboot = true;
+    faults.rebootDownMs = -1; // away until the message below brings it back
+    unit.simulated->setFaults(faults);
+    bool ended = false;
+    Status status = Status::notRun;
+    juce::String error;
+    common::ObserverFunction<model::CommandExecutionEvent> end(
+        [&](const model::CommandExecutionEvent& event)
+        {
+            ended = true;
+            status = event.command->getStatus();
+            error = event.command->getErrorText();
+        });
+
+    unit.model->beginTransaction()->push(upgrade(package(3, 4, 20)), &end);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return ended || (unit.simulated->rebootCount() == 1 && !unit.simulated->isPresent()); }));
+    ASSERT_FALSE(ended) << error.toStdString();
+
+    bool ranWhileAway = false;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            ranWhileAway = !ended && !unit.simulated->isPresent();
+            auto back = unit.simulated->faults();
+            back.rebootDownMs = 0; // the restart after the part
+            unit.simulated->setFaults(back);
+            unit.simulated->finishReboot();
+        });
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return ended; }, 60000));
+
+    EXPECT_TRUE(ranWhileAway);
+    EXPECT_EQ(status, Status::done) << error.toStdString();
+    const auto taken = unit.transfers->firmware();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(taken[0].inUpgradeMode);
+    EXPECT_EQ(unit.rebootRequests(), 1);
+    EXPECT_FALSE(unit.unit->isReconnecting());
+}
 } // namespace
 
 // Launched as the firmware dialogs launch it: the user is told "Done" only when firmware was

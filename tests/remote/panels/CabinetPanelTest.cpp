@@ -219,7 +219,7 @@ TEST_F(CabinetPanelTest, FlightCasesOnAModelWithoutTheirSetsLeaveThosePanelsOutA
     const auto text = log.text();
     for (remote::FlightCase* flightCase : std::initializer_list<remote::FlightCase*>{&arcade, &simulation, &userIR})
     {
-        EXPECT_EQ(flightCase->getBounds(), juce::Rectangle<int>(0, 0, 818, 1490));
+        EXPECT_EQ(flightCase->getBounds(), juce::Rectangle<int>(0, 0, 818, 1466));
         ASSERT_NE(flightCase->getTopPanel(), nullptr);
         EXPECT_EQ(flightCase->getTopPanel()->getPosition(), juce::Point<int>(59, 58));
     }

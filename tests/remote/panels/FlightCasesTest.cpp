@@ -113,7 +113,7 @@ protected:
 
 TEST_F(FlightCases, EveryCaseHasThePictureSizeAndItsTopPanelMovedIn)
 {
-    const juce::Rectangle<int> caseBounds(0, 0, 818, 1490);
+    const juce::Rectangle<int> caseBounds(0, 0, 818, 1466);
     remote::ArcadeMainFlightCase arcade(*session);
     remote::SimulationMainFlightCase simulation(*session);
     remote::UserIRMainFlightCase userIR(*session);
