@@ -7,13 +7,15 @@
 // The upgrade: a main part and two add-ons sent to a simulated type-7 unit at the full-speed
 // pace (one report per millisecond each way). A firmware part travels paced by acknowledgements:
 // each 60-byte data report waits until the unit has answered the previous one and the editor has
-// acknowledged that answer, so the reports of both directions follow one another and nothing can
-// end before (reports of both directions) ms plus the time the unit is away rebooting (REBOOT_MS
-// for each reboot): the bound. Goal: within 2 % of the bound. The figure against the longer
-// direction alone ((its reports + 1) ms plus the reboots, as if the two directions overlapped,
-// which the protocol does not allow) is given beside it. A probe posts a message every millisecond and reports the
-// longest wait of the message thread during the upgrade: its longest stall, which the progress window shares (it cannot
-// repaint meanwhile).
+// acknowledged that answer. The unit's answer is ready one millisecond after the data report was
+// taken, when the link takes the editor's next report (the acknowledgement) at the earliest
+// anyway, and the next data report one millisecond after that: each round costs the editor's two
+// reports, so nothing can end before (the longer direction's reports + 1) ms plus the time the
+// unit is away rebooting (REBOOT_MS for each reboot): the bound. Goal: within 2 % of the bound.
+// Counting the reports of both directions one after the other (a bound no faster link could
+// beat, well above what the simulated unit allows) is given beside it. A probe posts a message
+// every millisecond and reports the longest wait of the message thread during the upgrade: its
+// longest stall, which the progress window shares (it cannot repaint meanwhile).
 //
 //   remote_firmware_bench [RUNS] [REBOOT_MS]    defaults 3 and 300
 #include "remote/FirmwareUpdateManager.h"
@@ -122,11 +124,8 @@ struct Upgrade
     int reboots = 0;
     int rebootMs = 0;
     double worstStallMs = 0;
-    double bound() const { return (editorReports + unitReports) / 1000.0 + reboots * rebootMs / 1000.0; }
-    double overlappedBound() const
-    {
-        return (std::max(editorReports, unitReports) + 1) / 1000.0 + reboots * rebootMs / 1000.0;
-    }
+    double bound() const { return (std::max(editorReports, unitReports) + 1) / 1000.0 + reboots * rebootMs / 1000.0; }
+    double serialBound() const { return (editorReports + unitReports) / 1000.0 + reboots * rebootMs / 1000.0; }
 };
 
 // One upgrade of a simulated type-7 unit at the full-speed pace.
@@ -235,21 +234,24 @@ int main(int argc, char** argv)
     unit.firmwareVersion = common::VersionNumber(4, 13, 0);
     unit.hasBuildDate = true;
     std::vector<double> scans;
+    double firstScan = 0;
     juce::String chosen;
     for (int i = 0; i < runs + 1; ++i)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto found = remote::FirmwareUpdateManager::findNewFirmwareForCalvora(folder.getChildFile("scan"), unit);
         const double ms = juce::Time::getMillisecondCounterHiRes() - start;
-        if (i > 0) // the first run warms the file cache
+        if (i > 0) // the first run warms the file cache and reads every package
             scans.push_back(ms);
+        else
+            firstScan = ms;
         chosen = found.isValid() ? found.getFile().getFileName() + " " + found.getVersion().toShortString() : "none";
     }
     std::sort(scans.begin(), scans.end());
     const double scanMedian = scans[scans.size() / 2];
     std::printf("Folder scan, 100 loose sets and 20 packages of 1 MB (%d runs after a warm-up): median %.1f ms, "
-                "worst %.1f ms; chosen %s\n",
-                runs, scanMedian, scans.back(), chosen.toRawUTF8());
+                "worst %.1f ms; chosen %s; the warm-up, the program's first scan, %.1f ms\n",
+                runs, scanMedian, scans.back(), chosen.toRawUTF8(), firstScan);
 
     // The upgrade's package: a 256 KB main part and two add-ons of 128 KB.
     const auto packageFile = folder.getChildFile("upgrade.vqfc");
@@ -273,11 +275,12 @@ int main(int argc, char** argv)
         const double over = (run.seconds / run.bound() - 1.0) * 100.0;
         worstOver = std::max(worstOver, over);
         worstStall = std::max(worstStall, run.worstStallMs);
-        std::printf("Upgrade (main part and two add-ons; %d reports to the unit, %d from it; %d reboots of %d ms): "
-                    "%.3f s, bound %.3f s: %+.2f %% of the bound (%+.2f %% against the longer direction alone); "
-                    "longest message-thread stall %.1f ms\n",
-                    run.editorReports, run.unitReports, run.reboots, rebootMs, run.seconds, run.bound(), over,
-                    (run.seconds / run.overlappedBound() - 1.0) * 100.0, run.worstStallMs);
+        std::printf(
+            "Upgrade (main part and two add-ons; %d reports to the unit, %d from it; %d reboots of %d ms): "
+            "%.3f s, bound %.3f s: %+.2f %% of the bound (%+.2f %% against both directions one after the other); "
+            "longest message-thread stall %.1f ms\n",
+            run.editorReports, run.unitReports, run.reboots, rebootMs, run.seconds, run.bound(), over,
+            (run.seconds / run.serialBound() - 1.0) * 100.0, run.worstStallMs);
     }
     folder.deleteRecursively();
     if (failed > 0)

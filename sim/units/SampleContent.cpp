@@ -125,7 +125,7 @@ std::shared_ptr<UnitBanks> SampleContent::makeBanks(const UnitDescription& descr
     {
         std::vector<StoredUserIR> irs;
         for (int slot = 0; slot < sampleUserIRCount; ++slot)
-            irs.push_back({slot, userIRNames[slot], "48 kHz", 0, false});
+            irs.push_back({slot, userIRNames[slot], "48 kHz", 1, false}); // read back as 20 ms
         banks->setUserIRs(sampleUserIRBank, irs);
     }
     return banks;

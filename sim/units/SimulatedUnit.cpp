@@ -77,7 +77,12 @@ std::shared_ptr<SimulatedUnit> SimulatedUnit::create(const UnitDescription& desc
 }
 
 SimulatedUnit::SimulatedUnit(const UnitDescription& description)
-    : desc(description), link(LinkSettings::defaults()), userModeCode(description.answerCode)
+    : desc(description), link(LinkSettings::defaults()), inUpgradeMode(description.answerCode == wire::upgradeModeCode),
+      // A unit plugged while one of its loaders runs starts its own software at the next reboot
+      // out of the upgrade; any other code is what it reports in user mode.
+      userModeCode(description.answerCode == wire::upgradeModeCode || description.answerCode == wire::dspBootLoaderCode
+                       ? wire::userModeCode
+                       : description.answerCode)
 {
     installDefaultHandlers();
 }

@@ -536,7 +536,9 @@ void UnitTransfers::list(const StoredRecord& record)
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [&](const StoredUserIR& e) { return e.slot == record.slot; }),
                       entries.end());
-        entries.push_back({record.slot, record.name, {}, 0, false});
+        // The listing's last byte is the IR's size in memory units, its length code.
+        const int units = static_cast<int>(record.samples.size()) / wire::userIRVersion2Samples;
+        entries.push_back({record.slot, record.name, {}, units, false});
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.slot < b.slot; });
         banks->setUserIRs(record.bank, entries);
     }

@@ -68,7 +68,8 @@ struct ReceivedFirmware
 // sequence (data without a header, a second header), that comes before the editor acknowledged
 // the [4, 0x70] of the previous report (in strict mode; the firmware's end report does not wait),
 // or whose bytes after the record's end are not zero is a protocol violation and is dropped. Stored user IRs
-// also appear in the bank listing when banks are given. A transfer ends with the link it came on:
+// also appear in the bank listing when banks are given, with their size in memory units (the
+// length code, samples / 896) in the entry's last byte. A transfer ends with the link it came on:
 // after the unit was unplugged or restarted (or another unit took over this state) nothing is
 // under way and no acknowledgement is owed. Thread-safe.
 class UnitTransfers : public std::enable_shared_from_this<UnitTransfers>

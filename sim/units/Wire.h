@@ -17,8 +17,9 @@ constexpr const char* unitManufacturer = "Sarnet Audio Engineering";
 constexpr const char* partnerManufacturer = "Ostrid";
 
 // ---- identification answer: byte 1 tells what runs on the unit
-constexpr int upgradeModeCode = 1; // the boot loader (upgrade mode)
-constexpr int userModeCode = 2;    // the application firmware (user mode)
+constexpr int upgradeModeCode = 1;   // the boot loader (upgrade mode)
+constexpr int userModeCode = 2;      // the application firmware (user mode)
+constexpr int dspBootLoaderCode = 3; // the sound processor's loader (its firmware is missing)
 
 // ---- reports
 constexpr std::size_t reportSize = 64;

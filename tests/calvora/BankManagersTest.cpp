@@ -113,6 +113,18 @@ TEST(UserIRBanks, NameForABankNotHeldIsOnlyCut)
     EXPECT_EQ(manager.makeUniqueName(seventy, 3), seventy.substring(0, 58));
 }
 
+TEST(UserIRBanks, NamesGivenOutAlreadyAreTakenToo)
+{
+    auto unit = calvoratest::identifiedFakeUnit<SteppingFakeUnit>(3, 4, 12);
+    auto& manager = unit->getUserIRBankManager();
+    manager.setBank(1, entriesNamed({"Room"}));
+    EXPECT_EQ(manager.makeUniqueName("Room", 1, {"Room-02"}), "Room-03");
+    EXPECT_EQ(manager.makeUniqueName("Hall", 1, {"Hall"}), "Hall-02");
+    // A bank not held: only the names given out count.
+    EXPECT_EQ(manager.makeUniqueName("Hall", 2, {"Hall", "Hall-02"}), "Hall-03");
+    EXPECT_EQ(manager.makeUniqueName("Hall", 2, {}), "Hall");
+}
+
 TEST(UserIRBanks, BankIdsAreOneToFour)
 {
     EXPECT_EQ(UserIRBankManager::getBankIds(), (std::vector<int>{1, 2, 3, 4}));

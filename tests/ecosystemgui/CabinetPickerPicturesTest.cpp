@@ -224,7 +224,7 @@ TEST_F(CabinetPickerPictures, BothSelectors)
     EXPECT_TRUE(cabinet.getImage().getImage().isValid());
     // One screen pixel per picture pixel: the floor row 340 on the bottom edge.
     EXPECT_EQ(cabinet.getImage().getBounds(), juce::Rectangle<int>(130, 360, 341, 360));
-    juce::Image sheet(juce::Image::RGB, 600 + 3 * 340, 700, true);
+    juce::Image sheet(juce::Image::RGB, 600 + 3 * 520, 700, true);
     {
         juce::Graphics g(sheet);
         g.setGradientFill(
@@ -238,7 +238,7 @@ TEST_F(CabinetPickerPictures, BothSelectors)
             handler.announceMicrophone(0, handler.microphone(position));
             microphone.getLabel().getLabel().setAlpha(1.0f);
             g.drawImageAt(snapshotOf(microphone), x, 420);
-            x += 340;
+            x += 520;
         }
     }
     EXPECT_EQ(microphone.getImage().getState(), "");

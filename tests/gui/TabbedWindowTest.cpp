@@ -11,10 +11,12 @@ namespace
 // A page of a size, filled with one colour.
 struct Page : juce::Component
 {
-    Page(int width, int height, juce::Colour c) : colour(c)
+    // shown: the page makes itself visible, as some pages do at the end of their construction.
+    Page(int width, int height, juce::Colour c, bool shown = false) : colour(c)
     {
         setOpaque(true);
         setSize(width, height);
+        setVisible(shown);
     }
     void paint(juce::Graphics& g) override { g.fillAll(colour); }
     juce::Colour colour;
@@ -50,8 +52,12 @@ TEST(TabbedDocumentWindow, TheFirstTabIsShownAtOnceAndLaterTabsWaitHidden)
 
     auto* arcade = content.addTab<Page>(0, 300, 300, juce::Colours::green);
     auto* manager = content.addTab<Page>(4, 1000, 200, juce::Colours::blue);
+    // A page that showed itself waits hidden too, not over the current one.
+    auto* shown = content.addTab<Page>(5, 500, 400, juce::Colours::yellow, true);
     EXPECT_FALSE(arcade->isVisible());
     EXPECT_FALSE(manager->isVisible());
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_TRUE(simulation->isVisible());
     EXPECT_EQ(window.getCurrentTab(), 1);
     EXPECT_DOUBLE_EQ(content.getAspectRatio(), 4.0 / 3.0); // the ratio never changes
     EXPECT_EQ(log.events.size(), 1u);

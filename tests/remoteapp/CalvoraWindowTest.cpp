@@ -6,6 +6,7 @@
 #include "SimulationComponent.h"
 #include "UnitPageStandIn.h"
 #include "UserIRComponent.h"
+#include "UserIRManager.h"
 
 #include "GuiTestSupport.h"
 
@@ -179,6 +180,7 @@ TEST_F(UnitWindow, TheSectionsAUnitOffersDecideItsPagesTheBarOrdersThemByKey)
         EXPECT_EQ(dynamic_cast<vq::ArcadeComponent*>(unwrapped(0)) != nullptr, offeredPage(u.keys, 0));
         EXPECT_EQ(dynamic_cast<vq::SimulationComponent*>(unwrapped(1)) != nullptr, offeredPage(u.keys, 1));
         EXPECT_EQ(dynamic_cast<vq::UserIRComponent*>(unwrapped(2)) != nullptr, offeredPage(u.keys, 2));
+        EXPECT_EQ(dynamic_cast<vq::UserIRManager*>(unwrapped(5)) != nullptr, offeredPage(u.keys, 5));
         EXPECT_NE(dynamic_cast<gui::ResizableComponent*>(window->getContent().getTab(0)), nullptr);
         EXPECT_EQ(dynamic_cast<gui::ResizableComponent*>(window->getContent().getTab(4)), nullptr);
 

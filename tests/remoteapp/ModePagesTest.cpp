@@ -30,7 +30,9 @@ using vq::SimulationComponent;
 class ModePages : public ModePageFixture
 {
 protected:
-    static void expectPlacement(const vq::ModePage& page, bool right)
+    // widest: the widest view of the column under the cart, which keeps 24 pixels to the
+    // page's right edge; 0 for none.
+    static void expectPlacement(const vq::ModePage& page, bool right, int widest = 0)
     {
         auto* flightCase = page.getFlightCase();
         ASSERT_NE(flightCase, nullptr);
@@ -55,8 +57,9 @@ protected:
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(cart->getParentComponent(), page.getContent());
         EXPECT_EQ(preview->getParentComponent(), page.getContent());
-        // At x 1400, or further left so that it stays inside the content area.
-        const int cartX = std::min(1400, page.getContent()->getWidth() - 237);
+        // At x 1400, or further left so that the column stays inside the content area.
+        const int contentWidth = page.getContent()->getWidth();
+        const int cartX = std::min({1400, contentWidth - 237, widest > 0 ? contentWidth - widest - 24 : 1400});
         EXPECT_EQ(cart->getPosition(), juce::Point<int>(cartX, 900));
         EXPECT_LE(cart->getRight(), page.getContent()->getWidth());
         EXPECT_EQ(cart->getWidth(), 237);
@@ -84,7 +87,8 @@ TEST_F(ModePages, TheSimulationPagePlacesItsFrontPanelAndItsViewsByTheFeature)
         SimulationComponent page(*session, navigation());
         EXPECT_EQ(page.getBounds(), juce::Rectangle<int>(0, 0, 2412, 1357));
         EXPECT_TRUE(page.isVisible());
-        expectPlacement(page, c.right);
+        ASSERT_NE(page.getFlip(), nullptr);
+        expectPlacement(page, c.right, page.getFlip()->getWidth());
         EXPECT_NE(dynamic_cast<remote::SimulationMainFlightCase*>(page.getFlightCase()), nullptr);
         auto* recordingSet = page.getRecordingSet();
         ASSERT_NE(recordingSet, nullptr);
@@ -95,6 +99,7 @@ TEST_F(ModePages, TheSimulationPagePlacesItsFrontPanelAndItsViewsByTheFeature)
         EXPECT_EQ(flip->getParentComponent(), page.getContent());
         EXPECT_EQ(flip->getPosition(),
                   juce::Point<int>(page.getPreviewActions()->getX(), page.getPreviewActions()->getBottom() + 50));
+        EXPECT_LE(flip->getRight(), page.getContent()->getWidth() - 24);
         EXPECT_FALSE(flip->isVisible()); // no cabinet played
     }
 }

@@ -17,6 +17,7 @@
 #include "common/ServiceRegistry.h"
 #include "ecosystem/Cabinet.h"
 #include "ecosystem/UserSession.h"
+#include "editorkit/RuntimeRoot.h"
 #include "gui/BoxScript.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
 #include "gui/ProgressBarComponent.h"
@@ -154,6 +155,8 @@ protected:
 
     common::ScopedServiceScope scope;
     guitest::ScopedMessages messages;
+    // The firmware folder the check before a connection reads lies below it.
+    editortest::RuntimeRoot root;
     MemoryConfiguration configuration;
     model::DefaultComponentModelService componentModels;
     ecosystem::UserSession user;
@@ -471,7 +474,10 @@ TEST_F(RackedUnit, AReconnectionClosesTheWindowUnlessTheUnitCameBackWithTheFirmw
     auto& closed = rack("RCK01003");
     gui::BoxScript script;
     script.leaveOpen().leaveOpen();
-    ASSERT_TRUE(clickAndConnect(kept));
+    // The firmware that keeps the window is one of generation 3, which the check before a click
+    // sends to the upgrade: the unit is connected directly, as after a firmware change.
+    ASSERT_TRUE(kept.connect());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !kept.isConnecting(); }, 60000));
     ASSERT_TRUE(clickAndConnect(closed));
     ASSERT_NE(kept.getWindow(), nullptr);
     ASSERT_NE(closed.getWindow(), nullptr);

@@ -5,6 +5,7 @@
 #include "SimulationComponent.h"
 #include "UnitPageStandIn.h"
 #include "UserIRComponent.h"
+#include "UserIRManager.h"
 
 #include "calvora/Calvora.h"
 #include "calvoramodel/Model.h"
@@ -132,8 +133,7 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,
                                     managerHeight, navigation);
     if (userIR)
-        content.addTab<UnitPageStandIn>(userIRManagerPage, texts.getString("UserIRManager/Name"), managerWidth,
-                                        managerHeight, navigation);
+        content.addTab<UserIRManager>(userIRManagerPage, session, navigation);
 
     if (arcadeBounds.getWidth() >= 1 && arcadeBounds.getHeight() >= 1)
         return arcadeBounds;

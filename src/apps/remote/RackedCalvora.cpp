@@ -4,9 +4,11 @@
 
 #include "calvora/CabinetBankManager.h"
 #include "calvora/PresetManager.h"
+#include "calvora/UnitTypes.h"
 #include "calvora/UserContent.h"
 #include "calvoramodel/Model.h"
 #include "common/Logger.h"
+#include "common/RuntimeEnvironment.h"
 #include "common/ServiceRegistry.h"
 #include "common/UserMessageScope.h"
 #include "ecosystem/UserSession.h"
@@ -18,6 +20,8 @@
 #include "remote/CalvoraUserIRHandler.h"
 #include "remote/FactoryResetCommand.h"
 #include "remote/FailureBox.h"
+#include "remote/FirmwareUpdateManager.h"
+#include "remote/LegacyFirmwareManager.h"
 #include "remote/ModalExecutionContext.h"
 #include "remote/ProgressCategories.h"
 #include "remote/SessionInitializationCommand.h"
@@ -31,6 +35,24 @@ constexpr int embeddedType = 9;
 const juce::String connectionScope = "Windows/CalvoraConnection";
 const juce::String factoryResetScope = "Dialogs/FactoryReset";
 const juce::String notLoggedScope = "Windows/CalvoraWindow/UserNotLogged";
+const juce::String notSupportedScope = "Dialogs/CalvoraNotSupported";
+const juce::String tooOldScope = "Dialogs/V3FirmwareTooOld";
+const juce::String generation3Scope = "Dialogs/FirmwareTooOld";
+const juce::String dspBootScope = "Dialogs/FirmwareUpgrade/DspBootMode";
+const juce::String olderTypesBootLoaderScope = "Dialogs/FirmwareUpgrade/ArvoVantorConfirmBootLoader";
+const juce::String bootLoaderScope = "Dialogs/FirmwareUpgrade/ConfirmBootLoader";
+// The editor version named in the box for too old firmware.
+const common::VersionNumber applicationVersion{5, 0, 9};
+
+common::VersionNumber versionOf(int firmwareNumber)
+{
+    return {firmwareNumber / 10000, firmwareNumber / 100 % 100, firmwareNumber % 100};
+}
+
+juce::File firmwareFolder()
+{
+    return common::RuntimeEnvironment::getInstance().getFirmwareDirectory();
+}
 
 ecosystem::UserSession* userSession()
 {
@@ -180,11 +202,109 @@ bool RackedCalvora::isUserLoggedIn() const
     return user != nullptr && loggedInUserStatuses.count(user->getStatus()) != 0;
 }
 
+int RackedCalvora::minimumFirmwareFor(int unitType)
+{
+    return unitType == 3 || unitType == 4 ? olderTypesMinimumFirmware : minimumFirmware;
+}
+
 bool RackedCalvora::checkFirmwareCompatibility()
 {
-    // STAND-IN, to be replaced by the firmware compatibility check (unsupported types, too old
-    // firmware, boot loaders, the offer of a newer firmware): every unit connects until then.
-    return true;
+    auto* unit = getUnit();
+    if (unit == nullptr)
+        return false;
+    const auto& description = unit->getHardwareDescription();
+    const common::UserMessageScope words("Words");
+
+    if (calvora::supportedUnitTypes.count(description.type) == 0)
+    {
+        const common::UserMessageScope texts(notSupportedScope);
+        gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"),
+                           texts.format("Message", session->getUnitIdentifier()), {texts.getString("Button")}, this);
+        return false;
+    }
+
+    const int firmware = description.firmwareVersion.getCode();
+    const int minimum = minimumFirmwareFor(description.type);
+    const bool olderGeneration = description.type == 3 || description.type == 4;
+    if ((description.code == applicationCode || firmware < minimum) && firmware != 0)
+    {
+        if (firmware >= firstGeneration4Firmware)
+            return checkForNewFirmware();
+        if (firmware < minimum)
+        {
+            const common::UserMessageScope texts(tooOldScope);
+            gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"),
+                               texts.format("Message", description.firmwareVersion.toShortString(),
+                                            applicationVersion.toString(), versionOf(minimum).toShortString()),
+                               {words.getString("Ok")}, this);
+            return false;
+        }
+        // Generation-3 firmware of at least the minimum: the move to generation 4.
+        const common::UserMessageScope texts(generation3Scope);
+        const int answer =
+            gui::boxseam::show(gui::boxicon::information, texts.getString("Title"),
+                               texts.format("Message", versionOf(firstGeneration4Firmware).toShortString()),
+                               {texts.getString("Upgrade"), words.getString("Cancel")}, this);
+        if (answer == 1)
+        {
+            const model::ExecutionContextOptions options{
+                common::UserMessageScope(remote::LegacyFirmwareManager::upgradeMessages).getString("Title"), this,
+                false, false};
+            remote::LegacyFirmwareManager(*session).upgradeFrom3To4(firmwareFolder(), options);
+        }
+        return false;
+    }
+
+    // A boot loader runs on the unit (or it gave no firmware version).
+    if (description.code == dspBootLoaderCode)
+    {
+        VQ_LOG(common::Logger::information, " Calvora is started in DSP bootload mode");
+        const common::UserMessageScope texts(dspBootScope);
+        gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"), texts.getString("Message"),
+                           {words.getString("Ok")}, nullptr);
+    }
+    int answer = 0;
+    if (olderGeneration)
+    {
+        const common::UserMessageScope texts(olderTypesBootLoaderScope);
+        answer = gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"), texts.getString("Message"),
+                                    {texts.getString("V4"), texts.getString("V3"), words.getString("Cancel")}, this);
+    }
+    else
+    {
+        const common::UserMessageScope texts(bootLoaderScope);
+        answer = gui::boxseam::show(gui::boxicon::warning, texts.getString("Title"), texts.getString("Message"),
+                                    {words.getString("Yes"), words.getString("No")}, this);
+    }
+    if (answer == 1)
+    {
+        upgradeFirmware(true);
+    }
+    else if (answer == 2)
+    {
+        const model::ExecutionContextOptions options{
+            common::UserMessageScope(remote::LegacyFirmwareManager::downgradeMessages).getString("Title"), this, false,
+            false};
+        remote::LegacyFirmwareManager(*session).downgradeFrom4To3(
+            firmwareFolder().getChildFile(remote::LegacyFirmwareManager::legacyFolderName), options);
+    }
+    return false;
+}
+
+void RackedCalvora::upgradeFirmware(bool confirmed)
+{
+    remote::FirmwareUpdateManager manager(*session);
+    manager.setFirmwareFolder(firmwareFolder());
+    manager.launchUpgrade(this, {}, confirmed);
+}
+
+bool RackedCalvora::checkForNewFirmware()
+{
+    remote::FirmwareUpdateManager manager(*session);
+    manager.setFirmwareFolder(firmwareFolder());
+    if (!manager.getNewFirmwareForCalvora().isValid())
+        return true;
+    return !manager.launchUpgrade(this, {}, false);
 }
 
 bool RackedCalvora::connect()

@@ -43,6 +43,17 @@ public:
     static constexpr int windowKeepingFirmware = 32900;
     // The title of the connection's progress window.
     static constexpr const char* connectionTitle = "Connecting to Calvora";
+    // Firmware numbers (major * 10000 + minor * 100 + patch): the least the editor works with,
+    // for the two older unit types and for the others, and the first of generation 4.
+    static constexpr int olderTypesMinimumFirmware = 31600;
+    static constexpr int minimumFirmware = 40300;
+    static constexpr int firstGeneration4Firmware = 40300;
+    // What the unit's identification code tells runs on it.
+    static constexpr int applicationCode = 2;
+    static constexpr int dspBootLoaderCode = 3;
+
+    // The least firmware number the editor works with for a unit type.
+    static int minimumFirmwareFor(int unitType);
 
     // The resource path of the unit's front for a unit type (and sub-type for the embedded
     // type); empty for a type without one. Only the sub-type's hexadecimal digits come from the
@@ -65,8 +76,19 @@ public:
     bool isUserLoggedIn() const;
     // Launches the session initialisation; true.
     bool connect();
-    // Whether the unit's firmware lets the editor work with it.
+    // Decides from the unit's identification whether the editor can work with it now: refuses
+    // unit types it does not edit, sends too old firmware to the upgrade (or, from firmware
+    // generation 3, to the move to generation 4), asks what to do with a unit running a boot
+    // loader, and offers a newer firmware to a unit that can connect. True only on that last
+    // path (the user declined the offer or there was none); every path with a box answers false
+    // and the user opens the unit again afterwards.
     bool checkFirmwareCompatibility();
+    // Installs the newest firmware of the firmware folder over the racked unit, asking first
+    // unless confirmed.
+    void upgradeFirmware(bool confirmed);
+    // Offers a newer firmware of the firmware folder when there is one: true when there is none
+    // or the user declined it (nothing started).
+    bool checkForNewFirmware();
 
     remote::UnitSession& getUnitSession() { return *session; }
     // The unit object; null when the session has none.

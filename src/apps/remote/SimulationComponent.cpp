@@ -31,6 +31,12 @@ SimulationComponent::SimulationComponent(remote::UnitSession& s, const TabNaviga
             simulation, getResourcePath("simulation-mic-placement"), cabinetHandler);
         auto* preview = getPreviewActions();
         flip->setTopLeftPosition(preview->getX(), preview->getBottom() + actionsGap);
+        // The shortcuts and the flip keep one left edge: a flip that would reach the page's
+        // right edge there takes the whole column further left.
+        const int overflow = flip->getRight() + edgeMargin - getContent()->getWidth();
+        if (overflow > 0)
+            for (juce::Component* column : std::initializer_list<juce::Component*>{getCartActions(), preview, flip})
+                column->setTopLeftPosition(column->getX() - overflow, column->getY());
     }
     finish();
 }

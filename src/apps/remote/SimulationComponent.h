@@ -23,6 +23,8 @@ public:
     // Where the cabinet simulation view goes from its own origin, in the content area.
     static constexpr int recordingSetDx = 220;
     static constexpr int recordingSetDy = 600;
+    // The least room the flip leaves to the page's right edge.
+    static constexpr int edgeMargin = 24;
 
     SimulationComponent(remote::UnitSession& session, const TabNavigation& navigation);
     ~SimulationComponent() override;

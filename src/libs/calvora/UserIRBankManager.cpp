@@ -66,14 +66,20 @@ const std::vector<protocol::UserIREntry>& UserIRBankManager::getBank(int bank) c
 
 juce::String UserIRBankManager::makeUniqueName(const juce::String& name, int bank) const
 {
-    auto candidate = name.substring(0, maxNameLength);
-    const auto it = banks.find(bank);
-    if (it == banks.end())
-        return candidate;
+    return makeUniqueName(name, bank, {});
+}
 
-    std::set<juce::String> taken;
-    for (const auto& entry : it->second)
-        taken.insert(entry.name);
+juce::String UserIRBankManager::makeUniqueName(const juce::String& name, int bank,
+                                               const juce::StringArray& alsoTaken) const
+{
+    auto candidate = name.substring(0, maxNameLength);
+    std::set<juce::String> taken(alsoTaken.begin(), alsoTaken.end());
+    const auto it = banks.find(bank);
+    if (it != banks.end())
+        for (const auto& entry : it->second)
+            taken.insert(entry.name);
+    if (taken.empty())
+        return candidate;
 
     // The suffix replaces the end of a long name, so that the result keeps within the limit.
     const auto base = candidate.substring(0, maxNameLength - shortSuffixLength);

@@ -52,6 +52,9 @@ public:
     // "-02", "-03", ... in place of its end, so that it stays within 58 characters. The result
     // is never the name of an entry of the bank. A bank that is not held is not checked.
     juce::String makeUniqueName(const juce::String& name, int bank) const;
+    // The same, the name also kept apart from names given out already (the earlier IRs of one
+    // send, which the bank does not list yet).
+    juce::String makeUniqueName(const juce::String& name, int bank, const juce::StringArray& alsoTaken) const;
 
     common::Subject<UserIRBankChangedEvent>& getSubject() { return subject; }
 

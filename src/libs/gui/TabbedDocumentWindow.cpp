@@ -29,6 +29,8 @@ void TabbedDocumentWindowContent::storeTab(int key, std::unique_ptr<juce::Compon
     }
     else if (tabs.size() == 1)
         setCurrentTab(key);
+    else if (key != currentTab)
+        slot->setVisible(false); // also a page that showed itself while it was built
 }
 
 juce::Component* TabbedDocumentWindowContent::getTab(int key) const

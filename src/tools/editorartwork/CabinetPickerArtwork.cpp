@@ -19,20 +19,15 @@ const char* pickerButtonSuffix(ButtonState state)
     return state == ButtonState::over ? "_over" : state == ButtonState::down ? "_down" : "";
 }
 
-// A microphone seen from the front, 170 x 200: its body on a short stand, the head's grille
+// A microphone seen from the front, 170 x 160 (body and head, upright), the head's grille
 // drawn by its kind (0 condenser, 1 dynamic, 2 ribbon).
 juce::Image microphoneFront(const Context& c, int kind)
 {
-    auto image = canvas(c, 170, 200);
+    auto image = canvas(c, 170, 160);
     juce::Graphics g(image);
     const float s = c.scale;
     const float cx = 85.0f * s;
     const juce::Colour metalTop(0xffd9dbe0), metalBottom(0xff8d9098), dark(0xff1b1b1e);
-
-    // The stand's clamp and pole below every microphone.
-    g.setGradientFill(vertical(juce::Colour(0xff4a4a50), juce::Colour(0xff222225),
-                               {cx - 6.0f * s, 160.0f * s, 12.0f * s, 40.0f * s}));
-    g.fillRoundedRectangle(juce::Rectangle<float>(cx - 5.0f * s, 158.0f * s, 10.0f * s, 42.0f * s), 2.0f * s);
 
     juce::Rectangle<float> head, body;
     if (kind == 1)
@@ -100,6 +95,25 @@ juce::Image microphoneFront(const Context& c, int kind)
         g.setColour(palette::accentLight);
         g.fillEllipse(juce::Rectangle<float>(8.0f * s, 8.0f * s).withCentre({cx, 100.0f * s}));
     }
+    return image;
+}
+
+// The microphone selector's picture, 500 x 66: the microphone on its side, head to the right
+// as it points at the cabinet's speaker, centred over the name that shows below its middle
+// between the selector's arrows, with a soft shadow under it.
+juce::Image microphoneOnItsSide(const Context& c, int kind)
+{
+    auto image = canvas(c, 500, 66);
+    juce::Graphics g(image);
+    const float s = c.scale;
+    g.setColour(juce::Colours::black.withAlpha(0.3f));
+    g.fillEllipse(juce::Rectangle<float>(180.0f, 54.0f, 150.0f, 10.0f) * s);
+    // Upright the microphone spans x 51..119 and y 8..160; turned a quarter clockwise and
+    // shrunk a little, that becomes x 179..321 and y 1..65 here.
+    constexpr float shrink = 0.94f;
+    g.drawImageTransformed(microphoneFront(c, kind), juce::AffineTransform::rotation(juce::MathConstants<float>::halfPi)
+                                                         .scaled(shrink)
+                                                         .translated(329.0f * s, -46.9f * s));
     return image;
 }
 
@@ -225,9 +239,9 @@ juce::Image uploadButton(const Context& c, ButtonState state)
 
 void drawCabinetPickers(const WriteImage& write, const Context& c)
 {
-    write(micSelectorFolder + "mic.png", microphoneFront(c, 0));
-    write(micSelectorFolder + "mic_dyn.png", microphoneFront(c, 1));
-    write(micSelectorFolder + "mic_rib.png", microphoneFront(c, 2));
+    write(micSelectorFolder + "mic.png", microphoneOnItsSide(c, 0));
+    write(micSelectorFolder + "mic_dyn.png", microphoneOnItsSide(c, 1));
+    write(micSelectorFolder + "mic_rib.png", microphoneOnItsSide(c, 2));
 
     const char* names[] = {"rack", "computer", "cloud"};
     for (int kind = 0; kind < 3; ++kind)

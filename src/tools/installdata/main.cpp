@@ -12,6 +12,7 @@
 #include "calvoramodel/PresetFileWriter.h"
 #include "common/ResourceCipher.h"
 #include "units/TransferFixtures.h"
+#include "units/UnitDescription.h"
 
 #include <juce_core/juce_core.h>
 
@@ -53,6 +54,14 @@ bool writeFirmwarePackage(const juce::File& folder, const UnitKind& unit)
     spec.minor = 13;
     spec.bodySize = 4096;
     spec.seed = static_cast<std::uint32_t>(unit.type);
+    // Built when the simulated units' own firmware was: a unit already on 4.13 is not offered it.
+    const sim::BuildDate built;
+    spec.yearsSince1900 = built.yearsSince1900;
+    spec.month = built.month;
+    spec.day = built.day;
+    spec.hour = built.hour;
+    spec.minute = built.minute;
+    spec.second = built.second;
     const auto part = sim::fixtures::firmwarePart(spec);
     const juce::String partName = "main_" + juce::String(unit.type) + ".vqf";
 

@@ -335,6 +335,26 @@ TEST_F(StrictTransfer, ReadBackGivesWhatTheBankListsAndRefusesASlotOutsideIt)
     EXPECT_NE(expected.violations()[0].problem.find("outside the bank's slots"), std::string::npos);
 }
 
+TEST_F(StrictTransfer, AStoredUserIRIsListedWithItsSizeInMemoryUnitsInTheEntrysLastByte)
+{
+    const struct
+    {
+        int samples;
+        int units;
+    } cases[] = {{896, 1}, {1792, 2}, {5376, 6}, {9856, 11}};
+    int slot = 0;
+    for (const auto& c : cases)
+        transfers->storeUserIR(2, slot++, "Length " + std::to_string(c.units),
+                               sim::fixtures::testSamples(c.samples, 5));
+    const auto listed = banks->userIRs(2);
+    ASSERT_EQ(listed.size(), 4u);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+    {
+        EXPECT_EQ(listed[i].trailingByte, cases[i].units) << listed[i].name;
+        EXPECT_EQ(sim::UnitBanks::userIRData(listed[i]).back(), cases[i].units) << listed[i].name;
+    }
+}
+
 TEST(SampleContentTransfers, EveryListedUserIRReadsBackUnderItsName)
 {
     auto unit = SimulatedUnit::create(UnitDescription::forType(7, "SAMPLE01"));

@@ -1,5 +1,10 @@
 #include "remote/panels/SetupComponent.h"
 
+#include "remote/UnitSession.h"
+
+#include "calvora/Calvora.h"
+#include "calvoramodel/Model.h"
+#include "common/Logger.h"
 #include "common/UIConverterFactory.h"
 #include "common/UserMessageScope.h"
 #include "gui/DialogButton.h"
@@ -39,6 +44,14 @@ SetupComponent::SetupComponent(calvora::HardwareDescription unit, model::Paramet
 
 SetupComponent::~SetupComponent() = default;
 
+void SetupComponent::showDialog(UnitSession& session, juce::Component* parent)
+{
+    auto* unitModel = session.getModel();
+    if (unitModel == nullptr)
+        return;
+    showDialog(unitModel->getCalvora().getHardwareDescription(), session.getRoot(), parent);
+}
+
 void SetupComponent::showDialog(const calvora::HardwareDescription& unit, model::ParameterSet* unitRoot,
                                 juce::Component* parent)
 {
@@ -61,18 +74,26 @@ void SetupComponent::addParameterRow(model::Parameter& parameter)
 {
     auto* p = dynamic_cast<model::NumericalParameter<int>*>(&parameter);
     if (p == nullptr)
+    {
+        VQ_LOG_WARNING("Setup parameter " + parameter.getName() + " is not an integer parameter: it gets no row");
         return;
+    }
+    const auto& description = p->getConverterDescription();
+    auto converter = common::UIConverterFactory::getInstance().create(description.getType());
+    if (converter == nullptr)
+    {
+        VQ_LOG_WARNING("Setup parameter " + p->getName() + " names the unknown converter \"" + description.getType() +
+                       "\": it gets no row");
+        return;
+    }
+    converter->configure(description.getXmlText());
+
     auto* list = createChild<gui::IntParameterComboBox>(*p, 1);
     list->setName(p->getName());
-    const auto& description = p->getConverterDescription();
-    auto converter =
-        description.isEmpty() ? nullptr : common::UIConverterFactory::getInstance().create(description.getType());
-    if (converter != nullptr)
-        converter->configure(description.getXmlText());
     const auto unitText = p->getUnit();
     auto addItem = [&](int value)
     {
-        const auto text = (converter != nullptr ? converter->toText(value) : juce::String(value));
+        const auto text = converter->toText(value);
         if (text.isNotEmpty() && value != -1)
             list->addItem(text + unitText, value + 1);
     };
