@@ -85,6 +85,16 @@ if [ "$program" = "$editor" ]; then
   state="$runtime/webservice"
   mkdir -p "$runtime" "$state"
   export VQ_RUNTIME_ROOT="${VQ_RUNTIME_ROOT:-$runtime}"
+  # The demo root's feature file offers the unit menu's backups and the downgrade of the older
+  # models; one already there (the user's own) is kept.
+  documents="$VQ_RUNTIME_ROOT/Documents/Sarnet Audio Engineering"
+  features="$documents/$program.features"
+  if [ ! -e "$features" ]; then
+    mkdir -p "$documents"
+    printf '%s\n' '<features>' '  <feature name="ExperimentalBackup"/>' \
+      '  <feature name="EnableArvoAndVantorDowngrade"/>' '</features>' > "$features.partial"
+    mv "$features.partial" "$features"
+  fi
   section="$state/WebService.section.xml"
   rm -f "$section"
   # The stand-in must not get the simulated units' library.

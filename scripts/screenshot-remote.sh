@@ -9,7 +9,11 @@
 # the remembered login and shows the main window without the form (main-window-remembered.png);
 # both units connect and open their windows (unit-window-ARVO0001.png, unit-window-VM000001.png);
 # the first unit's window then shows its arcade, simulation and user-IR pages (arcade-page.png,
-# simulation-page.png, user-ir-page.png).
+# simulation-page.png, user-ir-page.png); its menu bar then shows each of its menus open
+# (unit-menu-edit.png, unit-menu-backup.png, unit-menu-firmware.png; the demo root's feature file
+# offers the backups and the downgrade) and the setup dialog over the window (setup-dialog.png);
+# then its cabinet-memory page, also while a library cabinet is dragged over the slot table and
+# after it was dropped there (memory-page.png, memory-page-drag.png, memory-page-after-drop.png).
 # BUILD_DIR names the build folder (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +54,10 @@ export VQ_RUNTIME_ROOT="$work/root"
 export VQ_WEBSERVICE_SECTION="$state/WebService.section.xml"
 export VQ_SIM_UNITS="type=3,serial=ARVO0001;type=7,serial=VM000001"
 mkdir -p "$work/run" && chmod 700 "$work/run"
+features="$VQ_RUNTIME_ROOT/Documents/Sarnet Audio Engineering/CalvoraRemote.features"
+mkdir -p "$(dirname "$features")"
+printf '%s\n' '<features>' '  <feature name="ExperimentalBackup"/>' \
+  '  <feature name="EnableArvoAndVantorDowngrade"/>' '</features>' > "$features"
 export XDG_RUNTIME_DIR="$work/run"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
@@ -143,7 +151,48 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     sleep 1
     grab "$unit" "$file.png"
   done
+  # The unit menu: Edit opened on the menu bar, then the next menus with the arrow key.
+  xdotool mousemove $(( X + 18 )) $(( Y + 12 )) click 1
+  sleep 1
+  grab "$unit" unit-menu-edit.png
+  xdotool key Right
+  sleep 1
+  grab "$unit" unit-menu-backup.png
+  xdotool key Right
+  sleep 1
+  grab "$unit" unit-menu-firmware.png
+  xdotool key Escape
+  sleep 0.5
+  # Setup, the item of the Edit menu: the dialog over the window.
+  xdotool mousemove $(( X + 18 )) $(( Y + 12 )) click 1
+  sleep 0.5
+  xdotool key Down Return
+  sleep 1.5
+  grab "$unit" setup-dialog.png
+  xdotool key Escape
+  sleep 0.5
+  # The cabinet-memory page: the library cabinets, the bin and the unit slots; then a
+  # cabinet dragged from the library over the slot table, and the table after the drop.
+  tab 1369
+  xdotool mousemove 0 0
+  sleep 1.5
+  grab "$unit" memory-page.png
+  eval "$(xdotool getwindowgeometry --shell "$unit")"
+  drag() { xdotool mousemove $(( X + $1 )) $(( Y + $2 )); sleep 0.2; }
+  # The first library row and the middle of the slot table, 40 and 300 px below the bar.
+  row=$(( 24 + WIDTH * 48 / 2412 + 10 + 40 ))
+  drag 120 "$row"; xdotool mousedown 1; sleep 0.2
+  for x in 160 260 420 620 800 900; do drag "$x" $(( row + 30 )); done
+  sleep 0.5
+  grab "$unit" memory-page-drag.png
+  xdotool mouseup 1
+  sleep 4
+  xdotool mousemove 0 0
+  sleep 1
+  grab "$unit" memory-page-after-drop.png
   stop
   [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
 ' _ "$build/bin/CalvoraRemote" "$preload" "$out" "$work"
-ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png "$out"/unit-window-*.png "$out"/*-page.png
+ls "$out"/login.png "$out"/main-window*.png "$out"/rack.png "$out"/unit-window-*.png "$out"/*-page.png \
+  "$out"/unit-menu-*.png "$out"/setup-dialog.png \
+  "$out"/memory-page-*.png

@@ -4,6 +4,7 @@
 // nothing, a refused send and a refused delete show their boxes, slot rows dropped in the bin
 // delete their entries' slots, and both tables follow the unit's list and the library.
 #include "MemoryManager.h"
+#include "CalvoraWindow.h"
 
 #include "GuiTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "calvora/Calvora.h"
 #include "calvoramodel/CalvoramodelModule.h"
 #include "calvoramodel/Model.h"
+#include "common/Configuration.h"
 #include "common/ResourceStore.h"
 #include "common/ServiceRegistry.h"
 #include "ecosystem/Cabinet.h"
@@ -20,6 +22,8 @@
 #include "ecosystem/UserSession.h"
 #include "gui/BoxScript.h"
 #include "gui/DefaultResourceLoaderFallbackService.h"
+#include "gui/IntParameterMenubar.h"
+#include "gui/ResizableComponent.h"
 #include "model/NumericalParameter.h"
 #include "remote/RemoteModule.h"
 #include "remote/UnitSession.h"
@@ -46,6 +50,14 @@ sim::StoredCabinet stored(int slot, const std::string& name)
     return cabinet;
 }
 
+// Settings kept in memory only.
+class MemoryConfiguration : public common::Configuration
+{
+public:
+    MemoryConfiguration() : common::Configuration("settings") {}
+    bool save() override { return true; }
+};
+
 class MemoryPage : public ::testing::Test
 {
 protected:
@@ -63,6 +75,7 @@ protected:
     }
     void TearDown() override
     {
+        window.reset();
         page.reset();
         session.reset();
         if (simulated != nullptr)
@@ -72,7 +85,7 @@ protected:
 
     // A type-3 unit (32 cabinet slots) holding the cabinets, the session set up on it, the
     // computer's cabinets (ready, unless named in `pendingCabinets`) in the library, and the page.
-    void connect(std::vector<sim::StoredCabinet> onUnit, const std::vector<std::string>& computer)
+    void connect(std::vector<sim::StoredCabinet> onUnit, const std::vector<std::string>& computer, bool withPage = true)
     {
         auto description = sim::UnitDescription::forType(3, serial);
         description.firmware = {4, 13};
@@ -106,7 +119,8 @@ protected:
                                                                                           : Cabinet::Ready);
             }
         session->connectStore();
-        page = std::make_unique<vq::MemoryManager>(*session, vq::TabNavigation(activeMenu, tabs));
+        if (withPage)
+            page = std::make_unique<vq::MemoryManager>(*session, vq::TabNavigation(activeMenu, tabs));
     }
 
     // Cabinets the test never sends have no impulse data (which takes long to make).
@@ -196,6 +210,8 @@ protected:
     mutable model::NumericalParameter<int> activeMenu{"active-menu", "int", {}};
     std::vector<vq::TabNavigation::Tab> tabs{{3, "Memory", ""}, {4, "Presets", ""}};
     std::unique_ptr<vq::MemoryManager> page;
+    MemoryConfiguration configuration;
+    std::unique_ptr<vq::CalvoraWindow> window;
 };
 } // namespace
 
@@ -378,4 +394,86 @@ TEST_F(MemoryPage, TheTablesFollowTheUnitsListAndTheLibrary)
     session->getUnit()->getCabinetBankManager().setBank({entry});
     EXPECT_EQ(page->getSlotTable().getNumRows(), 2);
     EXPECT_EQ(shownSlots(), juce::StringArray({"6|Quill", "|Drop cabinets here"}));
+}
+
+TEST_F(MemoryPage, OnTheUnitWindowThePageHoldsTheLibraryTheBinAndTheSlotsBelowItsBar)
+{
+    common::ServiceRegistry::getInstance().registerService<common::Configuration>("common::Configuration",
+                                                                                  &configuration, false);
+    connect({stored(0, "Marrow"), stored(1, "Quill")}, {"Brindle", "Ashbourne"}, false);
+    window = std::make_unique<vq::CalvoraWindow>("Calvora Unit #1", *session);
+    auto* tab = window->getContent().getTab(vq::CalvoraWindow::memoryManagerPage);
+    auto* memory = dynamic_cast<vq::MemoryManager*>(tab);
+    ASSERT_NE(memory, nullptr);
+    // Only the current page shows.
+    EXPECT_NE(window->getCurrentTab(), vq::CalvoraWindow::memoryManagerPage);
+    EXPECT_FALSE(memory->isVisible());
+
+    window->getActiveMenu().setValue(vq::CalvoraWindow::memoryManagerPage);
+    ASSERT_EQ(window->getCurrentTab(), vq::CalvoraWindow::memoryManagerPage);
+    EXPECT_TRUE(memory->isVisible());
+    EXPECT_TRUE(memory->isShowing());
+
+    // Laid out below the bar: the library on the left, the bin at the bottom between, the slots
+    // on the right, each table 10 px in from its neighbours and the page's edges.
+    memory->setSize(1000, 600);
+    const int w = 1000, h = 600, bar = w * 48 / 2412;
+    EXPECT_EQ(memory->getNavigationHolder().getBounds(), juce::Rectangle<int>(0, 0, w, bar));
+    auto* navigation = dynamic_cast<gui::IntParameterMenubar*>(memory->getNavigationHolder().getContent());
+    ASSERT_NE(navigation, nullptr);
+    ASSERT_NE(navigation->getItem(vq::CalvoraWindow::memoryManagerPage), nullptr);
+    const auto library = memory->getLibraryTable().getBounds();
+    const auto slots = memory->getSlotTable().getBounds();
+    const auto bin = memory->getTrash().getBounds();
+    EXPECT_EQ(bin.getWidth(), memory->getTrash().getImageWidth() / 2);
+    EXPECT_EQ(bin.getHeight(), memory->getTrash().getImageHeight() / 2);
+    EXPECT_GT(bin.getWidth(), 0);
+    EXPECT_EQ(bin.getBottom(), h);
+    EXPECT_EQ(library.getX(), 10);
+    EXPECT_EQ(library.getY(), bar + 10);
+    EXPECT_EQ(library.getBottom(), h - 10);
+    EXPECT_EQ(library.getRight() + 10, bin.getX());
+    EXPECT_EQ(bin.getRight() + 10, slots.getX());
+    EXPECT_EQ(slots.getRight(), w - 10);
+    EXPECT_EQ(slots.getY(), bar + 10);
+    EXPECT_LE(std::abs(library.getWidth() - slots.getWidth()), 1);
+
+    // The tables' columns, and what they show.
+    auto& slotHeader = memory->getSlotTable().getHeader();
+    ASSERT_EQ(slotHeader.getNumColumns(true), 2);
+    EXPECT_EQ(slotHeader.getColumnName(1), "Slot");
+    EXPECT_EQ(slotHeader.getColumnName(2), "Name");
+    ASSERT_EQ(memory->getLibraryTable().getHeader().getNumColumns(true), 1);
+    EXPECT_EQ(memory->getLibraryTable().getHeader().getColumnName(1), "Name");
+    EXPECT_EQ(memory->getSlotTable().getNumRows(), 3);
+    EXPECT_EQ(memory->getLibraryModel().getNames(), juce::StringArray({"Ashbourne", "Brindle"}));
+
+    // Rows selected together in the library and dragged as the table describes them land
+    // behind slot 1.
+    script.leaveOpen();
+    memory->getLibraryTable().selectRangeOfRows(0, 1);
+    ASSERT_EQ(memory->getLibraryTable().getNumSelectedRows(), 2);
+    const auto description =
+        memory->getLibraryModel().getDragSourceDescription(memory->getLibraryTable().getSelectedRows());
+    EXPECT_TRUE(memory->getSlotTable().isInterestedInDragSource({description, nullptr, {}}));
+    EXPECT_FALSE(memory->getLibraryTable().isInterestedInDragSource({description, nullptr, {}}));
+    const auto target = memory->getSlotTable().getCellPosition(2, 2, true).getCentre();
+    memory->getSlotTable().itemDropped({description, nullptr, target});
+    ASSERT_TRUE(operationEnded());
+    EXPECT_EQ(editorList(), juce::StringArray({"0:Marrow", "1:Quill", "2:Ashbourne", "3:Brindle"}));
+    EXPECT_EQ(memory->getSlotTable().getNumRows(), 5);
+
+    // The slot rows dragged to the bin: the drop row cannot be dragged.
+    memory->getSlotTable().selectRangeOfRows(3, 4);
+    ASSERT_EQ(memory->getSlotTable().getNumSelectedRows(), 2);
+    const auto slotDrag = memory->getSlotModel().getDragSourceDescription(memory->getSlotTable().getSelectedRows());
+    EXPECT_EQ(slotDrag.toString(), "MemorySlot:3");
+    EXPECT_TRUE(memory->getTrash().isInterestedInDragSource({slotDrag, nullptr, {}}));
+    script.leaveOpen();
+    memory->getTrash().itemDropped({slotDrag, nullptr, {}});
+    ASSERT_TRUE(operationEnded());
+    EXPECT_EQ(editorList(), juce::StringArray({"0:Marrow", "1:Quill", "2:Ashbourne"}));
+    ASSERT_EQ(script.getShown().size(), 2u);
+    EXPECT_EQ(script.getShown()[1].title, "Deleting cabinets");
+    EXPECT_EQ(script.getUnexpectedCount(), 0);
 }

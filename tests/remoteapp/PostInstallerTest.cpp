@@ -185,7 +185,7 @@ TEST_F(InstallerStartTest, AFreshStartPassesTheInstallerAndASecondRunsItWithoutC
     }
     // The record is written at the save after the run, so the run in initialise copies again.
     EXPECT_EQ(run.countLogLines("Post-installer done"), 2);
-    EXPECT_TRUE(root.firmwareFolder().getChildFile("Calvora Arvo 4.13.vqfc").existsAsFile());
+    EXPECT_TRUE(root.firmwareFolder().getChildFile("Calvora Arvo 4.12.vqfc").existsAsFile());
     EXPECT_TRUE(root.presetsFolder().getChildFile("Calvora Vantor M/Studio Clean.kvp").existsAsFile());
 
     editortest::ApplicationRun second;

@@ -160,7 +160,7 @@ TEST_F(UserIRBankMemory, TheTableListsTheBanksIRsThenTheDropRowWhichIsNeverDragg
     EXPECT_EQ(model.getCellText(6, 2), "");
     EXPECT_EQ(model.getColumnAutoSizeWidth(1), 50);
     EXPECT_EQ(model.getColumnAutoSizeWidth(2), 350);
-    EXPECT_EQ(model.getColumnAutoSizeWidth(3), 50);
+    EXPECT_EQ(model.getColumnAutoSizeWidth(3), 70);
 
     auto describe = [&](std::initializer_list<int> selected)
     {

@@ -46,7 +46,8 @@ protected:
 
     // A unit of the type with banks and the transfer engine; the IRs (bank, slot, samples) are
     // stored before the editor reads the four banks.
-    void plugWithIRs(int type, const std::vector<std::tuple<int, int, int>>& irs, int subType = -1)
+    void plugWithIRs(int type, const std::vector<std::tuple<int, int, int>>& irs, int subType = -1,
+                     const std::vector<std::string>& names = {})
     {
         rig = std::make_unique<sim::PanelRig>("IRPAGE01", type, subType);
         ASSERT_TRUE(rig->isReady());
@@ -61,9 +62,12 @@ protected:
                                                 ++endOfBatches;
                                                 unit.reply(sim::makeReport({4, 13}));
                                             });
-        for (const auto& [bank, slot, samples] : irs)
-            transfers->storeUserIR(bank, slot, "IR " + std::to_string(slot),
-                                   sim::fixtures::testSamples(samples, (std::uint32_t) slot));
+        for (size_t i = 0; i < irs.size(); ++i)
+        {
+            const auto [bank, slot, samples] = irs[i];
+            const auto name = i < names.size() ? names[i] : "IR " + std::to_string(slot);
+            transfers->storeUserIR(bank, slot, name, sim::fixtures::testSamples(samples, (std::uint32_t) slot));
+        }
         for (int bank = 1; bank <= 4; ++bank)
             ASSERT_TRUE(manager().loadBank(bank, 20000));
         session = std::make_unique<remote::UnitSession>(*rig->getModel());
@@ -156,6 +160,19 @@ protected:
         table.itemDropped(details);
     }
 
+    // With VQ_SCREENSHOT_DIR set, the page as drawn at its own size goes to NAME.png there.
+    static void keepWhole(juce::Component& component, const juce::String& name)
+    {
+        const auto folder = juce::SystemStats::getEnvironmentVariable("VQ_SCREENSHOT_DIR", {});
+        if (folder.isEmpty())
+            return;
+        const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+        const auto file = juce::File(folder).getChildFile(name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+
     void setOption(const juce::String& name, int value)
     {
         auto* p = session->getRoot()->getParameterAs<model::NumericalParameter<int>>("options/ir-manager/" + name);
@@ -219,7 +236,7 @@ TEST_F(UserIRManagerPage, AFileDroppedOnTheTableReachesTheUnitInTheBanksNextSlot
     EXPECT_EQ(script.getShown()[0].kind, "progress");
     EXPECT_EQ(script.getShown()[0].title, "Sending impulse responses");
     EXPECT_EQ(script.getUnexpectedCount(), 0);
-    keep(shown, "h73-user-ir-manager-after-send");
+    keepWhole(shown, "h73-user-ir-manager-after-send");
 }
 
 TEST_F(UserIRManagerPage, ASendTheBankHasNoMemoryForIsRefusedWithTheUnitsMissing)
@@ -417,4 +434,37 @@ TEST_F(UserIRManagerPage, TheLayoutPutsTheOptionsOverTheBrowserTheBinBetweenAndT
     EXPECT_EQ(list.getRight(), 1000 - 10);
     EXPECT_EQ(list.getY(), bar + 10);
     EXPECT_EQ(browser.getWidth(), list.getWidth());
+}
+
+TEST_F(UserIRManagerPage, DuringADragTheDropRowAndTheBinLightUp)
+{
+    plugWithIRs(7, {{2, 0, 9856}, {2, 12, 5376}, {2, 19, 1792}, {2, 22, 896}, {2, 24, 9856}}, -1,
+                {"Cathedral Nave", "Plate 140 Bright", "Drum Booth", "Spring Tank", "Concert Hall Balcony Left"});
+    activeMenu.setValue(5);
+    auto& shown = open();
+    for (const auto* name : {"Chapel Far.wav", "Stairwell.wav", "Tiled Booth.aif", "Attic Room.wav"})
+        writeWav(name);
+    impulses.getChildFile("Live rooms").createDirectory();
+    impulses.getChildFile("notes.txt").replaceWithText("not an impulse response");
+    shown.getSlotList().getBankButton(2).triggerClick();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown.getSlotList().getBank() == 2; }));
+    select({impulses.getChildFile("Stairwell.wav")});
+    EXPECT_EQ(itemOf(impulses.getChildFile("notes.txt")), nullptr) << "only impulse responses and folders show";
+
+    auto& table = shown.getSlotList().getTable();
+    const juce::DragAndDropTarget::SourceDetails files(juce::var("UserIRFile"), &tree(), {40, 20});
+    table.itemDragEnter(files);
+    EXPECT_EQ(shown.getSlotList().getModel().getHighlightRow(), 5) << "the drop row";
+    EXPECT_FALSE(shown.getSlotList().getModel().isInsertMode());
+    keepWhole(shown, "h73-user-ir-manager-drop-files");
+    table.itemDragExit(files);
+    EXPECT_EQ(shown.getSlotList().getModel().getHighlightRow(), -1);
+
+    table.selectRow(1);
+    const juce::DragAndDropTarget::SourceDetails rows(juce::var("UserIRSlot[2]:1"), &table, {5, 5});
+    shown.getTrash().itemDragEnter(rows);
+    EXPECT_EQ(shown.getTrash().getState(), "on");
+    keepWhole(shown, "h73-user-ir-manager-drag-to-bin");
+    shown.getTrash().itemDragExit(rows);
+    EXPECT_NE(shown.getTrash().getState(), "on");
 }

@@ -1,6 +1,7 @@
 #include "CalvoraWindow.h"
 
 #include "ArcadeComponent.h"
+#include "MemoryManager.h"
 #include "PresetManager.h"
 #include "SimulationComponent.h"
 #include "UnitPageStandIn.h"
@@ -130,8 +131,7 @@ juce::Rectangle<int> CalvoraWindow::createTabs()
     if (userIR)
         content.addTab<gui::ResizableComponent>(userIRPage, new UserIRComponent(session, navigation));
     content.addTab<PresetManager>(presetManagerPage, session, navigation);
-    content.addTab<UnitPageStandIn>(memoryManagerPage, texts.getString("MemoryManager/Name"), managerWidth,
-                                    managerHeight, navigation);
+    content.addTab<MemoryManager>(memoryManagerPage, session, navigation);
     if (userIR)
         content.addTab<UserIRManager>(userIRManagerPage, session, navigation);
 

@@ -41,12 +41,15 @@ MemoryManager::MemoryManager(remote::UnitSession& s, const TabNavigation& naviga
     setName("MemoryManager");
     slotTable.setMultipleSelectionEnabled(true);
     libraryTable.setMultipleSelectionEnabled(true);
+    // The last column takes the width the others leave, so no empty header hangs at the right.
+    slotTable.getHeader().setStretchToFitActive(true);
+    libraryTable.getHeader().setStretchToFitActive(true);
     addAndMakeVisible(slotTable);
     addAndMakeVisible(libraryTable);
     addAndMakeVisible(trash);
     addAndMakeVisible(*navigationHolder);
+    // Not made visible here: the window shows only the page of the current tab.
     setSize(500, 400);
-    setVisible(true);
     unitOf(session).getCabinetBankManager().getSubject().addObserver(&bankObserver);
     session.getCabinetLibrary().getUpdateSubject().addObserver(&libraryObserver);
 }

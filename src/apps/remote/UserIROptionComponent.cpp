@@ -43,6 +43,8 @@ UserIROptionComponent::UserIROptionComponent(model::ParameterSet* set, std::vect
         label->setBorderSize({});
         addAndMakeVisible(*label);
     }
+    // The title sits in the panel's top-left corner: its text keeps clear of the frame.
+    title.setBorderSize({2, 8, 0, 0});
     offsetTitle.setTooltip(texts.getString("Offset/Tooltip"));
 
     definition = optionParameter(*this, "definition");

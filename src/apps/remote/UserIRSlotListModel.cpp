@@ -52,7 +52,7 @@ int UserIRSlotListModel::getColumnAutoSizeWidth(int columnId)
         case slotColumn:
             return 50;
         case lengthColumn:
-            return 50;
+            return 70; // "200ms" whole in the table's font
         default:
             return 350;
     }

@@ -34,6 +34,14 @@ juce::StringArray yesNo()
     return {words.getString("Yes"), words.getString("No")};
 }
 
+// The session's unit: the model's, also there for a session that borrows its model.
+calvora::Calvora* legacyUnitOf(UnitSession& session)
+{
+    if (auto* model = session.getModel())
+        return &model->getCalvora();
+    return session.getUnit();
+}
+
 juce::StringArray okOnly()
 {
     return {common::UserMessageScope("Words").getString("Ok")};
@@ -86,7 +94,7 @@ LegacyFirmwareManager::~LegacyFirmwareManager() = default;
 
 const calvora::HardwareDescription* LegacyFirmwareManager::description() const
 {
-    auto* unit = session.getUnit();
+    auto* unit = legacyUnitOf(session);
     return unit != nullptr ? &unit->getHardwareDescription() : nullptr;
 }
 
@@ -150,7 +158,7 @@ bool LegacyFirmwareManager::addCabinetsToBackup()
     BackupDetails details(backupFolder);
     if (backupFolder == juce::File() || !details.load())
         return false;
-    auto* unit = session.getUnit();
+    auto* unit = legacyUnitOf(session);
     if (unit == nullptr)
         return false;
     auto& bank = unit->getCabinetBankManager();
@@ -167,7 +175,7 @@ bool LegacyFirmwareManager::addCabinetsToBackup()
 LegacyFirmwareManager::Commands LegacyFirmwareManager::upgradeCommands(std::unique_ptr<model::Command> firmware) const
 {
     Commands commands;
-    auto* unit = session.getUnit();
+    auto* unit = legacyUnitOf(session);
     if (unit == nullptr)
         return commands;
 

@@ -1,7 +1,11 @@
 // Writes what an installation of the editor delivers beside its program, and what the editor
 // copies into the user's folders at its first start: "Firmware", one firmware package (".vqfc")
-// per unit type that takes firmware updates, and "Presets", a starter set of preset files
-// (".kvp") per supported unit type.
+// per unit type that takes firmware updates, a loose set of part files (".kvf") for the types 3, 4
+// and 7, and in "Firmware/Legacy" the two generation-3 part files of the types 3 and 4; and
+// "Presets", a starter set of preset files (".kvp") per supported unit type.
+//
+// The firmware is that of the simulated units as they start by default (version and build date),
+// so that only a unit started with older firmware is offered an upgrade.
 //
 //   calvora-install-data OUTPUT_FOLDER
 #include "calvora/HardwareDescription.h"
@@ -17,6 +21,8 @@
 #include <juce_core/juce_core.h>
 
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -26,6 +32,43 @@ struct UnitKind
     int subType;
     juce::String folderName;
 };
+
+// The firmware the simulated units run unless told otherwise.
+constexpr int shippedMajor = 4;
+constexpr int shippedMinor = 12;
+
+sim::fixtures::FirmwarePartSpec shippedPart(int targetCode, int major, int minor, std::size_t bodySize)
+{
+    const sim::BuildDate date;
+    sim::fixtures::FirmwarePartSpec spec;
+    spec.targetCode = targetCode;
+    spec.major = major;
+    spec.minor = minor;
+    spec.yearsSince1900 = date.yearsSince1900;
+    spec.month = date.month;
+    spec.day = date.day;
+    spec.hour = date.hour;
+    spec.minute = date.minute;
+    spec.second = date.second;
+    spec.bodySize = bodySize;
+    spec.seed = static_cast<std::uint32_t>(targetCode * 100 + minor);
+    return spec;
+}
+
+// The part files of a loose set: the main part first, then the add-ons the unit type needs.
+struct LooseSet
+{
+    int type;
+    const char* stem;
+    std::vector<std::pair<const char*, int>> parts; // file suffix, target code
+};
+
+const LooseSet looseSets[] = {{3, "Calvora_Arvo", {{"_MCU.kvf", 3}, {"_DSP.kvf", 12}}},
+                              {4, "Calvora_Vantor", {{"_MCU.kvf", 4}, {"_DSP.kvf", 13}}},
+                              {7, "Calvora_VantorM", {{"_MCU.kvf", 7}, {"_DSP.kvf", 8}, {"_BLE.kvf", 11}}}};
+
+// The generation-3 main parts the downgrade installs in turn, by unit type and model word.
+const std::pair<int, const char*> legacyModels[] = {{3, "Arvo"}, {4, "Vantor"}};
 
 const UnitKind units[] = {{3, -1, "Calvora Arvo"},
                           {4, -1, "Calvora Senn"},
@@ -48,21 +91,8 @@ bool writeAtomically(const juce::File& target, const void* data, size_t size)
 // A package of one main part: the metadata, the part, zipped, then the package codec.
 bool writeFirmwarePackage(const juce::File& folder, const UnitKind& unit)
 {
-    sim::fixtures::FirmwarePartSpec spec;
-    spec.targetCode = unit.type; // the main part's target code is the unit type
-    spec.major = 4;
-    spec.minor = 13;
-    spec.bodySize = 4096;
-    spec.seed = static_cast<std::uint32_t>(unit.type);
-    // Built when the simulated units' own firmware was: a unit already on 4.13 is not offered it.
-    const sim::BuildDate built;
-    spec.yearsSince1900 = built.yearsSince1900;
-    spec.month = built.month;
-    spec.day = built.day;
-    spec.hour = built.hour;
-    spec.minute = built.minute;
-    spec.second = built.second;
-    const auto part = sim::fixtures::firmwarePart(spec);
+    // The main part's target code is the unit type.
+    const auto part = sim::fixtures::firmwarePart(shippedPart(unit.type, shippedMajor, shippedMinor, 4096));
     const juce::String partName = "main_" + juce::String(unit.type) + ".vqf";
 
     juce::String metadata =
@@ -87,7 +117,36 @@ bool writeFirmwarePackage(const juce::File& folder, const UnitKind& unit)
     juce::MemoryBlock body(archive.getData(), archive.getDataSize());
     common::ResourceCipher(0).apply(body);
     file.append(body.getData(), body.getSize());
-    return writeAtomically(folder.getChildFile(unit.folderName + " 4.13.vqfc"), file.getData(), file.getSize());
+    const auto name = unit.folderName + " " + juce::String(shippedMajor) + "." + juce::String(shippedMinor) + ".vqfc";
+    return writeAtomically(folder.getChildFile(name), file.getData(), file.getSize());
+}
+
+bool writePart(const juce::File& target, const sim::fixtures::FirmwarePartSpec& spec)
+{
+    const auto bytes = sim::fixtures::firmwarePart(spec);
+    return writeAtomically(target, bytes.data(), bytes.size());
+}
+
+bool writeLooseSet(const juce::File& folder, const LooseSet& set)
+{
+    const auto stem = juce::String(set.stem) + "_" + juce::String(shippedMajor) + "_" + juce::String(shippedMinor);
+    bool ok = true;
+    for (const auto& [suffix, target] : set.parts)
+        ok = writePart(folder.getChildFile(stem + suffix),
+                       shippedPart(target, shippedMajor, shippedMinor, target == set.type ? 4096 : 2048)) &&
+             ok;
+    return ok;
+}
+
+bool writeLegacyFirmware(const juce::File& legacyFolder, int type, const char* word)
+{
+    bool ok = true;
+    for (int minor : {29, 32})
+        ok = writePart(
+                 legacyFolder.getChildFile("Calvora_" + juce::String(word) + "_v3_" + juce::String(minor) + ".kvf"),
+                 shippedPart(type, 3, minor, 4096)) &&
+             ok;
+    return ok;
 }
 
 bool writePreset(const juce::File& folder, const UnitKind& unit, const juce::String& name, int kind)
@@ -121,6 +180,13 @@ int main(int argc, char* argv[])
     const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     const auto firmware = output.getChildFile("Firmware");
     const auto presets = output.getChildFile("Presets");
+    // The firmware folder is this tool's alone: what an earlier build wrote there (another
+    // version) would otherwise be offered beside the firmware written now.
+    if (firmware.isDirectory() && !firmware.deleteRecursively())
+    {
+        std::cerr << "Cannot empty " << firmware.getFullPathName() << "\n";
+        return 1;
+    }
     if (!firmware.createDirectory() || !presets.createDirectory())
     {
         std::cerr << "Cannot create the folders in " << output.getFullPathName() << "\n";
@@ -134,6 +200,10 @@ int main(int argc, char* argv[])
         ok = writePreset(presets, unit, "Studio Clean", calvora::protocol::PresetKind::speakerSimulation) && ok;
         ok = writePreset(presets, unit, "Arcade Drive", calvora::protocol::PresetKind::arcade) && ok;
     }
+    for (const auto& set : looseSets)
+        ok = writeLooseSet(firmware, set) && ok;
+    for (const auto& [type, word] : legacyModels)
+        ok = writeLegacyFirmware(firmware.getChildFile("Legacy"), type, word) && ok;
     if (!ok)
         std::cerr << "Cannot write every file into " << output.getFullPathName() << "\n";
     return ok ? 0 : 1;
