@@ -343,6 +343,10 @@ TEST_F(PresetManagerPage, RowsReleasedOverTheTreeAreSavedIntoTheFolderUnderThePo
 
     // Over a file of the folder: into that file's folder.
     selectRows({1, 3});
+    // The tree lays its items out after they appear.
+    const auto live = presetsFolder.getChildFile("Live").getFullPathName();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return shown.getBrowser().getDropFolder(browserPointOf(*itemAt("Live/Old.kvp"))) == live; }, 5000));
     shown.getBrowser().handleDropAt(browserPointOf(*itemAt("Live/Old.kvp")));
     const auto message = savedBoxMessage(boxes);
     const common::UserMessageScope texts(PresetManager::savedScope);
