@@ -93,9 +93,15 @@ UnitTransfers::UnitTransfers(std::shared_ptr<UnitBanks> unitBanks) : banks(std::
 void UnitTransfers::install(SimulatedUnit& unit)
 {
     auto self = shared_from_this();
+    int installation = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        installation = ++installations;
+    }
     for (int mode : {wire::transferHeaderMode, wire::transferDataMode, wire::transferEndMode})
         unit.setHandler(mode, SimulatedUnit::anyCommand,
-                        [self](SimulatedUnit& u, const Report& report) { self->onReport(u, report); });
+                        [self, installation](SimulatedUnit& u, const Report& report)
+                        { self->onReport(u, report, installation); });
     unit.setHandler(wire::commandMode, wire::readBackCommand,
                     [self](SimulatedUnit& u, const Report& report) { self->onReadBack(u, report); });
 }
@@ -223,15 +229,28 @@ std::vector<Report> UnitTransfers::refuse(int detail)
     return {makeReport({wire::statusMode, wire::refusalLevel, wire::transferRefusal, detail})};
 }
 
-void UnitTransfers::onReport(SimulatedUnit& unit, Report report)
+void UnitTransfers::followLink(int installation, std::uint64_t generation)
+{
+    if (installation == linkInstallation && generation == linkGeneration)
+        return;
+    linkInstallation = installation;
+    linkGeneration = generation;
+    // The device loses a transfer with its power or its link: what came before is gone.
+    reception = Reception{};
+    owedPartAcknowledgement = -1;
+}
+
+void UnitTransfers::onReport(SimulatedUnit& unit, Report report, int installation)
 {
     std::vector<Report> answers;
     int delayMs = 0;
     bool restart = false;
     bool vanish = false;
     std::optional<Version> newFirmware;
+    const auto generation = unit.generation(); // the unit's lock: before ours
     {
         std::lock_guard<std::mutex> lock(mutex);
+        followLink(installation, generation);
         const int mode = report[0];
         if (const auto problem = checkThrottle(unit, mode); !problem.empty())
         {

@@ -69,7 +69,9 @@ struct ReceivedFirmware
 // the [4, 0x70] of the previous report (in strict mode; the firmware's end report does not wait),
 // or whose bytes after the record's end are not zero is a protocol violation and is dropped. Stored user IRs
 // also appear in the bank listing when banks are given, with their size in memory units (the
-// length code, samples / 896) in the entry's last byte. Thread-safe.
+// length code, samples / 896) in the entry's last byte. A transfer ends with the link it came on:
+// after the unit was unplugged or restarted (or another unit took over this state) nothing is
+// under way and no acknowledgement is owed. Thread-safe.
 class UnitTransfers : public std::enable_shared_from_this<UnitTransfers>
 {
 public:
@@ -109,7 +111,11 @@ private:
         int reports = 0;
     };
 
-    void onReport(SimulatedUnit& unit, Report report);
+    // installation: the number of the install() whose handler took the report (one per unit).
+    void onReport(SimulatedUnit& unit, Report report, int installation);
+    // Under the lock: a report from another unit or another appearance of it (the unit was
+    // unplugged or restarted since) finds the transfer of the earlier link ended with it.
+    void followLink(int installation, std::uint64_t generation);
     void onReadBack(SimulatedUnit& unit, const Report& request);
     // The user IR a read-back of the slot gives, if any.
     std::optional<StoredRecord> readableRecord(int bank, int slot) const;
@@ -137,5 +143,9 @@ private:
     std::vector<int> refusalList;
     // The number of the last [4, 0x70] sent while it may still be owed its acknowledgement.
     int owedPartAcknowledgement = -1;
+    // The link the last report came on: the installation (unit) and its appearance.
+    int installations = 0;
+    int linkInstallation = 0;
+    std::uint64_t linkGeneration = 0;
 };
 } // namespace sim

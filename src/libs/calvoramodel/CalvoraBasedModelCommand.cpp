@@ -41,10 +41,13 @@ model::Command::Status CalvoraBasedModelCommand::execute(model::Model* m, common
     // Out of the slot while it runs: a continuation that sends installs its own dispatcher, and
     // this one must not be deleted under its own call.
     auto dispatcher = std::move(currentDispatcher);
+    const auto* childBefore = getCurrentChild();
     const auto status = (*dispatcher)();
     // Kept only when it answered pending without arranging anything else: its message is still
-    // on its way, or its continuation polls.
-    if (status == Status::pending && currentDispatcher == nullptr && !hasContinuation())
+    // on its way, or its continuation polls. A continuation that started a child has handed the
+    // next steps to that child; kept, it would run again and start another child in its place.
+    if (status == Status::pending && currentDispatcher == nullptr && !hasContinuation() &&
+        getCurrentChild() == childBefore)
         currentDispatcher = std::move(dispatcher);
     return status;
 }

@@ -163,9 +163,7 @@ model::Command::Status DefragmentCalvoraMemoryCommand::useBackup()
                     return anErrorOccurs("The unit's user-IR bank " + juce::String(bank) + " is missing");
                 getCalvora()->getUserIRBankManager().setBank(
                     bank, std::vector<calvora::protocol::UserIREntry>(list->entries));
-                // A step of its own: a child started inside a message's continuation would leave
-                // that message's observer in charge of the next step.
-                return then([this] { return verifyThenClear(getCalvora()->getUserIRBankManager().getBank(bank)); });
+                return verifyThenClear(getCalvora()->getUserIRBankManager().getBank(bank));
             });
 }
 

@@ -25,6 +25,7 @@
 #include "common/ProgressBarProvider.h"
 #include "common/RuntimeEnvironment.h"
 #include "common/ServiceRegistry.h"
+#include "model/ASyncCommand.h"
 #include "model/CommandQueueTransaction.h"
 #include "model/ModelCommandRunner.h"
 #include "support/LogCapture.h"
@@ -343,6 +344,72 @@ TEST_F(UnitCommandBase, WithoutAUnitTheModelsUnitIsUsed)
     testsupport::LogCapture log;
     EXPECT_EQ(lost.execute(nullptr, &provider), Status::failed);
     EXPECT_EQ(lost.failures, 1);
+}
+
+// A child command that takes a few steps of its own before it is done.
+class SteppingChild : public model::ASyncCommand
+{
+public:
+    SteppingChild(int stepCount, int& started, int& finished) : steps(stepCount), starts(started), ends(finished) {}
+    bool supersedes(const model::Command&) const override { return false; }
+
+protected:
+    Status start() override
+    {
+        ++starts;
+        return next();
+    }
+
+private:
+    Status next()
+    {
+        if (steps-- > 0)
+            return then([this] { return next(); });
+        ++ends;
+        return done();
+    }
+
+    int steps;
+    int& starts;
+    int& ends;
+};
+
+// A message's continuation that starts a child: the following steps belong to the child, and
+// the continuation does not run again (which would start a second child in place of the first).
+TEST_F(UnitCommandBase, AChildStartedByAMessagesContinuationRunsToItsEndOnce)
+{
+    int continuations = 0, childStarts = 0, childEnds = 0, afterChild = 0;
+    ScriptedCommand command(unit.unit.get(),
+                            [&](ScriptedCommand& c)
+                            {
+                                return c.send<protocol::PresetNamesQuery>(CalvoraBasedModelCommand::protocolTimeoutMs)
+                                    .then(
+                                        [&](const auto&)
+                                        {
+                                            ++continuations;
+                                            return c.runSubCommand(
+                                                std::make_unique<SteppingChild>(3, childStarts, childEnds),
+                                                [&](const model::Command&)
+                                                {
+                                                    ++afterChild;
+                                                    return c.done();
+                                                });
+                                        });
+                            });
+    EXPECT_EQ(step(command), Status::pending);
+    auto* names = observerOf<protocol::PresetNamesQuery>(command);
+    ASSERT_NE(names, nullptr);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return names->isReceived(); }));
+    EXPECT_EQ(step(command), Status::pending); // the continuation starts the child
+    EXPECT_EQ(command.getCurrentDispatcher(), nullptr) << "the answered message no longer leads";
+    Status status = Status::pending;
+    for (int i = 0; i < 10 && status == Status::pending; ++i)
+        status = step(command);
+    EXPECT_EQ(status, Status::done);
+    EXPECT_EQ(continuations, 1);
+    EXPECT_EQ(childStarts, 1);
+    EXPECT_EQ(childEnds, 1);
+    EXPECT_EQ(afterChild, 1);
 }
 
 TEST_F(UnitCommandBase, ARecordSentAndReadBackContinuesWithTheUnitsCopy)

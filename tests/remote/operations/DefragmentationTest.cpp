@@ -158,18 +158,14 @@ protected:
     }
 
     // Reconnects to a unit that vanished, its memory kept: a new simulated unit of the same
-    // description takes the old one's content, banks and stored IRs; a transfer the unit was
-    // taking when it went is gone with its power, as on the device.
+    // description takes the old one's content, banks and transfer state (a transfer the unit was
+    // taking when it went ended with the link, as on the device).
     void reconnect()
     {
         auto content = unit->content;
         auto store = unit->store;
         auto banks = unit->banks;
-        auto transfers = sim::UnitTransfers::create(banks);
-        for (int number = 1; number <= 4; ++number)
-            for (const auto& entry : banks->userIRs(number))
-                if (const auto stored = unit->transfers->stored(number, entry.slot))
-                    transfers->storeUserIR(number, entry.slot, stored->name, stored->samples);
+        auto transfers = unit->transfers;
         unit->unitModel->clearCurrentProgressProvider();
         sim::UnitBus::instance().unplug(serial);
         unit.reset();

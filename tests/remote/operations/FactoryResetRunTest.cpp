@@ -61,12 +61,22 @@ public:
     {
     public:
         juce::StringArray messages;
+        // Told every message shown.
+        std::function<void(const juce::String&)> onMessage;
 
     protected:
-        void messageChanged(int, const juce::String& message) override
+        void messageChanged(int, const juce::String& message) override { shown(message); }
+        // A bar started with a message shows it.
+        void started() override { shown(getMessage()); }
+
+    private:
+        void shown(const juce::String& message)
         {
-            if (message.isNotEmpty())
-                messages.add(message);
+            if (message.isEmpty())
+                return;
+            messages.add(message);
+            if (onMessage)
+                onMessage(message);
         }
     };
 
@@ -531,4 +541,75 @@ TEST_F(FactoryResetRun, MissingCabinetsAreAwaitedWhileDownloadsArePending)
     EXPECT_EQ(script.getShown()[2].message, text("ConfirmCabinetsDownload"));
     EXPECT_EQ(unitCabinets(), factoryCabinets);
     EXPECT_TRUE(bars.overall.messages.contains("Waiting for the factory cabinets to download"));
+}
+
+// The unit unplugged at each step of a whole reset (it vanishes with the next report it takes
+// once the step has begun): the reset fails with the text of what failed, never ends with its
+// notice, leaves no extraction folder, and what was already written stays written.
+TEST_F(FactoryResetRun, AUnitUnpluggedAtAnyStepFailsTheReset)
+{
+    const auto scope = common::UserMessageScope("Dialogs/FactoryReset");
+    const struct
+    {
+        const char* step;
+        bool overall; // the step is known by the overall bar's message, else the detail bar's
+        juce::String message;
+        int reportsLater;  // the unit vanishes when it takes this report after the message
+        bool cabinetsSent; // the factory cabinets are on the unit by then
+    } steps[] = {
+        {"deleting cabinets", true, "Deleting cabinets", 1, false},
+        {"deleting user IRs", true, "Deleting user IRs", 1, false},
+        {"sending the first cabinet", true, scope.getString("OverallProgress/Sending"), 1, false},
+        {"within the second cabinet's transfer", false, scope.format("CabinetProgress/Sending", factoryCabinets[1]), 6,
+         false},
+        {"ending the cabinets' batch", true, scope.getString("OverallProgress/WaitingCalvora"), 1, false},
+        {"reading the cabinet list", true, scope.getString("OverallProgress/RefreshingRemote"), 1, true},
+        {"clearing presets", true, "Clearing presets", 1, true},
+        {"sending presets", true, "Sending presets", 3, true},
+        {"restoring the setup", true, "Setting Setup parameters", 1, true},
+        {"reading the preset names", true, "Refreshing Zadovo", 1, true},
+    };
+    for (const auto& name : factoryCabinets)
+        library.add(name);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.step);
+        open({unitCabinet(0, "Marrow"), unitCabinet(1, "Quill")}, {{2, {userIR(4, "Room A")}}});
+        bool cut = false;
+        auto& bar = step.overall ? bars.overall : bars.detail;
+        bar.onMessage = [&](const juce::String& message)
+        {
+            if (cut || message != step.message)
+                return;
+            cut = true;
+            auto faults = simulated->faults();
+            faults.disconnectAfterReceived = (int) simulated->received().size() + step.reportsLater;
+            simulated->setFaults(faults);
+        };
+        gui::BoxScript script;
+        script.press(1).press(1);
+        const auto outcome = run(menuForm());
+        bar.onMessage = nullptr;
+
+        EXPECT_TRUE(cut) << bars.overall.messages.joinIntoString(" | ");
+        EXPECT_FALSE(simulated->isPresent());
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.status, Status::failed);
+        EXPECT_TRUE(outcome.error.isNotEmpty());
+        // The two questions and no notice: a failed sub-command or message has no box of its own.
+        EXPECT_EQ(script.getShown().size(), 2u);
+        EXPECT_EQ(script.getUnexpectedCount(), 0);
+        EXPECT_NE(outcome.folder, juce::File());
+        EXPECT_FALSE(outcome.folder.exists());
+        if (step.cabinetsSent)
+        {
+            EXPECT_EQ(unitCabinets(), factoryCabinets) << "nothing is rolled back";
+        }
+
+        session->getModel()->clearCurrentProgressProvider();
+        session.reset();
+        sim::UnitBus::instance().unplug("FRR00003");
+        bars.overall.messages.clear();
+        bars.detail.messages.clear();
+    }
 }

@@ -198,6 +198,84 @@ TEST_F(StrictTransfer, TheFirmwareEndReportFollowsTheLastDataReportWithoutWaitin
     EXPECT_EQ(transfers->firmware().size(), 1u);
 }
 
+// A transfer ends with the link it came on, as on the device: cut off while its header or its
+// data came, by an unplugged unit or a restart, nothing of it is kept or continued; the next
+// record, sent whole, is taken as a transfer of its own, on the same unit plugged in again or on
+// another unit that takes over the state (the unit's memory kept across a power cycle).
+TEST_F(StrictTransfer, ATransferCutOffByTheLinkIsGoneWhenTheUnitComesBack)
+{
+    const auto cut = sim::fixtures::userIRVersion2("Cut", sim::fixtures::testSamples(896, 5));
+    const auto whole = sim::fixtures::userIRVersion2("Whole", sim::fixtures::testSamples(896, 6));
+    const auto cutReports = recordReports(cut, 1, 0, sim::wire::userIRVersion2HeaderBytes);
+    const auto wholeReports = recordReports(whole, 1, 1, sim::wire::userIRVersion2HeaderBytes);
+    ASSERT_EQ(cutReports[1][0], sim::wire::transferHeaderMode) << "a header of two reports";
+
+    // Sends a record paced as the editor does; the answers it got.
+    const auto sendWhole = [&](const std::vector<Report>& reports)
+    {
+        for (std::size_t i = 0; i < reports.size(); ++i)
+        {
+            send(reports[i]);
+            if (reports[i][0] == sim::wire::transferHeaderMode && reports[i + 1][0] == sim::wire::transferHeaderMode)
+                continue;
+            EXPECT_EQ(read(), i + 1 == reports.size() ? transferComplete : partAcknowledged) << "report " << i;
+            acknowledge();
+        }
+    };
+    const struct
+    {
+        const char* name;
+        bool withinData;  // else within the header
+        bool anotherUnit; // the state goes over to a new unit object
+    } cases[] = {
+        {"within the header, plugged in again", false, false},
+        {"within the data, plugged in again", true, false},
+        {"within the header, another unit", false, true},
+        {"within the data, another unit", true, true},
+    };
+    int slot = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        send(cutReports[0]); // the header's first part
+        if (c.withinData)
+        {
+            send(cutReports[1]);
+            EXPECT_EQ(read(), partAcknowledged);
+            acknowledge();
+            send(cutReports[2]);
+            EXPECT_EQ(read(), partAcknowledged); // read, not acknowledged: the link goes
+        }
+        unit->disconnect();
+        if (c.anotherUnit)
+        {
+            unit = SimulatedUnit::create(unit->description());
+            ASSERT_NE(unit, nullptr);
+            banks->install(*unit);
+            transfers->install(*unit);
+        }
+        else
+            unit->connect();
+
+        if (c.withinData)
+        {
+            // The rest of the cut record is no transfer any more: refused, nothing stored.
+            sim::ExpectedViolations expected;
+            send(cutReports[3]);
+            EXPECT_EQ(expected.violations().size(), 1u);
+        }
+        const auto violationsBefore = unit->violations().size();
+        auto reports = wholeReports;
+        reports[0][8] = static_cast<std::uint8_t>(slot);
+        sendWhole(reports);
+        EXPECT_EQ(unit->violations().size(), violationsBefore);
+        ASSERT_TRUE(transfers->stored(1, slot).has_value());
+        EXPECT_EQ(transfers->stored(1, slot)->record, whole);
+        EXPECT_FALSE(transfers->stored(1, 0).has_value());
+        ++slot;
+    }
+}
+
 TEST_F(StrictTransfer, AnAcknowledgementWithNothingOwedIsAViolation)
 {
     sim::ExpectedViolations expected;
