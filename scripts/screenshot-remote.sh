@@ -190,6 +190,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   xdotool mousemove 0 0
   sleep 1
   grab "$unit" memory-page-after-drop.png
+  # The presets page, chosen on the bar at the top of the memory page.
+  xdotool mousemove $(( X + WIDTH * 1500 / 2412 )) $(( Y + 24 + WIDTH * 24 / 2412 )) click 1
+  sleep 1.5
+  xdotool mousemove 0 0
+  sleep 0.5
+  grab "$unit" presets-page.png
   stop
   [ "$(grep -c "Application properly shutdown" "$log")" -eq 2 ] || { echo "The editor did not shut down properly" >&2; exit 1; }
 ' _ "$build/bin/CalvoraRemote" "$preload" "$out" "$work"

@@ -4,6 +4,7 @@
 // folder when that one is gone) with the presets that could not be saved named in the box,
 // rows dropped on the bin cleared (pieces of the drag that are not positions left out), and the
 // tree following the presets folder.
+#include "CalvoraWindow.h"
 #include "ModePageFixture.h"
 #include "PresetExporter.h"
 #include "PresetManager.h"
@@ -12,6 +13,7 @@
 #include "calvora/protocol/PresetKind.h"
 #include "calvora/symbolic/ParameterIndex.h"
 #include "calvoramodel/PresetFile.h"
+#include "common/Configuration.h"
 #include "common/RuntimeEnvironment.h"
 #include "common/UserMessageScope.h"
 #include "gui/BoxScript.h"
@@ -78,12 +80,13 @@ protected:
         page->setSize(1200, 700);
         page->addToDesktop(0);
         page->setVisible(true);
+        shownPage = page.get();
         return *page;
     }
 
     juce::FileTreeComponent& tree() const
     {
-        auto* shown = dynamic_cast<juce::FileTreeComponent*>(page->getBrowser().getDisplayComponent());
+        auto* shown = dynamic_cast<juce::FileTreeComponent*>(shownPage->getBrowser().getDisplayComponent());
         if (shown == nullptr || shown->getRootItem() == nullptr)
             throw std::runtime_error("no tree");
         return *shown;
@@ -124,10 +127,10 @@ protected:
     // The page's point over an item of the tree.
     juce::Point<int> browserPointOf(juce::TreeViewItem& item)
     {
-        auto* tree = page->getBrowser().getDisplayComponent();
+        auto* tree = shownPage->getBrowser().getDisplayComponent();
         auto* treeComponent = dynamic_cast<juce::Component*>(tree);
         const auto row = item.getItemPosition(true);
-        return page->getBrowser().getLocalPoint(treeComponent, row.getCentre());
+        return shownPage->getBrowser().getLocalPoint(treeComponent, row.getCentre());
     }
 
     // Waits for the box that ends a save and gives its message.
@@ -150,6 +153,102 @@ protected:
     juce::File presetsFolder;
     std::shared_ptr<sim::PresetStore> store;
     std::unique_ptr<PresetManager> page;
+    // The page the test drives: its own or the one on the unit window.
+    PresetManager* shownPage = nullptr;
+};
+
+// Settings kept in memory only.
+class MemoryConfiguration : public common::Configuration
+{
+public:
+    MemoryConfiguration() : common::Configuration("settings") {}
+    bool save() override { return true; }
+};
+
+// The page on the unit window, driven by the real pointer of the X server the test runs on
+// (xdotool): what a person dragging rows and files does, down to JUCE's own drag and drop.
+class PresetsPageOnTheWindow : public PresetManagerPage
+{
+protected:
+    void SetUp() override
+    {
+        PresetManagerPage::SetUp();
+        common::ServiceRegistry::getInstance().registerService<common::Configuration>("common::Configuration",
+                                                                                      &configuration, false);
+    }
+    void TearDown() override
+    {
+        if (pressed)
+            xdotool("mouseup 1");
+        window.reset();
+        PresetManagerPage::TearDown();
+    }
+
+    PresetManager& openWindowPage()
+    {
+        window = std::make_unique<vq::CalvoraWindow>("Calvora Vantor M #PRM00001", *session);
+        window->setBounds(20, 20, 1200, 760);
+        window->getActiveMenu().setValue(vq::CalvoraWindow::presetManagerPage);
+        window->toFront(true);
+        shownPage = dynamic_cast<PresetManager*>(window->getContent().getTab(vq::CalvoraWindow::presetManagerPage));
+        if (shownPage == nullptr)
+            throw std::runtime_error("no presets page");
+        EXPECT_TRUE(
+            testsupport::pumpUntil([&] { return shownPage->isShowing() && shownPage->getWidth() > 1000; }, 5000));
+        return *shownPage;
+    }
+
+    static bool xdotool(const juce::String& arguments)
+    {
+        juce::ChildProcess process;
+        if (!process.start("xdotool " + arguments))
+            return false;
+        // The message loop runs meanwhile, as the pointer's events arrive.
+        const bool finished = testsupport::pumpUntil([&] { return !process.isRunning(); }, 5000);
+        return finished && process.getExitCode() == 0;
+    }
+
+    static bool pointerTo(juce::Component& component, juce::Point<int> local)
+    {
+        const auto onScreen = component.localPointToGlobal(local);
+        return xdotool("mousemove " + juce::String(onScreen.x) + " " + juce::String(onScreen.y));
+    }
+
+    bool press()
+    {
+        pressed = xdotool("mousedown 1");
+        return pressed;
+    }
+    bool release()
+    {
+        pressed = false;
+        return xdotool("mouseup 1");
+    }
+
+    // Moves the pressed pointer from where it is to the point in steps, as a hand does, and
+    // waits until the page's drag is under way.
+    bool dragTo(juce::Component& component, juce::Point<int> local, juce::Point<int> from)
+    {
+        const auto target = component.localPointToGlobal(local);
+        for (int step = 1; step <= 12; ++step)
+        {
+            const auto p = from + (target - from) * step / 12;
+            if (!xdotool("mousemove " + juce::String(p.x) + " " + juce::String(p.y)))
+                return false;
+        }
+        return testsupport::pumpUntil([&] { return shownPage->isDragAndDropActive(); }, 3000);
+    }
+
+    juce::Point<int> rowCentre(int row, float share = 0.5f)
+    {
+        auto& table = shownPage->getTable();
+        const auto area = table.getRowPosition(row, true);
+        return {area.getX() + 60, area.getY() + juce::roundToInt((float) area.getHeight() * share)};
+    }
+
+    MemoryConfiguration configuration;
+    std::unique_ptr<vq::CalvoraWindow> window;
+    bool pressed = false;
 };
 } // namespace
 
@@ -248,6 +347,7 @@ TEST_F(PresetManagerPage, RowsReleasedOverTheTreeAreSavedIntoTheFolderUnderThePo
     const auto message = savedBoxMessage(boxes);
     const common::UserMessageScope texts(PresetManager::savedScope);
     EXPECT_EQ(message, texts.getString("Message"));
+    ASSERT_EQ(boxes.getShown().size(), 1u);
     EXPECT_EQ(boxes.getShown()[0].icon, gui::boxicon::information);
     EXPECT_TRUE(presetsFolder.getChildFile("Live/SONG 1.kvp").existsAsFile());
     EXPECT_TRUE(presetsFolder.getChildFile("Live/SONG 3.kvp").existsAsFile());
@@ -279,6 +379,7 @@ TEST_F(PresetManagerPage, AVanishedDestinationSavesIntoThePresetsFolderAndRefusa
     shown.saveRetrievedPresets(folder.get().getChildFile("Gone").getFullPathName(),
                                {makePreset("TAKEN", 1), makePreset("  FRESH  ", 2)});
     const auto message = savedBoxMessage(boxes);
+    ASSERT_EQ(boxes.getShown().size(), 1u);
     EXPECT_EQ(boxes.getShown()[0].icon, gui::boxicon::warning);
     const common::UserMessageScope texts(PresetManager::savedScope);
     EXPECT_TRUE(message.startsWith(texts.format("NotSaved", "1", "2", presetsFolder.getFullPathName()))) << message;
@@ -307,6 +408,7 @@ TEST_F(PresetManagerPage, AFailedRetrievalSavesNothingAndSaysSo)
     // The query's time-out ends the command.
     const auto message = savedBoxMessage(boxes, 1, 30000);
     EXPECT_EQ(message, common::UserMessageScope(PresetManager::savedScope).getString("ErrorRetrievingPreset"));
+    ASSERT_EQ(boxes.getShown().size(), 1u);
     EXPECT_EQ(boxes.getShown()[0].icon, gui::boxicon::warning);
     EXPECT_EQ(presetsFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
@@ -369,4 +471,91 @@ TEST_F(PresetManagerPage, AfterASaveTheTreeKeepsItsOpenFoldersAndScrollPosition)
     EXPECT_NE(itemAt("Set 20/Deep/NIGHT.kvp"), nullptr);
     EXPECT_EQ(viewport->getViewPositionY(), 150);
     EXPECT_EQ(tree().getOpennessState(true)->toString(), before);
+}
+
+TEST_F(PresetsPageOnTheWindow, ARowDraggedOntoTheBinIsClearedOnTheUnit)
+{
+    auto& shown = openWindowPage();
+    auto& table = shown.getTable();
+    ASSERT_TRUE(pointerTo(table, rowCentre(2)));
+    ASSERT_TRUE(press());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return table.isRowSelected(2); }, 3000));
+    const auto start = table.localPointToGlobal(rowCentre(2));
+    ASSERT_TRUE(dragTo(shown.getBin(), shown.getBin().getLocalBounds().getCentre(), start));
+    // The bin lights up under the rows.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return shown.getBin().getState() == "on"; }, 3000));
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presets().getPresetName(2) == "USER"; }, 20000));
+    EXPECT_EQ(store->clears(), std::vector<int>{2});
+    EXPECT_EQ(storedName(1), "SONG 1");
+    EXPECT_EQ(storedName(3), "SONG 3");
+    EXPECT_TRUE(shown.getBin().getState().isEmpty());
+}
+
+TEST_F(PresetsPageOnTheWindow, RowsDraggedOverAFolderOfTheTreeAreSavedThere)
+{
+    ASSERT_TRUE(presetsFolder.getChildFile("Live").createDirectory());
+    auto& shown = openWindowPage();
+    treeRoot(1);
+    auto& table = shown.getTable();
+    table.selectRow(1);
+    table.selectRow(3, false, false);
+    gui::BoxScript boxes;
+    boxes.press(0);
+
+    // Pressing one of the selected rows keeps the selection for the drag.
+    ASSERT_TRUE(pointerTo(table, rowCentre(3)));
+    ASSERT_TRUE(press());
+    const auto start = table.localPointToGlobal(rowCentre(3));
+    auto& browser = shown.getBrowser();
+    ASSERT_NE(itemAt("Live"), nullptr);
+    const auto live = browserPointOf(*itemAt("Live"));
+    ASSERT_TRUE(dragTo(browser, live, start));
+    // The folder the rows would go to is marked.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !shown.getDropHighlight().isEmpty(); }, 3000));
+    EXPECT_TRUE(shown.getDropHighlight().contains(shown.getLocalPoint(&browser, live)));
+    ASSERT_TRUE(release());
+
+    EXPECT_EQ(savedBoxMessage(boxes), common::UserMessageScope(PresetManager::savedScope).getString("Message"));
+    EXPECT_TRUE(presetsFolder.getChildFile("Live/SONG 1.kvp").existsAsFile());
+    EXPECT_TRUE(presetsFolder.getChildFile("Live/SONG 3.kvp").existsAsFile());
+    EXPECT_EQ(presetsFolder.getChildFile("Live").getNumberOfChildFiles(juce::File::findFiles), 2);
+    EXPECT_TRUE(shown.getDropHighlight().isEmpty());
+}
+
+TEST_F(PresetsPageOnTheWindow, AFileDraggedFromTheTreeOntoASlotIsWrittenThere)
+{
+    ASSERT_TRUE(calvoramodel::PresetFile::save(presetsFolder.getChildFile("Evening.kvp"), description(),
+                                               makePreset("EVENING", 5))
+                    .wasOk());
+    auto& shown = openWindowPage();
+    treeRoot(1);
+    auto& browser = shown.getBrowser();
+    const auto file = browserPointOf(*itemAt("Evening.kvp"));
+    ASSERT_TRUE(pointerTo(browser, file));
+    ASSERT_TRUE(press());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return shown.getFilesToSend().size() == 1; }, 3000));
+    ASSERT_TRUE(dragTo(shown.getTable(), rowCentre(4), browser.localPointToGlobal(file)));
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return storedName(4) == "EVENING"; }, 20000)) << storedName(4);
+    EXPECT_EQ(storedName(3), "SONG 3");
+    EXPECT_EQ(storedName(5), "SONG 5");
+}
+
+TEST_F(PresetsPageOnTheWindow, ARowDroppedBetweenTwoRowsMovesThere)
+{
+    auto& shown = openWindowPage();
+    gui::BoxScript boxes;
+    boxes.leaveOpen();
+    auto& table = shown.getTable();
+    ASSERT_TRUE(pointerTo(table, rowCentre(0)));
+    ASSERT_TRUE(press());
+    // The top quarter of row 4: between rows 3 and 4.
+    ASSERT_TRUE(dragTo(table, rowCentre(4, 0.1f), table.localPointToGlobal(rowCentre(0))));
+    ASSERT_TRUE(release());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return presets().getPresetName(3) == "SONG 0"; }, 20000))
+        << presets().getPresetName(3);
+    EXPECT_EQ(storedName(0), "SONG 1");
+    EXPECT_EQ(storedName(3), "SONG 0");
+    EXPECT_EQ(storedName(4), "SONG 4");
 }

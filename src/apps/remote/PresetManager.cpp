@@ -277,7 +277,8 @@ void PresetManager::itemDropped(const SourceDetails& details)
     showDropArea({-1, -1});
     browser->setPassingDropsToOwner(false);
     // Only rows of this page's table are saved; a drop beside the tree saves nothing.
-    if (details.sourceComponent == nullptr || !table->isParentOf(details.sourceComponent.get()))
+    auto* source = details.sourceComponent.get();
+    if (source == nullptr || (source != table.get() && !table->isParentOf(source)))
         return;
     if (!browser->getBounds().contains(details.localPosition))
         return;
