@@ -91,6 +91,8 @@ void MemoryManager::resized()
                       .withAlignSelf(juce::FlexItem::AlignSelf::flexEnd));
     box.items.add(juce::FlexItem(slotTable).withFlex(5.0f, 1.0f, 0.0f).withMargin(10.0f));
     box.performLayout(juce::Rectangle<int>(0, barHeight, w, h - barHeight));
+    // The slot numbers keep their narrow column; the names take the rest of the width.
+    slotTable.getHeader().setColumnWidth(1, slotModel.getColumnAutoSizeWidth(1));
 }
 
 //==============================================================================
