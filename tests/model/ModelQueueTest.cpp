@@ -258,6 +258,16 @@ TEST(ExecutionBlocker, HoldsTheQueueAndAnnouncesItsEnd)
     EXPECT_EQ(transaction->executeNext(false), Status::done);
 }
 
+// A box keeping the queue blocked may stay open after its unit, and the model, have gone.
+TEST(ExecutionBlocker, OutlivingItsModelEndsWithoutTouchingIt)
+{
+    auto model = std::make_unique<modeltest::TestModel>();
+    auto blocker = std::make_shared<model::Model::ExecutionBlocker>(*model);
+    EXPECT_TRUE(model->isExecutionBlocked());
+    model.reset();
+    blocker.reset(); // under AddressSanitizer, a write to the freed model fails here
+}
+
 TEST(ExecutionContext, OneActiveAtATimeAndDeletedAfterTheCurrentCall)
 {
     modeltest::TestModel model;

@@ -114,7 +114,7 @@ void Model::endBlock()
         notify(CommandPendingEvent{this});
 }
 
-Model::ExecutionBlocker::ExecutionBlocker(Model& m) : model(m)
+Model::ExecutionBlocker::ExecutionBlocker(Model& m) : model(m), modelAlive(m.alive)
 {
     ++model.blockCount;
 }
@@ -122,6 +122,7 @@ Model::ExecutionBlocker::ExecutionBlocker(Model& m) : model(m)
 Model::ExecutionBlocker::~ExecutionBlocker()
 {
     active = false;
-    model.endBlock();
+    if (!modelAlive.expired())
+        model.endBlock();
 }
 } // namespace model

@@ -26,6 +26,8 @@ class Model : public common::Subject<CommandPendingEvent>
 public:
     // Holds the queue for its lifetime: nothing runs and nothing is superseded. Blockers may
     // nest; the queue runs again when the last one ends, which raises CommandPendingEvent.
+    // A blocker may outlive its model (one kept by a message box that stays open after the
+    // unit has gone): it then ends without touching it.
     class ExecutionBlocker
     {
     public:
@@ -38,6 +40,7 @@ public:
 
     private:
         Model& model;
+        std::weak_ptr<const bool> modelAlive;
         bool active = true;
     };
 
@@ -103,5 +106,7 @@ private:
     // The command a transaction is running right now; a command queued meanwhile must not
     // supersede (and delete) it.
     Command* running = nullptr;
+    // Expires with the model, for the blockers that outlive it.
+    const std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 };
 } // namespace model
