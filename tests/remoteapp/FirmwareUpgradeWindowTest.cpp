@@ -125,6 +125,10 @@ TEST_F(FirmwareUpgradeWindow, TheProgressWindowNamesTheAddOnOnItsWay)
     manager.setFirmwareFolder(folder.get());
     ASSERT_TRUE(manager.hasNewFirmware());
 
+    // The unit holds its answer halfway through the first add-on (the main part has fewer
+    // reports than that), so the window is seen there however slowly this machine runs.
+    transfers->setFault(sim::TransferFault{sim::TransferFault::Kind::delayAnswer, 200, 3000});
+
     gui::BoxScript boxes;
     boxes.leaveOpen().press(0);
     bool ended = false;

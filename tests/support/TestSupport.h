@@ -10,8 +10,10 @@
 namespace testsupport
 {
 // Runs the JUCE message loop on the calling (message) thread until the condition holds
-// or the time-out passes. Returns whether the condition held.
-bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+// or the time-out passes. Returns whether the condition held. The default time-out is long:
+// it is only reached by a failing test, and a machine running many sanitised GUI tests side
+// by side can hold a window's first paint back for tens of seconds.
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
 
 // Runs the message loop for a fixed time, to show that something does not happen.
 void pumpFor(int milliseconds);
