@@ -30,15 +30,6 @@ namespace
 {
 constexpr const char* menuFactoryResetScope = "Dialogs/FactoryReset";
 
-// The window's unit: the model's (also there for a session that borrows its model); null without
-// one.
-calvora::Calvora* menuUnitOf(remote::UnitSession& session)
-{
-    if (auto* model = session.getModel())
-        return &model->getCalvora();
-    return session.getUnit();
-}
-
 juce::String menuWord(const char* id)
 {
     return common::UserMessageScope("Words").getString(id);
@@ -81,7 +72,7 @@ void CalvoraMainMenu::createMenus()
                   item(backup, "Full", [this] { backupFull(); })}});
     }
 
-    const auto* unit = menuUnitOf(window.getSession());
+    const auto* unit = window.getSession().getModelUnit();
     if (unit == nullptr)
         return;
     const auto& description = unit->getHardwareDescription();
@@ -200,7 +191,7 @@ void CalvoraMainMenu::downgradeFirmware()
 void CalvoraMainMenu::factoryReset()
 {
     auto& session = window.getSession();
-    const auto* unit = menuUnitOf(session);
+    const auto* unit = session.getModelUnit();
     auto* unitModel = session.getModel();
     if (unit == nullptr || unitModel == nullptr)
         return;

@@ -65,11 +65,9 @@ CalvoraWindow::~CalvoraWindow()
 
 calvora::Calvora& CalvoraWindow::getUnit() const
 {
-    // A session over a borrowed model has no unit of its own: the model's unit is the one.
-    if (auto* unit = session.getUnit())
-        return *unit;
-    jassert(session.getModel() != nullptr);
-    return session.getModel()->getCalvora();
+    auto* unit = session.getModelUnit();
+    jassert(unit != nullptr);
+    return *unit;
 }
 
 model::NumericalParameter<int>* CalvoraWindow::getSessionParameter(const juce::String& path) const

@@ -13,20 +13,8 @@
 
 namespace vq
 {
-namespace
-{
-calvora::Calvora& unitOf(remote::UnitSession& session)
-{
-    // A session over a borrowed model has no unit of its own: the model's unit is the one.
-    if (auto* unit = session.getUnit())
-        return *unit;
-    jassert(session.getModel() != nullptr);
-    return session.getModel()->getCalvora();
-}
-} // namespace
-
 MemoryManager::MemoryManager(remote::UnitSession& s, const TabNavigation& navigation)
-    : session(s), slotModel(unitOf(s).getCabinetBankManager()), libraryModel(s.getCabinetLibrary()),
+    : session(s), slotModel(s.getModelUnit()->getCabinetBankManager()), libraryModel(s.getCabinetLibrary()),
       slotTable("Cabinet bank", slotModel, {CopyableCabinetListModel::dragDescription},
                 {CopyableCabinetListModel::dragDescription}, {"Slot", "Name"},
                 [this](int row, bool, const juce::String& source, const juce::StringArray& items)
@@ -50,7 +38,7 @@ MemoryManager::MemoryManager(remote::UnitSession& s, const TabNavigation& naviga
     addAndMakeVisible(*navigationHolder);
     // Not made visible here: the window shows only the page of the current tab.
     setSize(500, 400);
-    unitOf(session).getCabinetBankManager().getSubject().addObserver(&bankObserver);
+    session.getModelUnit()->getCabinetBankManager().getSubject().addObserver(&bankObserver);
     session.getCabinetLibrary().getUpdateSubject().addObserver(&libraryObserver);
 }
 
@@ -58,7 +46,7 @@ MemoryManager::~MemoryManager() = default;
 
 calvora::Calvora& MemoryManager::unit() const
 {
-    return unitOf(session);
+    return *session.getModelUnit();
 }
 
 model::Model* MemoryManager::unitModel() const

@@ -22,15 +22,6 @@ constexpr float columnMargin = 10.0f;
 constexpr float optionMargin = 5.0f;
 constexpr float optionHeight = 110.0f;
 
-calvora::Calvora& unitOf(remote::UnitSession& session)
-{
-    // A session over a borrowed model has no unit of its own: the model's unit is the one.
-    if (auto* unit = session.getUnit())
-        return *unit;
-    jassert(session.getModel() != nullptr);
-    return session.getModel()->getCalvora();
-}
-
 model::ParameterSet* optionsOf(remote::UnitSession& session)
 {
     auto* root = session.getRoot();
@@ -40,9 +31,9 @@ model::ParameterSet* optionsOf(remote::UnitSession& session)
 
 UserIRManager::UserIRManager(remote::UnitSession& s, const TabNavigation& navigation)
     : ManagerPage(common::UserMessageScope("Windows/CalvoraWindow").getString("UserIRManager/Name"), navigation),
-      session(s), slotList(s, unitOf(s).getUserIRBankManager()),
+      session(s), slotList(s, s.getModelUnit()->getUserIRBankManager()),
       optionPanel(std::make_unique<UserIROptionComponent>(
-          optionsOf(s), definitionChoices(unitOf(s).getHardwareDescription().variant))),
+          optionsOf(s), definitionChoices(s.getModelUnit()->getHardwareDescription().variant))),
       fileFilter("*.wav;*.aif;*.kvu", "*.*", common::UserMessageScope(textScope).getString("FileTypeDescription")),
       trash([this](const juce::DragAndDropTarget::SourceDetails& details) { dropOnTrash(details); }, dragType),
       impulsesFolder(common::RuntimeEnvironment::getInstance().getImpulsesDirectory().getFullPathName()),
@@ -95,7 +86,7 @@ void UserIRManager::sendToBank(int bank)
         return;
     }
     const auto plan =
-        planUserIRSend(unitOf(session).getUserIRBankManager(), bank, filesToSend(), definition->getValue());
+        planUserIRSend(session.getModelUnit()->getUserIRBankManager(), bank, filesToSend(), definition->getValue());
     if (!plan || plan->items.empty())
         return;
     auto context = session.create(remote::progress::overallAndDetail());
@@ -153,7 +144,8 @@ void UserIRManager::deleteSlots(int bank, const std::vector<int>& slots)
 
 void UserIRManager::dropOnTrash(const juce::DragAndDropTarget::SourceDetails& details)
 {
-    const auto selection = slotsOfDraggedRows(details.description.toString(), unitOf(session).getUserIRBankManager());
+    const auto selection =
+        slotsOfDraggedRows(details.description.toString(), session.getModelUnit()->getUserIRBankManager());
     if (!selection)
     {
         slotList.getTable().deselectAllRows();

@@ -252,10 +252,7 @@ juce::StringArray FirmwareUpdateManager::companionSuffixes(int unitType)
 
 calvora::Calvora* FirmwareUpdateManager::findUnit() const
 {
-    // The model's unit: also there for a session that borrows its model.
-    if (auto* model = session.getModel())
-        return &model->getCalvora();
-    return session.getUnit();
+    return session.getModelUnit();
 }
 
 calvora::FirmwarePackage FirmwareUpdateManager::findNewFirmware(const juce::File& folder,

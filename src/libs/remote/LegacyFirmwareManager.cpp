@@ -34,14 +34,6 @@ juce::StringArray yesNo()
     return {words.getString("Yes"), words.getString("No")};
 }
 
-// The session's unit: the model's, also there for a session that borrows its model.
-calvora::Calvora* legacyUnitOf(UnitSession& session)
-{
-    if (auto* model = session.getModel())
-        return &model->getCalvora();
-    return session.getUnit();
-}
-
 juce::StringArray okOnly()
 {
     return {common::UserMessageScope("Words").getString("Ok")};
@@ -94,7 +86,7 @@ LegacyFirmwareManager::~LegacyFirmwareManager() = default;
 
 const calvora::HardwareDescription* LegacyFirmwareManager::description() const
 {
-    auto* unit = legacyUnitOf(session);
+    auto* unit = session.getModelUnit();
     return unit != nullptr ? &unit->getHardwareDescription() : nullptr;
 }
 
@@ -158,7 +150,7 @@ bool LegacyFirmwareManager::addCabinetsToBackup()
     BackupDetails details(backupFolder);
     if (backupFolder == juce::File() || !details.load())
         return false;
-    auto* unit = legacyUnitOf(session);
+    auto* unit = session.getModelUnit();
     if (unit == nullptr)
         return false;
     auto& bank = unit->getCabinetBankManager();
@@ -175,7 +167,7 @@ bool LegacyFirmwareManager::addCabinetsToBackup()
 LegacyFirmwareManager::Commands LegacyFirmwareManager::upgradeCommands(std::unique_ptr<model::Command> firmware) const
 {
     Commands commands;
-    auto* unit = legacyUnitOf(session);
+    auto* unit = session.getModelUnit();
     if (unit == nullptr)
         return commands;
 

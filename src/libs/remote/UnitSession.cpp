@@ -89,6 +89,13 @@ calvoramodel::Model* UnitSession::getModel() const
     return borrowedModel != nullptr ? borrowedModel : unitModel.get();
 }
 
+calvora::Calvora* UnitSession::getModelUnit() const
+{
+    if (auto* model = getModel())
+        return &model->getCalvora();
+    return unit.get();
+}
+
 model::Model* UnitSession::getContextModel() const
 {
     return getModel();

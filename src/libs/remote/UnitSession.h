@@ -129,6 +129,9 @@ public:
 
     calvora::Calvora* getUnit() const { return unit.get(); }
     calvoramodel::Model* getModel() const;
+    // The unit the session works on: the model's (also there for a session that borrows its
+    // model), else the session's own; null without either.
+    calvora::Calvora* getModelUnit() const;
     model::ParameterSetModel* getSessionModel() const { return sessionModel.get(); }
     ecosystem::DefaultCabinetLibrary& getCabinetLibrary() { return cabinetLibrary; }
     CabinetHandler* getCabinetHandler() const { return cabinetHandler.get(); }
