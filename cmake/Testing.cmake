@@ -9,8 +9,10 @@ add_custom_target(tsan_tests)
 
 # FULL_SPEED: the binary's tests run a second time (prefix "FullSpeed.") with the simulated units
 # at the pace of a full-speed HID link, one report per millisecond each way.
+# SERIAL: a regular expression; the tests whose names match run with no other test beside them
+# (tests moving the display's one pointer: another test's window could take their drag).
 function(vq_add_test_binary name)
-  cmake_parse_arguments(ARG "FULL_SPEED" "" "LABELS;LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "FULL_SPEED" "SERIAL" "LABELS;LIBS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "Test binary ${name} has no sources")
   endif()
@@ -49,6 +51,10 @@ function(vq_add_test_binary name)
   set(_labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${_labels_script}"
        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+  if(ARG_SERIAL)
+    file(APPEND "${_labels_script}"
+         "foreach(_test IN LISTS ${name}_TESTS)\n  if(_test MATCHES \"${ARG_SERIAL}\")\n    set_tests_properties(\${_test} PROPERTIES RUN_SERIAL TRUE)\n  endif()\nendforeach()\n")
+  endif()
   if(ARG_FULL_SPEED)
     # Once under ThreadSanitizer is enough: the full-speed runs are for the sanitizers of build/asan.
     set(_full_speed_labels ${ARG_LABELS})
