@@ -8,6 +8,8 @@
 // environment installs such a handler for the gui tests that open windows.
 #include "gui/GuiModule.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -24,11 +26,23 @@ int ignoreError(void*, void*)
     return 0;
 }
 
+// An animation still running when the last test ends (a drag picture sliding back) deletes its
+// stand-in window when it ends, which at JUCE's shutdown comes after the display has closed:
+// such animations end before the environments, JUCE's among them, are torn down.
+class AnimationsEndFirst : public ::testing::EmptyTestEventListener
+{
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest&) override
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(false);
+    }
+};
+
 class GuiTestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new AnimationsEndFirst); // gtest owns it
         gui::initializeModule();
         library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr)
